@@ -1,0 +1,158 @@
+#include "platform/fake/fake_platform.h"
+
+#include "platform/clock.h"
+#include "platform/debug_output.h"
+#include "platform/dialogs.h"
+#include "platform/posix/posix_services.h"
+#include "platform/process.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace platform::fake {
+namespace {
+
+constexpr double kNanos = 1e9;
+
+struct State {
+  uint64_t timeNs = 0;
+  uint64_t autoStepNs = 100000;  // 0.1 ms a read
+  bool hasCpuid = true;
+  std::map<uint32_t, CpuidRegisters> cpuid;
+  bool sseFaults = false;
+  double tscPerSecond = 500e6;
+  std::vector<MessageBoxRecord> boxes;
+  bool cursorShown = true;
+  std::vector<std::string> debug;
+  bool commandLineSet = false;
+  std::string commandLine;
+  std::function<void(int)> exitHandler;
+};
+
+State& S() {
+  static State* s = new State();  // never destroyed: used during static teardown
+  return *s;
+}
+
+class FakeClock final : public Clock {
+ public:
+  uint64_t Counter() override {
+    uint64_t t = S().timeNs;
+    S().timeNs += S().autoStepNs;
+    return t;
+  }
+  uint64_t Frequency() override { return 1000000000ull; }
+};
+
+class FakeProcessor final : public Processor {
+ public:
+  bool HasCpuid() override { return S().hasCpuid; }
+  CpuidRegisters Cpuid(uint32_t leaf) override {
+    auto it = S().cpuid.find(leaf);
+    return it == S().cpuid.end() ? CpuidRegisters{} : it->second;
+  }
+  bool SseInstructionFaults() override { return S().sseFaults; }
+  uint32_t TimeStampLow() override {
+    double t = static_cast<double>(S().timeNs) / kNanos;
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::llround(t * S().tscPerSecond)));
+  }
+};
+
+class FakeDialogs final : public Dialogs {
+ public:
+  void ShowMessageBox(const std::string& text, const std::string& caption, bool hasOwner) override {
+    S().boxes.push_back({text, caption, hasOwner});
+    // Also on standard error, so end-to-end tests of the real binary see it.
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  }
+  void ShowCursor(bool show) override { S().cursorShown = show; }
+};
+
+class FakeDebugOutput final : public DebugOutput {
+ public:
+  void Write(const char* text) override { S().debug.emplace_back(text); }
+};
+
+class FakeProcess final : public Process {
+ public:
+  std::string CommandLine() override {
+    if (S().commandLineSet) return S().commandLine;
+    return posix::HostProcess().CommandLine();
+  }
+  void Exit(int code) override {
+    if (S().exitHandler) S().exitHandler(code);
+    std::fflush(nullptr);
+    std::exit(code);
+  }
+};
+
+std::string LockDirectory() {
+  std::string dir = GetEnv("KVX_FAKE_LOCK_DIR");
+  if (!dir.empty()) return dir;
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+}  // namespace
+
+Backend& Use() {
+  static FakeClock clock;
+  static FakeProcessor processor;
+  static FakeDialogs dialogs;
+  static FakeDebugOutput debug;
+  static posix::FileInstanceLock lock(LockDirectory());
+  static FakeProcess process;
+  static Backend backend = [] {
+    Backend b;
+    b.name = "fake";
+    b.clock = &clock;
+    b.processor = &processor;
+    b.dialogs = &dialogs;
+    b.debug = &debug;
+    b.instanceLock = &lock;
+    b.process = &process;
+    return b;
+  }();
+  Install(&backend);
+  return backend;
+}
+
+void Reset() {
+  State& s = S();
+  s.timeNs = 0;
+  s.autoStepNs = 100000;
+  s.hasCpuid = true;
+  s.cpuid.clear();
+  s.sseFaults = false;
+  s.tscPerSecond = 500e6;
+  s.boxes.clear();
+  s.cursorShown = true;
+  s.debug.clear();
+  s.commandLineSet = false;
+  s.commandLine.clear();
+  s.exitHandler = nullptr;
+}
+
+void SetTime(double seconds) { S().timeNs = static_cast<uint64_t>(std::llround(seconds * kNanos)); }
+void AdvanceTime(double seconds) { S().timeNs += static_cast<uint64_t>(std::llround(seconds * kNanos)); }
+double Time() { return static_cast<double>(S().timeNs) / kNanos; }
+void SetAutoStep(double seconds) { S().autoStepNs = static_cast<uint64_t>(std::llround(seconds * kNanos)); }
+
+void SetHasCpuid(bool has) { S().hasCpuid = has; }
+void SetCpuidLeaf(uint32_t leaf, CpuidRegisters regs) { S().cpuid[leaf] = regs; }
+void SetSseFaults(bool faults) { S().sseFaults = faults; }
+void SetTimeStampPerSecond(double ticks) { S().tscPerSecond = ticks; }
+
+const std::vector<MessageBoxRecord>& MessageBoxes() { return S().boxes; }
+bool CursorShown() { return S().cursorShown; }
+const std::vector<std::string>& DebugWrites() { return S().debug; }
+
+void SetCommandLine(const std::string& line) {
+  S().commandLineSet = true;
+  S().commandLine = line;
+}
+void SetExitHandler(std::function<void(int)> handler) { S().exitHandler = std::move(handler); }
+
+}  // namespace platform::fake

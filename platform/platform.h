@@ -1,0 +1,42 @@
+// The platform layer: everything the game needs of the operating system,
+// behind small interfaces. Two backends implement them: `sdl` (the real one,
+// SDL2/OpenGL/OpenAL/FreeType) and `fake` (deterministic, headless, for
+// tests). Only files under platform/ include SDL, GL, AL or FreeType headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Clock;
+class Processor;
+class Dialogs;
+class DebugOutput;
+class InstanceLock;
+class Process;
+
+// One backend: a set of services. Later areas (display, input, sound, fonts)
+// add their own pointers here.
+struct Backend {
+  const char* name = "";
+  Clock* clock = nullptr;
+  Processor* processor = nullptr;
+  Dialogs* dialogs = nullptr;
+  DebugOutput* debug = nullptr;
+  InstanceLock* instanceLock = nullptr;
+  Process* process = nullptr;
+};
+
+// The current backend. Created on first use: `fake` when the environment
+// variable KVX_PLATFORM is "fake", else `sdl`. Safe during static
+// initialisation; never throws.
+Backend& Get();
+
+// Replaces the current backend (tests). The backend must outlive its use.
+void Install(Backend* backend);
+
+// Reads an environment variable; empty when unset.
+std::string GetEnv(const char* name);
+
+}  // namespace platform

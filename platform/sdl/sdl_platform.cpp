@@ -1,0 +1,69 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include "platform/debug_output.h"
+#include "platform/dialogs.h"
+#include "platform/posix/posix_services.h"
+#include "platform/text_encoding.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace platform::sdl {
+namespace {
+
+class SdlDialogs final : public Dialogs {
+ public:
+  void ShowMessageBox(const std::string& text, const std::string& caption, bool hasOwner) override {
+    (void)hasOwner;
+    std::string utf8Text = Windows1252ToUtf8(text);
+    std::string utf8Caption = Windows1252ToUtf8(caption);
+    if (IsHeadless() ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, utf8Caption.c_str(), utf8Text.c_str(),
+                                 SDL_GL_GetCurrentWindow()) != 0) {
+      std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    }
+  }
+  void ShowCursor(bool show) override {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+};
+
+class StderrDebugOutput final : public DebugOutput {
+ public:
+  void Write(const char* text) override {
+    std::fputs(Windows1252ToUtf8(text).c_str(), stderr);
+  }
+};
+
+}  // namespace
+
+bool IsHeadless() {
+  if (!GetEnv("KVX_NO_MESSAGEBOX").empty()) return true;
+  std::string driver = GetEnv("SDL_VIDEODRIVER");
+  if (driver == "offscreen" || driver == "dummy") return true;
+  return GetEnv("DISPLAY").empty() && GetEnv("WAYLAND_DISPLAY").empty();
+}
+
+Backend& Instance() {
+  static posix::MonotonicClock clock;
+  static posix::HostProcessor processor;
+  static SdlDialogs dialogs;
+  static StderrDebugOutput debug;
+  static posix::FileInstanceLock lock(posix::RuntimeDirectory());
+  static posix::HostProcess process;
+  static Backend backend = [] {
+    Backend b;
+    b.name = "sdl";
+    b.clock = &clock;
+    b.processor = &processor;
+    b.dialogs = &dialogs;
+    b.debug = &debug;
+    b.instanceLock = &lock;
+    b.process = &process;
+    return b;
+  }();
+  return backend;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,55 @@
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/instance_lock.h"
+#include "platform/posix/posix_services.h"
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+TEST(FakePlatform, ClockIsInjected) {
+  auto& b = platform::fake::Use();
+  platform::fake::Reset();
+  platform::fake::SetAutoStep(0);
+  platform::fake::SetTime(2.5);
+  EXPECT_EQ(b.clock->Counter(), 2500000000ull);
+  platform::fake::AdvanceTime(0.5);
+  EXPECT_EQ(b.clock->Counter(), 3000000000ull);
+  platform::fake::SetAutoStep(0.001);
+  uint64_t a = b.clock->Counter();
+  EXPECT_EQ(b.clock->Counter() - a, 1000000ull);
+}
+
+TEST(FakePlatform, MessageBoxesAreCaptured) {
+  auto& b = platform::fake::Use();
+  platform::fake::Reset();
+  b.dialogs->ShowMessageBox("text", "Error", false);
+  ASSERT_EQ(platform::fake::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::fake::MessageBoxes()[0].caption, "Error");
+  EXPECT_FALSE(platform::fake::MessageBoxes()[0].hasOwner);
+}
+
+TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
+  auto dir = std::filesystem::temp_directory_path() / "kvx_lock_test";
+  std::filesystem::create_directories(dir);
+  // Two locks on one name conflict even inside one process (flock is per
+  // open file), which is what a second program would see.
+  platform::posix::FileInstanceLock first(dir.string()), second(dir.string());
+  ASSERT_TRUE(first.Acquire("KVXSemaphore"));
+  EXPECT_FALSE(second.Acquire("KVXSemaphore"));
+  first.Release();
+  EXPECT_TRUE(second.Acquire("KVXSemaphore"));
+  second.Release();
+}
+
+TEST(JoinCommandLine, QuotesArgumentsWithBlanks) {
+  const char* argv[] = {"/g/KVX", "a b", "", "c"};
+  EXPECT_EQ(platform::JoinCommandLine(4, argv), "/g/KVX \"a b\" \"\" c");
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextEncoding, Windows1252RoundTrips) {
+  struct Case { std::string cp1252; std::string utf8; };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},          // été
+      {"\x80", "\xE2\x82\xAC"},                     // euro sign
+      {"\x9C", "\xC5\x93"},                         // oe ligature
+      {"\xFF", "\xC3\xBF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Windows1252ToUtf8(c.cp1252), c.utf8);
+    EXPECT_EQ(platform::Utf8ToWindows1252(c.utf8), c.cp1252);
+  }
+}
+
+TEST(TextEncoding, UnmappableAndBrokenUtf8BecomeQuestionMarks) {
+  EXPECT_EQ(platform::Utf8ToWindows1252("\xE4\xB8\xAD"), "?");  // a CJK character
+  EXPECT_EQ(platform::Utf8ToWindows1252("a\xC3"), "a?");        // cut sequence
+  EXPECT_EQ(platform::Utf8ToWindows1252("\xFFz"), "?z");
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and the demo data set, and starts
+# KVX in the demo game directory. Arguments are passed to KVX.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD"
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build -j "$(nproc)"
+cd build/game
+exec ../KVX "$@"

@@ -1,0 +1,33 @@
+// The program's one time source, ClockNow, and the pausable game clock.
+#pragma once
+
+#include <cstdint>
+
+extern double ClockFrequency;
+extern uint8_t ClockUsesTsc;
+
+// Seconds since an arbitrary origin, from the platform's monotonic counter.
+double ClockNow();
+// Sets up the clock from the current platform backend. Never throws: the
+// platform counter always exists and reports a non-zero frequency.
+void ClockInit();
+
+// The processor clock in whole MHz, measured against the platform counter
+// with the time-stamp counter; 0 when it cannot be measured.
+uint32_t MeasureCpuSpeed();
+
+// A clock record of the game: `GameTime` is the pausable game clock.
+struct GameClock {
+  double base = 0.0;         // ClockNow when the clock last restarted
+  double accumulated = 0.0;  // time gathered at a pause
+  double offset = 0.0;       // the game time at the last restart
+  double frozen = 0.0;       // the game time at the pause, 0 while running
+};
+
+extern GameClock GameTime;
+extern double FrameGameTime;
+
+// The current game time: ClockNow - base + offset.
+double GameTimeNow();
+void PauseGameTime();
+void ResumeGameTime();
