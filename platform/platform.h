@@ -15,6 +15,7 @@ class Dialogs;
 class DebugOutput;
 class InstanceLock;
 class Process;
+class DisplayDiscovery;
 
 // One backend: a set of services. Later areas (display, input, sound, fonts)
 // add their own pointers here.
@@ -26,6 +27,7 @@ struct Backend {
   DebugOutput* debug = nullptr;
   InstanceLock* instanceLock = nullptr;
   Process* process = nullptr;
+  DisplayDiscovery* displays = nullptr;
 };
 
 // The current backend. Created on first use: `fake` when the environment

@@ -29,7 +29,26 @@ struct State {
   bool commandLineSet = false;
   std::string commandLine;
   std::function<void(int)> exitHandler;
+  std::vector<DisplayAdapter> adapters;
+  std::map<int, std::vector<DisplayMode>> modes;
+  std::map<int, DisplayMode> desktop;
 };
+
+std::vector<DisplayAdapter> DefaultAdapters() {
+  DisplayAdapter a;
+  a.name = "display";
+  a.description = "Fake Display Adapter";
+  a.primary = true;
+  return {a};
+}
+
+std::vector<DisplayMode> DefaultModes() {
+  std::vector<DisplayMode> modes;
+  for (int bpp : {16, 32})
+    for (auto [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{1024, 768}})
+      modes.push_back({w, h, bpp, 60});
+  return modes;
+}
 
 State& S() {
   static State* s = new State();  // never destroyed: used during static teardown
@@ -70,6 +89,22 @@ class FakeDialogs final : public Dialogs {
   void ShowCursor(bool show) override { S().cursorShown = show; }
 };
 
+class FakeDisplays final : public DisplayDiscovery {
+ public:
+  std::vector<DisplayAdapter> Adapters() override {
+    return S().adapters.empty() ? DefaultAdapters() : S().adapters;
+  }
+  std::vector<DisplayMode> Modes(int adapter) override {
+    auto it = S().modes.find(adapter);
+    if (it != S().modes.end()) return it->second;
+    return adapter == 0 ? DefaultModes() : std::vector<DisplayMode>{};
+  }
+  DisplayMode DesktopMode(int adapter) override {
+    auto it = S().desktop.find(adapter);
+    return it != S().desktop.end() ? it->second : DisplayMode{1024, 768, 32, 60};
+  }
+};
+
 class FakeDebugOutput final : public DebugOutput {
  public:
   void Write(const char* text) override { S().debug.emplace_back(text); }
@@ -104,6 +139,7 @@ Backend& Use() {
   static FakeDebugOutput debug;
   static posix::FileInstanceLock lock(LockDirectory());
   static FakeProcess process;
+  static FakeDisplays displays;
   static Backend backend = [] {
     Backend b;
     b.name = "fake";
@@ -113,6 +149,7 @@ Backend& Use() {
     b.debug = &debug;
     b.instanceLock = &lock;
     b.process = &process;
+    b.displays = &displays;
     return b;
   }();
   Install(&backend);
@@ -133,7 +170,14 @@ void Reset() {
   s.commandLineSet = false;
   s.commandLine.clear();
   s.exitHandler = nullptr;
+  s.adapters.clear();
+  s.modes.clear();
+  s.desktop.clear();
 }
+
+void SetDisplayAdapters(std::vector<DisplayAdapter> adapters) { S().adapters = std::move(adapters); }
+void SetDisplayModes(int adapter, std::vector<DisplayMode> modes) { S().modes[adapter] = std::move(modes); }
+void SetDesktopMode(int adapter, DisplayMode mode) { S().desktop[adapter] = mode; }
 
 void SetTime(double seconds) { S().timeNs = static_cast<uint64_t>(std::llround(seconds * kNanos)); }
 void AdvanceTime(double seconds) { S().timeNs += static_cast<uint64_t>(std::llround(seconds * kNanos)); }

@@ -2,6 +2,7 @@
 // these controls; the game uses it when KVX_PLATFORM=fake.
 #pragma once
 
+#include "platform/display_discovery.h"
 #include "platform/platform.h"
 #include "platform/processor.h"
 
@@ -46,5 +47,11 @@ const std::vector<std::string>& DebugWrites();
 void SetCommandLine(const std::string& line);
 // Called by Process::Exit; must not return (throw or exit). Default: exit.
 void SetExitHandler(std::function<void(int)> handler);
+
+// Display discovery: by default one primary adapter "display" with the
+// modes 640x480, 800x600 and 1024x768 at 16 and 32 bits.
+void SetDisplayAdapters(std::vector<DisplayAdapter> adapters);
+void SetDisplayModes(int adapter, std::vector<DisplayMode> modes);
+void SetDesktopMode(int adapter, DisplayMode mode);
 
 }  // namespace platform::fake

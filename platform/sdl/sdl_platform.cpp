@@ -3,6 +3,7 @@
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
+#include "platform/sdl/sdl_display_discovery.h"
 #include "platform/text_encoding.h"
 
 #include <SDL.h>
@@ -52,6 +53,7 @@ Backend& Instance() {
   static StderrDebugOutput debug;
   static posix::FileInstanceLock lock(posix::RuntimeDirectory());
   static posix::HostProcess process;
+  static SdlDisplayDiscovery displays;
   static Backend backend = [] {
     Backend b;
     b.name = "sdl";
@@ -61,6 +63,7 @@ Backend& Instance() {
     b.debug = &debug;
     b.instanceLock = &lock;
     b.process = &process;
+    b.displays = &displays;
     return b;
   }();
   return backend;
