@@ -16,6 +16,12 @@ class DebugOutput;
 class InstanceLock;
 class Process;
 class DisplayDiscovery;
+class DisplaySystem;
+class Window;
+class AppWindow;
+class ProcessLauncher;
+class Input;
+class MessagePump;
 
 // One backend: a set of services. Later areas (display, input, sound, fonts)
 // add their own pointers here.
@@ -28,6 +34,12 @@ struct Backend {
   InstanceLock* instanceLock = nullptr;
   Process* process = nullptr;
   DisplayDiscovery* displays = nullptr;
+  DisplaySystem* graphics = nullptr;  // drivers, surfaces, 3D devices
+  Window* window = nullptr;           // the game window and its event pump
+  AppWindow* appWindow = nullptr;            // the launcher's window
+  ProcessLauncher* processLauncher = nullptr;  // starts the game from the launcher
+  Input* input = nullptr;
+  MessagePump* messages = nullptr;
 };
 
 // The current backend. Created on first use: `fake` when the environment

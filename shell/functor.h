@@ -50,40 +50,61 @@ template <class Arg>
 class FunctorHolder {
  public:
   FunctorHolder() = default;
-  ~FunctorHolder() { delete functor_; }
+  ~FunctorHolder() {
+    delete functor_;
+    delete retired_;
+  }
   FunctorHolder(const FunctorHolder& other) : functor_(other.functor_ ? other.functor_->Clone() : nullptr) {}
   // Deletes what is held and stores a clone of the other's functor; an
   // empty source empties this holder; assigning a holder to itself does nothing.
   FunctorHolder& operator=(const FunctorHolder& other) {
-    if (this != &other) {
-      Functor<Arg>* copy = other.functor_ ? other.functor_->Clone() : nullptr;
-      delete functor_;
-      functor_ = copy;
-    }
+    if (this != &other) Replace(other.functor_ ? other.functor_->Clone() : nullptr);
     return *this;
   }
   // Binds a clone of `f`.
-  void Bind(const Functor<Arg>& f) {
-    Functor<Arg>* copy = f.Clone();
-    delete functor_;
-    functor_ = copy;
-  }
+  void Bind(const Functor<Arg>& f) { Replace(f.Clone()); }
   void Bind(void (*f)(Arg)) { Bind(FunctionFunctor<Arg>(f)); }
   void BindCallable(std::function<void(Arg)> f) { Bind(CallableFunctor<Arg>(std::move(f))); }
-  void Clear() {
-    delete functor_;
-    functor_ = nullptr;
-  }
+  void Clear() { Replace(nullptr); }
 
   bool IsBound() const { return functor_ != nullptr; }
   Functor<Arg>* get() const { return functor_; }
-  // Calls the functor when one is bound.
-  void operator()(Arg argument) const {
-    if (functor_) functor_->Call(argument);
+  // Calls the functor when one is bound. A callback may rebind its own
+  // holder: the functor it runs in stays alive until it returns.
+  void operator()(Arg argument) {
+    if (!functor_) return;
+    struct CallGuard {
+      FunctorHolder* holder;
+      explicit CallGuard(FunctorHolder* h) : holder(h) { ++holder->calling_; }
+      ~CallGuard() {
+        if (--holder->calling_ == 0) {
+          delete holder->retired_;
+          holder->retired_ = nullptr;
+        }
+      }
+    } guard(this);
+    functor_->Call(argument);
   }
 
  private:
+  void Replace(Functor<Arg>* next) {
+    if (calling_ > 0 && functor_) {
+      // Still running: keep it until the call returns (one generation is
+      // enough, since only the running functor can be the caller).
+      if (retired_ == nullptr) {
+        retired_ = functor_;
+      } else {
+        delete functor_;
+      }
+    } else {
+      delete functor_;
+    }
+    functor_ = next;
+  }
+
   Functor<Arg>* functor_ = nullptr;
+  Functor<Arg>* retired_ = nullptr;
+  int calling_ = 0;
 };
 
 class Task;

@@ -1,7 +1,10 @@
 #include "platform/fake/fake_platform.h"
 
+#include "platform/fake/fake_app_services.h"
+
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/fake/fake_input.h"
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
 #include "platform/process.h"
@@ -132,6 +135,9 @@ std::string LockDirectory() {
 
 }  // namespace
 
+Input& FakeInputInstance();
+MessagePump& FakeMessagePumpInstance();
+
 Backend& Use() {
   static FakeClock clock;
   static FakeProcessor processor;
@@ -150,6 +156,10 @@ Backend& Use() {
     b.instanceLock = &lock;
     b.process = &process;
     b.displays = &displays;
+    b.appWindow = &FakeAppWindowInstance();
+    b.processLauncher = &FakeProcessLauncherInstance();
+    b.input = &FakeInputInstance();
+    b.messages = &FakeMessagePumpInstance();
     return b;
   }();
   Install(&backend);
@@ -173,6 +183,8 @@ void Reset() {
   s.adapters.clear();
   s.modes.clear();
   s.desktop.clear();
+  ResetAppServices();
+  ResetInput();
 }
 
 void SetDisplayAdapters(std::vector<DisplayAdapter> adapters) { S().adapters = std::move(adapters); }

@@ -2,8 +2,11 @@
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
+#include "platform/posix/posix_process_launch.h"
 #include "platform/posix/posix_services.h"
+#include "platform/sdl/sdl_app_window.h"
 #include "platform/sdl/sdl_display_discovery.h"
+#include "platform/sdl/sdl_input.h"
 #include "platform/text_encoding.h"
 
 #include <SDL.h>
@@ -54,6 +57,10 @@ Backend& Instance() {
   static posix::FileInstanceLock lock(posix::RuntimeDirectory());
   static posix::HostProcess process;
   static SdlDisplayDiscovery displays;
+  static SdlAppWindow appWindow;
+  static posix::PosixProcessLauncher processLauncher;
+  static SdlInput input;
+  static SdlMessagePump messages;
   static Backend backend = [] {
     Backend b;
     b.name = "sdl";
@@ -64,6 +71,10 @@ Backend& Instance() {
     b.instanceLock = &lock;
     b.process = &process;
     b.displays = &displays;
+    b.appWindow = &appWindow;
+    b.processLauncher = &processLauncher;
+    b.input = &input;
+    b.messages = &messages;
     return b;
   }();
   return backend;

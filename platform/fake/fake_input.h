@@ -1,0 +1,49 @@
+// The fake backend's input: devices fed by tests or by a script of timed
+// events, and switches that make the next reads fail (lost devices).
+//
+// Script (environment variable KVX_FAKE_SCRIPT, or a file named by
+// KVX_FAKE_SCRIPT_FILE): entries separated by ';' or new lines, each
+//   <when> <event> [arguments]
+// with <when> "t=SECONDS" (fake clock) or "frame=N" (presented frames), and
+// <event> one of: keydown CODE | keyup CODE | key CODE (down, then up) |
+// mouse DX DY [WHEEL] | button N down|up | joyaxis X Y | joybutton N down|up |
+// close. CODE is a DirectInput key code, decimal or 0x-hex.
+#pragma once
+
+#include "platform/input.h"
+
+#include <string>
+
+namespace platform::fake {
+
+void PushKey(uint8_t code, bool down);
+void PushMouseMotion(int32_t dx, int32_t dy, int32_t wheel = 0);
+void SetMouseButton(int button, bool down);
+void SetKeyboardPresent(bool present);
+void SetMousePresent(bool present);
+void SetJoystickPresent(bool present);
+// Joystick axes and buttons in the range the game sets.
+void SetJoystickAxes(int32_t x, int32_t y);
+void SetJoystickButton(int button, bool down);
+// The next `times` reads of a device answer `code` (e.g. input::kInputLost).
+void FailKeyboardReads(int32_t code, int times);
+void FailMouseReads(int32_t code, int times);
+void FailJoystickReads(int32_t code, int times);
+// Acquiring answers `code` the next `times` calls.
+void FailKeyboardAcquires(int32_t code, int times);
+// The window is closed by the user: the next pump reports quit.
+void RequestClose();
+
+// Frames presented so far (the fake display counts them); script entries
+// "frame=N" fire once N frames were presented.
+void NotifyFramePresented();
+int PresentedFrames();
+
+// Loads a script (tests); the environment's is loaded on first use.
+// Returns false with a reason in `error` on a malformed script.
+bool LoadScript(const std::string& text, std::string* error);
+
+// Resets all input state (called by platform::fake::Reset).
+void ResetInput();
+
+}  // namespace platform::fake

@@ -1,0 +1,50 @@
+// Input on SDL2: keyboard events as DirectInput scan codes, relative mouse
+// state, the first joystick; and the message pump of the SDL event queue.
+#pragma once
+
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+
+namespace platform::sdl {
+
+// The DirectInput key code of an SDL scancode, 0 when it has none.
+uint8_t DirectInputCodeOf(SDL_Scancode scancode);
+
+class SdlInput final : public Input {
+ public:
+  std::vector<InputDeviceInfo> Devices() override;
+  int32_t AcquireKeyboard() override;
+  void UnacquireKeyboard() override;
+  int32_t ReadKeyboard(KeyEvent* out, int max, int* count) override;
+  int32_t AcquireMouse(bool exclusive) override;
+  void UnacquireMouse() override;
+  int32_t ReadMouse(MouseStateRecord* state) override;
+  bool OpenJoystick() override;
+  void SetJoystickRange(int32_t minimum, int32_t maximum) override;
+  int32_t AcquireJoystick() override;
+  int32_t ReadJoystick(JoystickStateRecord* state) override;
+  void CloseJoystick() override;
+
+ private:
+  void TakeKeyboardEvents();
+  bool keyboardAcquired_ = false;
+  bool mouseAcquired_ = false;
+  bool overflow_ = false;
+  std::deque<KeyEvent> keys_;
+  SDL_Joystick* joystick_ = nullptr;
+  int32_t rangeMin_ = -32768, rangeMax_ = 32767;
+};
+
+class SdlMessagePump final : public MessagePump {
+ public:
+  bool Pump() override;
+};
+
+// Window events other than close go here (set by the game window).
+void SetWindowEventHandler(std::function<void(const SDL_Event&)> handler);
+
+}  // namespace platform::sdl

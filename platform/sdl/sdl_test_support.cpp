@@ -1,0 +1,53 @@
+#include "platform/sdl/sdl_test_support.h"
+
+#include "platform/sdl/sdl_input.h"
+
+#include <SDL.h>
+
+namespace platform::sdl::testing {
+namespace {
+int g_virtualIndex = -1;
+SDL_Joystick* g_virtual = nullptr;
+}  // namespace
+
+bool InitInputSubsystems() {
+  return SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) == 0;
+}
+
+bool PushKey(uint8_t code, bool down) {
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (DirectInputCodeOf(static_cast<SDL_Scancode>(s)) != code) continue;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(s);
+    return SDL_PushEvent(&e) == 1;
+  }
+  return false;
+}
+
+bool AttachVirtualJoystick() {
+  g_virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 32, 0);
+  if (g_virtualIndex < 0) return false;
+  g_virtual = SDL_JoystickOpen(g_virtualIndex);
+  return g_virtual != nullptr;
+}
+
+void SetVirtualAxis(int axis, int16_t value) {
+  if (g_virtual) SDL_JoystickSetVirtualAxis(g_virtual, axis, value);
+}
+
+void SetVirtualButton(int button, bool down) {
+  if (g_virtual) SDL_JoystickSetVirtualButton(g_virtual, button, down ? 1 : 0);
+}
+
+void DetachVirtualJoystick() {
+  if (g_virtual) SDL_JoystickClose(g_virtual);
+  g_virtual = nullptr;
+  if (g_virtualIndex >= 0) SDL_JoystickDetachVirtual(g_virtualIndex);
+  g_virtualIndex = -1;
+}
+
+void QuitInputSubsystems() { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK); }
+
+}  // namespace platform::sdl::testing

@@ -1,0 +1,20 @@
+// Helpers for tests of the sdl backend that must not include SDL headers
+// themselves: pushed keyboard events and a virtual joystick.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl::testing {
+
+// Starts SDL's event and joystick subsystems. False when SDL cannot start.
+bool InitInputSubsystems();
+// Queues an SDL key event for the key with this DirectInput code.
+bool PushKey(uint8_t directInputCode, bool down);
+// Attaches a virtual joystick (4 axes, 32 buttons); false when unsupported.
+bool AttachVirtualJoystick();
+void SetVirtualAxis(int axis, int16_t value);
+void SetVirtualButton(int button, bool down);
+void DetachVirtualJoystick();
+void QuitInputSubsystems();
+
+}  // namespace platform::sdl::testing

@@ -1,0 +1,125 @@
+#include "shell/input/input_dispatch.h"
+
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "shell/framework.h"
+#include "shell/input/input_devices.h"
+#include "shell/input/input_errors.h"
+#include "shell/key_tables.h"
+
+#include <algorithm>
+
+int LastKeyCode = 0;
+FunctorHolder<int> KeyDownHandler;
+FunctorHolder<int> KeyUpHandler;
+int MouseDeltaX = 0, MouseDeltaY = 0, MouseWheelDelta = 0;
+uint32_t MouseButtonState = 0;
+int MouseX = 0, MouseY = 0;
+ScreenRect MouseClamp;
+bool InputWindowReady = false;
+
+namespace {
+
+using platform::input::kFalse;
+using platform::input::kInputLost;
+using platform::input::kNotAcquired;
+using platform::input::kOk;
+
+constexpr int kKeyboardBufferEvents = 256;
+// A device that stays lost after this many re-acquisitions is skipped for
+// the pass instead of spinning.
+constexpr int kMaxReacquire = 8;
+
+bool IsLost(int32_t r) { return r == kInputLost || r == kNotAcquired; }
+
+void CreateDevice(Zentrik::CDirectInputDevice& device, platform::InputDeviceKind kind) {
+  for (auto it = Zentrik::CDirectInput::DriverBegin(); it != Zentrik::CDirectInput::DriverEnd(); ++it) {
+    if (it->kind == kind) {
+      device.Driver(*it);
+      return;
+    }
+  }
+}
+
+void DispatchKeyboard(platform::Input& input) {
+  platform::KeyEvent events[kKeyboardBufferEvents];
+  int count = 0;
+  int32_t r = input.ReadKeyboard(events, kKeyboardBufferEvents, &count);
+  for (int tries = 0; IsLost(r); ++tries) {
+    if (tries == kMaxReacquire) return;
+    int32_t a = input.AcquireKeyboard();
+    if (a != kOk && a != kFalse) Zentrik::ThrowDirectInputError("DXDispatch, cannot acquire keyboard", a);
+    r = input.ReadKeyboard(events, kKeyboardBufferEvents, &count);
+  }
+  if (r < 0) Zentrik::ThrowDirectInputError("DXDispatch, keyboard handling", r);
+  for (int i = 0; i < count; ++i) {
+    KeyStateTable[events[i].code] = events[i].data ? 1 : 0;
+    LastKeyCode = events[i].code;
+    if (events[i].data & 0x80) {
+      KeyDownHandler(0);
+    } else {
+      KeyUpHandler(0);
+    }
+  }
+}
+
+void DispatchMouse(platform::Input& input) {
+  platform::MouseStateRecord state;
+  int32_t r = input.ReadMouse(&state);
+  for (int tries = 0; IsLost(r); ++tries) {
+    if (tries == kMaxReacquire) return;
+    int32_t a = input.AcquireMouse(true);
+    if (a != kOk && a != kFalse) Zentrik::ThrowDirectInputError("DXDispatch, cannot acquire mouse", a);
+    r = input.ReadMouse(&state);
+  }
+  if (r < 0) Zentrik::ThrowDirectInputError("DXDispatch, mouse handling", r);
+  MouseDeltaX = state.x;
+  MouseDeltaY = state.y;
+  MouseWheelDelta = state.z;
+  MouseX += state.x;
+  if (MouseX < MouseClamp.left) MouseX = MouseClamp.left;
+  if (MouseX > MouseClamp.right) MouseX = MouseClamp.right;
+  MouseY += state.y;
+  if (MouseY < MouseClamp.top) MouseY = MouseClamp.top;
+  if (MouseY > MouseClamp.bottom) MouseY = MouseClamp.bottom;
+  MouseButtonState = 0;
+  for (int i = 0; i < 4; ++i)
+    if (state.buttons[i] & 0x80) MouseButtonState |= 1u << i;
+}
+
+}  // namespace
+
+void CreateKeyboardDevice(uint32_t) {
+  if (Zentrik::KeyboardDevice.exists()) return;
+  CreateDevice(Zentrik::KeyboardDevice, platform::InputDeviceKind::Keyboard);
+  if (Zentrik::KeyboardDevice.exists()) platform::Get().input->AcquireKeyboard();
+  SelectKeyCodes(1);
+}
+
+void CreateMouseDevice(uint32_t options) {
+  if (Zentrik::MouseDevice.exists()) return;
+  CreateDevice(Zentrik::MouseDevice, platform::InputDeviceKind::Mouse);
+  if (Zentrik::MouseDevice.exists()) platform::Get().input->AcquireMouse((options & 0x4) == 0);
+}
+
+int DXDispatch(Task*) {
+  platform::Backend& b = platform::Get();
+  if (InputWindowReady) {
+    if (Zentrik::KeyboardDevice.exists()) DispatchKeyboard(*b.input);
+    if (Zentrik::MouseDevice.exists()) DispatchMouse(*b.input);
+  }
+  if (b.messages && b.messages->Pump()) FrameworkExit(0);
+  return 0;
+}
+
+void ResetInputState() {
+  LastKeyCode = 0;
+  KeyDownHandler.Clear();
+  KeyUpHandler.Clear();
+  MouseDeltaX = MouseDeltaY = MouseWheelDelta = 0;
+  MouseButtonState = 0;
+  MouseX = MouseY = 0;
+  MouseClamp = ScreenRect{};
+  InputWindowReady = false;
+  for (auto& k : KeyStateTable) k = 0;
+}

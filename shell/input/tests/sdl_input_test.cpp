@@ -1,0 +1,72 @@
+// The real SDL input, headless: pushed key events and a virtual joystick
+// reach the game actions through the input dispatch.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_test_support.h"
+#include "shell/config_file.h"
+#include "shell/input/game_actions.h"
+#include "shell/input/input_devices.h"
+#include "shell/input/input_dispatch.h"
+#include "shell/input/joystick.h"
+#include "shell/key_tables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace sdltest = platform::sdl::testing;
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Install(&platform::sdl::Instance());
+    if (!sdltest::InitInputSubsystems()) GTEST_SKIP() << "SDL cannot start here";
+    Zentrik::ReleaseDirectInput();
+    InitKeyTables();
+    ResetInputState();
+    SetDefaultConfig();
+  }
+  void TearDown() override {
+    ReleaseJoystick();
+    sdltest::DetachVirtualJoystick();
+    Zentrik::ReleaseDirectInput();
+    ResetInputState();
+    InitKeyTables();
+    sdltest::QuitInputSubsystems();
+  }
+};
+
+TEST_F(SdlInputTest, KeyEventsReachTheGameActions) {
+  CreateKeyboardDevice(0);
+  CreateMouseDevice(0x4);
+  InputWindowReady = true;
+  ASSERT_TRUE(sdltest::PushKey(0xC8, true));  // the up arrow: the default forward key
+  DXDispatch(nullptr);
+  EXPECT_EQ(LastKeyCode, 0xC8);
+  EXPECT_EQ(IsActionPressed(kActionForward), 1);
+  ASSERT_TRUE(sdltest::PushKey(0xC8, false));
+  ASSERT_TRUE(sdltest::PushKey(0x9D, true));  // right control stays apart from left
+  DXDispatch(nullptr);
+  EXPECT_EQ(IsActionPressed(kActionForward), 0);
+  EXPECT_EQ(KeyStateTable[0x9D], 1);
+  EXPECT_EQ(KeyStateTable[0x1D], 0);
+}
+
+TEST_F(SdlInputTest, VirtualJoystickDrivesJoystickControls) {
+  if (!sdltest::AttachVirtualJoystick()) GTEST_SKIP() << "no virtual joystick support";
+  InitJoystick();
+  ASSERT_TRUE(JoystickState.present);
+  sdltest::SetVirtualAxis(0, -32768);
+  sdltest::SetVirtualButton(3, true);
+  PollJoystickIfPresent();
+  EXPECT_FLOAT_EQ(JoystickState.x, -72.0f);
+  ConfigSettings.forwardMove = kControlJoystick | 0x100;
+  ConfigSettings.fire = kControlJoystick | 3;
+  EXPECT_EQ(IsActionPressed(kActionForward), 1);
+  EXPECT_EQ(IsActionPressed(kActionFire), 1);
+  sdltest::SetVirtualAxis(0, 0);
+  PollJoystickIfPresent();
+  EXPECT_EQ(IsActionPressed(kActionForward), 0);
+}
+
+}  // namespace
