@@ -1,0 +1,126 @@
+// 3D debug shapes: placement through frame and camera, the near plane, and
+// the shapes' pixels.
+#include "image/draw_3d.h"
+
+#include "image/pixel_access.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Matrix3 Identity() {
+  Matrix3 m{};
+  m.m[0][0] = m.m[1][1] = m.m[2][2] = 1.0f;
+  return m;
+}
+
+// Camera at the origin looking down +z; 100 pixels per unit at depth 1,
+// centre (50, 50).
+DebugView TestView() {
+  DebugView view{};
+  view.camera = DebugPlacement{Identity(), Vec3{0, 0, 0}, 1.0f};
+  view.scaleX = view.scaleY = 100.0f;
+  view.centreX = view.centreY = 50.0f;
+  view.nearDistance = 1.0f;
+  view.farDistance = 50.0f;
+  view.kind = 1;
+  return view;
+}
+
+struct Canvas {
+  Canvas() : image(100, 100, PixelFormatFromId(kFormatX8R8G8B8), 0, 1) {
+    image.flags |= kImageLockWrite;
+  }
+  uint32_t Get(int x, int y) const { return ReadPixelValue<4>(image.PixelAddress(x, y)); }
+  int Count(uint32_t v) const {
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) n += Get(x, y) == v;
+    return n;
+  }
+  MipImage image;
+};
+
+}  // namespace
+
+TEST(Draw3D, PlacesThroughFrameAndCamera) {
+  DebugView view = TestView();
+  // Frame rotated a quarter turn about y (local x goes to world -z), scaled
+  // by 2, at (0, 0, 10); camera moved to (0, 0, 2) and scaled by 2.
+  DebugPlacement frame{};
+  frame.rotation.m[0][2] = 1.0f;
+  frame.rotation.m[1][1] = 1.0f;
+  frame.rotation.m[2][0] = -1.0f;
+  frame.position = Vec3{0, 0, 10};
+  frame.scale = 2.0f;
+  view.camera.position = Vec3{0, 0, 2};
+  view.camera.scale = 2.0f;
+  const Vec3 v = PlaceInView(view, frame, Vec3{1, 0.5f, 0});
+  EXPECT_FLOAT_EQ(v.x, 0.0f);
+  EXPECT_FLOAT_EQ(v.y, 0.5f);
+  EXPECT_FLOAT_EQ(v.z, 3.0f);  // (10 - 2 - 2) / 2
+}
+
+TEST(Draw3D, ProjectionKinds) {
+  DebugView view = TestView();
+  Vec3 s = DebugProject(view, Vec3{1, -1, 4});
+  EXPECT_FLOAT_EQ(s.x, 75.0f);
+  EXPECT_FLOAT_EQ(s.y, 25.0f);
+  EXPECT_FLOAT_EQ(s.z, 0.25f);
+  view.kind = 2;
+  s = DebugProject(view, Vec3{0.1f, 0.2f, 4});
+  EXPECT_FLOAT_EQ(s.x, 60.0f);
+  EXPECT_FLOAT_EQ(s.y, 70.0f);
+  view.kind = 4;
+  view.vanishingPoint = Vec3{0.2f, 0.0f, -4.0f};
+  s = DebugProject(view, Vec3{0.4f, 0.4f, 4});  // a = 4 / 8
+  EXPECT_FLOAT_EQ(s.x, 50.0f + 100.0f * (0.5f * 0.2f + 0.5f * 0.4f));
+  EXPECT_FLOAT_EQ(s.y, 50.0f + 100.0f * 0.2f);
+}
+
+TEST(Draw3D, NearPlaneDropsPointsAndSegments) {
+  const DebugView view = TestView();
+  const DebugPlacement world{Identity(), Vec3{0, 0, 0}, 1.0f};
+  Canvas canvas;
+  DrawPoint3D(canvas.image, view, world, Vec3{0, 0, 0.5f}, 0xFFFFFF);
+  DrawLine3D(canvas.image, view, world, Vec3{0, 0, 0.5f}, Vec3{0.2f, 0, 5}, 0xFFFFFF);
+  EXPECT_EQ(canvas.Count(0xFFFFFF), 0);
+  // Beyond the far plane is still drawn.
+  DrawLine3D(canvas.image, view, world, Vec3{-0.1f, 0, 60}, Vec3{0.1f, 0, 60}, 0xFFFFFF);
+  EXPECT_EQ(canvas.Get(50, 50), 0xFFFFFFu);
+  DrawPoint3D(canvas.image, view, world, Vec3{0.1f, 0.2f, 1}, 0x00FF00);
+  EXPECT_EQ(canvas.Get(60, 70), 0x00FF00u);
+}
+
+TEST(Draw3D, AxesBoxSphereAndLabel) {
+  const DebugView view = TestView();
+  Canvas axes;
+  DrawFrameAxes(axes.image, view, DebugPlacement{Identity(), Vec3{0, 0, 40}, 1.0f}, "F");
+  EXPECT_EQ(axes.Get(60, 50), 0xFF0000u);  // x axis: (10, 0, 40) projects to (75, 50)
+  EXPECT_EQ(axes.Get(50, 60), 0x00FF00u);  // y axis
+  EXPECT_GT(axes.Count(0xFFFFFF), 0);      // the label
+  EXPECT_EQ(axes.Count(0x0000FF), 1);      // z axis seen end-on: one pixel
+  Canvas hidden;
+  DrawFrameAxes(hidden.image, view, DebugPlacement{Identity(), Vec3{0, 0, -5}, 1.0f}, "F");
+  EXPECT_EQ(hidden.Count(0), 100 * 100);
+
+  Canvas box;
+  DebugBox shape{Vec3{0, 0, 10}, {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}, {1, 1, 1}};
+  DrawBox3D(box.image, view, DebugPlacement{Identity(), Vec3{0, 0, 0}, 1.0f}, shape, 0xFFFFFF);
+  // Front face at depth 9: corners (50 +- 11.1, 50 +- 11.1); back face at 11.
+  EXPECT_EQ(box.Get(61, 61), 0xFFFFFFu);
+  EXPECT_EQ(box.Get(38, 38), 0xFFFFFFu);
+  EXPECT_EQ(box.Get(59, 59), 0xFFFFFFu);
+  EXPECT_EQ(box.Get(50, 50), 0u);
+
+  Canvas sphere;
+  DrawSpherePoints(sphere.image, view, DebugPlacement{Identity(), Vec3{0, 0, 0}, 1.0f},
+                   Vec3{0, 0, 20}, 8.0f, 0x0000FF);
+  EXPECT_EQ(sphere.Get(50, 50), 0xFFFFFFu);  // the centre in white
+  EXPECT_GT(sphere.Count(0x0000FF), 40);     // many of the 162 points, some coincide
+
+  Canvas text;
+  DrawText3D(text.image, view, DebugPlacement{Identity(), Vec3{0, 0, 0}, 1.0f}, Vec3{0, 0, 5},
+             "x", 0xFFFFFF);
+  EXPECT_GT(text.Count(0xFFFFFF), 0);
+}
