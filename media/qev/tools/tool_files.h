@@ -1,0 +1,31 @@
+// Picture and sound files for the movie tool: uncompressed true-colour TGA
+// (read 24/32-bit, write 32-bit A8R8G8B8) and 16-bit PCM WAV. Tool side
+// only; the game's own TGA code lives in image/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ToolPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+};
+
+bool ReadTga(const std::string& path, ToolPicture& picture, std::string& error);
+bool WriteTga(const std::string& path, const ToolPicture& picture, std::string& error);
+
+struct ToolSound {
+  int channels = 0;
+  uint32_t sampleRate = 0;
+  std::vector<int16_t> samples;  // interleaved
+};
+
+bool ReadWav(const std::string& path, ToolSound& sound, std::string& error);
+bool WriteWav(const std::string& path, const ToolSound& sound, std::string& error);
+
+// Writes through a temporary file in the same directory, then renames it.
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
+                         std::string& error);
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
