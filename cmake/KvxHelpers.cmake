@@ -34,6 +34,8 @@ function(kvx_fuzz_target reader)
     target_compile_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${reader} PRIVATE ${F_LIBS})
+    # scripts/fuzz.sh finds the fuzzers at the top of the build directory.
+    set_target_properties(fuzz_${reader} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   elseif(KVX_TESTS)
     add_executable(replay_${reader} ${F_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(replay_${reader} PRIVATE ${F_LIBS})
