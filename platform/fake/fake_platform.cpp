@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/fake/fake_input.h"
+#include "platform/fake/fake_display.h"
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
 #include "platform/process.h"
@@ -110,7 +111,12 @@ class FakeDisplays final : public DisplayDiscovery {
 
 class FakeDebugOutput final : public DebugOutput {
  public:
-  void Write(const char* text) override { S().debug.emplace_back(text); }
+  void Write(const char* text) override {
+    S().debug.emplace_back(text);
+    // End-to-end tests of the real binary read the debug lines here.
+    static const bool echo = !GetEnv("KVX_DEBUG_STDERR").empty();
+    if (echo) std::fputs(text, stderr);
+  }
 };
 
 class FakeProcess final : public Process {
@@ -156,6 +162,8 @@ Backend& Use() {
     b.instanceLock = &lock;
     b.process = &process;
     b.displays = &displays;
+    b.graphics = &FakeDisplaySystem();
+    b.window = &FakeWindow();
     b.appWindow = &FakeAppWindowInstance();
     b.processLauncher = &FakeProcessLauncherInstance();
     b.input = &FakeInputInstance();
@@ -185,6 +193,7 @@ void Reset() {
   s.desktop.clear();
   ResetAppServices();
   ResetInput();
+  ResetDisplay();
 }
 
 void SetDisplayAdapters(std::vector<DisplayAdapter> adapters) { S().adapters = std::move(adapters); }

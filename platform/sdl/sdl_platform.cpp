@@ -5,7 +5,9 @@
 #include "platform/posix/posix_process_launch.h"
 #include "platform/posix/posix_services.h"
 #include "platform/sdl/sdl_app_window.h"
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_display_discovery.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/text_encoding.h"
 
@@ -71,6 +73,8 @@ Backend& Instance() {
     b.instanceLock = &lock;
     b.process = &process;
     b.displays = &displays;
+    b.graphics = &TheDisplaySystem();
+    b.window = &TheWindow();
     b.appWindow = &appWindow;
     b.processLauncher = &processLauncher;
     b.input = &input;

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "shell/framework.h"
 #include "shell/input/input_devices.h"
-#include "shell/input/input_errors.h"
+#include "shell/directx/directx_errors.h"
 #include "shell/key_tables.h"
 
 #include <algorithm>

@@ -145,12 +145,12 @@ TEST_F(InputDispatchTest, OtherFailuresEndInTheDirectInputError) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Direct Input (DIERR_GENERIC) : DXDispatch, cannot acquire keyboard\n");
   }
-  platform::fake::FailMouseReads(static_cast<int32_t>(0x80070057u), 1);
+  platform::fake::FailMouseReads(static_cast<int32_t>(0x8007ABCDu), 1);
   try {
     DXDispatch(nullptr);
     FAIL() << "expected the DirectInput exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Direct Input (0x80070057) : DXDispatch, mouse handling\n");
+    EXPECT_STREQ(e.what(), "Direct Input (0x8007ABCD) : DXDispatch, mouse handling\n");
   }
 }
 

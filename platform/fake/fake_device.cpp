@@ -1,0 +1,92 @@
+// The fake 3D device: keeps the state and records every draw call with the
+// states, textures, viewport and vertices it received.
+#include "platform/device_state.h"
+#include "platform/fake/fake_display_state.h"
+
+#include <cstring>
+
+namespace platform::fake {
+namespace {
+
+class FakeDevice final : public Device3D {
+ public:
+  explicit FakeDevice(Surface* target) : target_(target) {
+    state_.SetDefaults(target->GetAttachedSurface(DDSCAPS_ZBUFFER) != nullptr);
+    SurfaceDesc d;
+    target->GetDesc(&d);
+    viewport_.width = d.width;
+    viewport_.height = d.height;
+  }
+  Result BeginScene() override { return DD_OK; }
+  Result EndScene() override { return DD_OK; }
+  Result SetRenderState(uint32_t s, uint32_t v) override { return state_.SetRenderState(s, v); }
+  Result GetRenderState(uint32_t s, uint32_t* v) override { return state_.GetRenderState(s, v); }
+  Result SetLightState(uint32_t, uint32_t) override { return DD_OK; }
+  Result SetTextureStageState(uint32_t st, uint32_t s, uint32_t v) override { return state_.SetStageState(st, s, v); }
+  Result GetTextureStageState(uint32_t st, uint32_t s, uint32_t* v) override { return state_.GetStageState(st, s, v); }
+  Result SetTexture(uint32_t stage, Surface* texture) override {
+    if (stage >= kMaxStages) return DDERR_INVALIDPARAMS;
+    textures_[stage] = texture;
+    return DD_OK;
+  }
+  Result DrawTriangleList(const TLVertex* vertices, uint32_t count) override {
+    if (Result r = Failure("Draw")) return r;
+    if (count > 65535) return D3DERR_TOOMANYVERTICES;
+    if (count % 3 != 0) return DDERR_INVALIDPARAMS;
+    DrawRecord rec;
+    std::memcpy(rec.renderStates, state_.renderStates, sizeof rec.renderStates);
+    std::memcpy(rec.stageStates, state_.stageStates, sizeof rec.stageStates);
+    std::memcpy(rec.textures, textures_, sizeof rec.textures);
+    rec.viewport = viewport_;
+    rec.vertices.assign(vertices, vertices + count);
+    D().draws.push_back(std::move(rec));
+    return DD_OK;
+  }
+  Result SetViewport(const ViewportRect& viewport) override {
+    if (Result r = Failure("SetViewport")) return r;
+    viewport_ = viewport;
+    return DD_OK;
+  }
+  Result GetViewport(ViewportRect* viewport) override {
+    *viewport = viewport_;
+    return DD_OK;
+  }
+  Result Clear(const Rect* rects, uint32_t count, uint32_t flags, uint32_t argb, float z) override {
+    std::string s = "Clear " + std::to_string(count) + " " + Hex(flags) + " " + Hex(argb);
+    for (uint32_t i = 0; i < count; ++i)
+      s += " [" + std::to_string(rects[i].left) + "," + std::to_string(rects[i].top) + "," +
+           std::to_string(rects[i].right) + "," + std::to_string(rects[i].bottom) + "]";
+    (void)z;
+    Log(s);
+    if (Result r = Failure("Clear")) return r;
+    if (target_->IsLost()) return DDERR_SURFACELOST;
+    return DD_OK;
+  }
+  Result ValidateDevice(uint32_t* passes) override {
+    if (passes) *passes = 1;
+    return DD_OK;
+  }
+  int TextureFormatCount() override { return 2; }
+  DevicePixelFormat TextureFormat(int index) override {
+    DevicePixelFormat f;
+    f.flags = DDPF_RGB | (index ? DDPF_ALPHAPIXELS : 0);
+    f.bitCount = 16;
+    f.mask[0] = index ? 0x7C00 : 0xF800;
+    f.mask[1] = index ? 0x3E0 : 0x7E0;
+    f.mask[2] = 0x1F;
+    f.mask[3] = index ? 0x8000 : 0;
+    return f;
+  }
+
+ private:
+  Surface* target_;
+  DeviceState state_;
+  Surface* textures_[kMaxStages] = {};
+  ViewportRect viewport_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device3D> MakeFakeDevice(Surface* target) { return std::make_unique<FakeDevice>(target); }
+
+}  // namespace platform::fake

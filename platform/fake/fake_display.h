@@ -1,0 +1,73 @@
+// The fake backend's display: a recorded window, drivers whose surfaces live
+// in memory, a device that records what each draw received, and switches
+// that make chosen calls fail so recovery paths can be tested.
+#pragma once
+
+#include "platform/device3d.h"
+#include "platform/display_driver.h"
+#include "platform/window.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::fake {
+
+// What the window was asked to do.
+struct WindowRecord {
+  int createCount = 0;
+  bool exists = false;
+  bool shown = false;
+  bool fullScreen = false;
+  int width = 0, height = 0;
+  std::string title;
+};
+const WindowRecord& WindowState();
+// Delivers a window event to the window's handler at once (as the message
+// pump would).
+void SendWindowEvent(WindowEvent event);
+
+// One draw call as the device received it.
+struct DrawRecord {
+  uint32_t renderStates[RS_COUNT];
+  uint32_t stageStates[kMaxStages][TSS_COUNT];
+  Surface* textures[kMaxStages];
+  ViewportRect viewport;
+  std::vector<TLVertex> vertices;
+};
+const std::vector<DrawRecord>& DrawCalls();
+
+// Driver and surface calls in order, e.g. "SetCooperativeLevel 0x13",
+// "SetDisplayMode 640x480x32", "CreateSurface caps=0x2218 back=1",
+// "Flip", "Blit", "RestoreAllSurfaces", "CreateDevice", "Clear 1 0x3".
+const std::vector<std::string>& DisplayCalls();
+void ClearDisplayCalls();
+// Surfaces presented so far (Flip or a blit onto the primary surface).
+int PresentCount();
+
+// The next `times` calls of `call` answer `code`. Calls: "CreateDriver",
+// "SetCooperativeLevel", "SetDisplayMode", "CreateSurface", "CreatePalette",
+// "CreateDevice", "Flip", "Blit", "Lock", "Unlock", "Fill", "Clear",
+// "SetViewport", "TestCooperativeLevel", "RestoreAllSurfaces", "Restore",
+// "Draw", "CreateWindow". A count below 0 fails every call.
+void FailDisplayCall(const std::string& call, Result code, int times = 1);
+// Every live surface reports itself lost until restored.
+void LoseAllSurfaces();
+int LiveSurfaceCount();
+
+// Driver capabilities, devices and z-buffer formats (defaults: a driver
+// that renders windowed; one hardware "Direct3D HAL" with 16- and 24-bit
+// z-buffers and two texture stages).
+void SetDriverHardwareCaps(DriverCaps caps);
+void SetDirect3DDevices(std::vector<DeviceInfo> devices);
+void SetZBufferFormats(std::vector<DevicePixelFormat> formats);
+// Locking a texture outside system memory answers E_NOTIMPL (the wrapper
+// then fills it through a system-memory copy).
+void SetTexturesNeedSystemCopy(bool on);
+
+// Resets the display controls and records (called by Reset()).
+void ResetDisplay();
+
+DisplaySystem& FakeDisplaySystem();
+Window& FakeWindow();
+
+}  // namespace platform::fake

@@ -1,0 +1,125 @@
+#include "platform/sdl/sdl_window.h"
+
+#include "platform/sdl/sdl_input.h"
+#include "platform/text_encoding.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+SdlWindow& TheWindow() {
+  static SdlWindow* window = new SdlWindow();  // lives until the process ends
+  return *window;
+}
+
+bool SdlWindow::Create(const std::string& title, int width, int height) {
+  if (window_) return true;
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  std::string utf8 = Windows1252ToUtf8(title);
+  window_ = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             std::max(width, 1), std::max(height, 1),
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  return window_ != nullptr;
+}
+
+bool SdlWindow::EnsureGlContext() {
+  if (!window_ && !Create("KVX", 640, 480)) return false;
+  if (!context_) {
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return false;
+    ++contextGeneration_;
+    SDL_GL_SetSwapInterval(0);
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  return true;
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, Windows1252ToUtf8(title).c_str());
+}
+
+void SdlWindow::SetMode(bool fullScreen, int width, int height) {
+  if (!window_) return;
+  fullScreen_ = fullScreen;
+  if (fullScreen) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+  SDL_SetWindowResizable(window_, SDL_FALSE);
+  SDL_SetWindowSize(window_, width, height);
+  // Keep the top-left corner inside the work area.
+  int x, y;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_Rect usable;
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+    int nx = std::max(x, usable.x), ny = std::max(y, usable.y);
+    if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
+  }
+}
+
+void SdlWindow::Show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::Destroy() {
+  if (context_) {
+    // The context outlives the window object only inside this call.
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+WindowRect SdlWindow::ClientRect() {
+  WindowRect r;
+  if (!window_) return r;
+  int x, y, w, h;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  r.left = x;
+  r.top = y;
+  r.right = x + w;
+  r.bottom = y + h;
+  return r;
+}
+
+void SdlWindow::DrawableSize(int* width, int* height) {
+  *width = *height = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, width, height);
+}
+
+void SdlWindow::SetEventHandler(EventHandler handler) {
+  handler_ = std::move(handler);
+  SetWindowEventHandler([this](const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return;
+    WindowEvent out;
+    switch (e.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_GAINED: active_ = true; out.kind = WindowEvent::kActivated; break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: active_ = false; out.kind = WindowEvent::kDeactivated; break;
+      case SDL_WINDOWEVENT_MINIMIZED: out.kind = WindowEvent::kMinimized; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: out.kind = WindowEvent::kRestored; break;
+      case SDL_WINDOWEVENT_MOVED: out.kind = WindowEvent::kMoved; break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED: out.kind = WindowEvent::kResized; break;
+      case SDL_WINDOWEVENT_EXPOSED: out.kind = WindowEvent::kExposed; break;
+      default: return;
+    }
+    out.x = e.window.data1;
+    out.y = e.window.data2;
+    if (handler_) handler_(out);
+  });
+}
+
+}  // namespace platform::sdl
