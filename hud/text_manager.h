@@ -1,11 +1,42 @@
-// The text system: texts of the current language by id.
+// The text system: texts of the current language by id and the 15 on-screen
+// text slots.
 #pragma once
 
 #include <string>
 
 class TextManager {
  public:
-  // The text of an id in the current language; "Missing text" when no
-  // texts are loaded or the id is unknown.
+  static constexpr int kSlotCount = 15;
+
+  // The text of an id in the current language. Before the texts are loaded,
+  // the likeliest start-up errors still read in plain words (built-in
+  // texts); any other id reads "Missing text".
   static std::string GetTextString(int id);
+
+  // Start-up (after the language archives), colours, exit.
+  void Init();
+  void LoadColors();
+  void Shutdown();
+  // Gives up and re-creates the device objects around a display change.
+  void Release();
+  void Restore();
+
+  // Shows a text in a free slot; false when every slot is taken.
+  bool ShowText(int id);
+  bool ShowTextAt(int id, int placementX, int placementY);
+  void HideAll();
+  // The id a slot shows, 0 when free.
+  int SlotText(int slot) const { return slots_[slot]; }
+
+  bool initialised() const { return initialised_; }
+
+ private:
+  int slots_[kSlotCount] = {};
+  bool initialised_ = false;
 };
+
+// The one text system, built with the global game state.
+extern TextManager TextManagerInstance;
+
+// The built-in text of an id, or null.
+const char* BuiltInErrorText(int id);

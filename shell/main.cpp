@@ -3,7 +3,7 @@
 #include "platform/process.h"
 #include "shell/fatal_error.h"
 #include "shell/framework.h"
-#include "shell/game_startup.h"
+#include "shell/game/game_startup.h"
 
 void BindApplicationFunctors() {
   SetMainCallback(FrameworkCallbackFunctor(&GameStartup));

@@ -57,9 +57,10 @@ class KvxEndToEnd : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(KvxEndToEnd, RunsAndWritesItsSettingsAtExit) {
+TEST_F(KvxEndToEnd, WithoutItsDataTheGameStopsButStillWritesItsSettings) {
   RunResult r = Kvx();
-  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("[Error] "), std::string::npos) << r.output;
   std::string config = ReadFile(dir_ / "Config.ini");
   EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
   EXPECT_NE(config.find("Language = Us\r\n"), std::string::npos);

@@ -94,7 +94,7 @@ TEST_F(FrameworkTest, ErrorInsideATaskReachesTheErrorBox) {
 }
 
 TEST_F(FrameworkTest, TextIdsWithoutLoadedTextsReadMissingText) {
-  MainCallback.BindCallable([](Framework*) { RaiseGameError(1700009, "ignored"); });
+  MainCallback.BindCallable([](Framework*) { RaiseGameError(1800001, "ignored"); });
   EXPECT_EQ(Run(), kFatalExitCode);
   ASSERT_EQ(platform::fake::MessageBoxes().size(), 1u);
   EXPECT_EQ(platform::fake::MessageBoxes()[0].text, "Missing text");

@@ -1,0 +1,76 @@
+// The character services the shell needs. The character models, animations,
+// voices and AI come with the characters subsystem; until then these keep
+// only the record fields the game flow reads and writes.
+#include "characters/perso_services.h"
+
+#include <algorithm>
+
+Perso* HeroPerso = nullptr;
+Perso* ControlledPerso = nullptr;
+int HeroRow = 0;
+HeroStateRecord* HeroStatePointer = nullptr;
+HeroStateRecord* ControlledHeroStatePointer = nullptr;
+
+int PendingMouseLook[2] = {0, 0};
+int HeroAimWords[4] = {0, 0, 0, 0};
+int HeroArmAimWords[2] = {0, 0};
+int HeroMoveActionWord = 0;
+float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
+
+void ResetAllPersoRows() {
+  for (Perso& p : PersoTable) p = Perso();
+}
+
+void ClearHeroState(int) { HeroState.Init(); }
+
+void ResetPersoRecord(int row) {
+  if (row >= 0 && row < kPersoCount) PersoTable[row] = Perso();
+}
+
+// The floor probe comes with the character collision.
+void PlacePerso(int row, const Vec3& position) {
+  if (row < 0 || row >= kPersoCount) return;
+  PersoTable[row].position = position;
+  FrameSetPosition(&PersoTable[row].frame, WorldFrame(), position);
+}
+
+void ResetPersoAction(int row) {
+  if (row < 0 || row >= kPersoCount) return;
+  PersoTable[row].currentAction = 0;
+  PersoTable[row].actionSpeed = 0.0f;
+}
+
+int StartPersoAction(int row, int action, float speed) {
+  if (row < 0 || row >= kPersoCount) return 0;
+  PersoTable[row].currentAction = action;
+  PersoTable[row].actionSpeed = speed;
+  return 1;
+}
+
+// No weapon model is attached to a skeleton yet.
+void AttachWeaponToNode(int, const char*) {}
+
+void HolsterWeapon() {
+  if (HeroPerso) HeroPerso->currentWeapon = -1;
+}
+
+// No character groups are loaded yet, so nobody is hostile to anybody.
+int IsPersoEnemy(int, int) { return 0; }
+
+int IsPersoPresent(const Perso* record) {
+  return record->life != 0 && (record->flags & kPersoFlagRemoved) == 0;
+}
+
+// No voices are loaded yet.
+void SayRandomHeroLine(int, int) {}
+
+// The definition files are read by the characters subsystem.
+void LoadPersoFlagDefs() {}
+void LoadPersoDefs() {}
+
+// Names the row; its model and animations come with the characters subsystem.
+void LoadPerso(int row, const char* definitionName, const char* instanceName) {
+  if (row < 0 || row >= kPersoCount) return;
+  PersoTable[row].definitionName = definitionName;
+  PersoTable[row].instanceName = instanceName;
+}

@@ -1,0 +1,41 @@
+// What the shell asks of the characters: set-up of the hero's rows, the
+// start-up loads and the small per-character operations of the game flow.
+#pragma once
+
+#include "characters/perso.h"
+
+// Global objects created empty by InitGameManagers.
+struct PersoTypeList {
+  int blockSize = 10;
+  int count = 0;
+};
+struct PersoFlagDefList {
+  int count = 0;
+};
+class CharacterPointMap {
+ public:
+  virtual ~CharacterPointMap() = default;
+};
+
+// Words shared with the hero's mouse look and aim.
+extern int PendingMouseLook[2];
+extern int HeroAimWords[4];
+extern int HeroArmAimWords[2];
+extern int HeroMoveActionWord;
+extern float MouseLookSpeeds[3];
+
+void ResetAllPersoRows();
+void ClearHeroState(int row);
+void ResetPersoRecord(int row);
+void PlacePerso(int row, const Vec3& position);
+void ResetPersoAction(int row);
+int StartPersoAction(int row, int action, float speed);
+void AttachWeaponToNode(int row, const char* nodeName);
+void HolsterWeapon();
+int IsPersoEnemy(int a, int b);
+int IsPersoPresent(const Perso* record);
+void SayRandomHeroLine(int situation, int count);
+
+void LoadPersoFlagDefs();
+void LoadPersoDefs();
+void LoadPerso(int row, const char* definitionName, const char* instanceName);

@@ -1,0 +1,15 @@
+// The effect managers as start-up, level loads and the frame task use them.
+// No effect generator exists until the effects subsystem is built, so there
+// is nothing to create, run or free yet.
+#include "fx/fx_managers.h"
+
+void ARayManager::Compute(float) {}
+
+void ReleaseGenManagerList(GenManagerListRecord* list) {
+  for (uint32_t& w : list->words) w = 0;
+}
+
+void InitAllGenManagers() {}
+void CreateFXLists(int) {}
+void FreeAllGenManagers() {}
+void ExitFXSystem() {}

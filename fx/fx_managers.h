@@ -1,0 +1,29 @@
+// What the shell asks of the effects framework: the effect managers that
+// live for the whole run, the per-level effect lists and the action-ray
+// step of the frame.
+#pragma once
+
+#include <cstdint>
+
+// The list of generator managers (five words).
+struct GenManagerListRecord {
+  uint32_t words[5] = {};
+};
+struct FXListRegistry {
+  int count = 0;
+};
+class ARayManager {
+ public:
+  void Compute(float frameTime);
+};
+struct FxReplayList {
+  int count = 0;
+};
+
+void ReleaseGenManagerList(GenManagerListRecord* list);
+
+// Creates the effect generator managers into GenManagerList.
+void InitAllGenManagers();
+void CreateFXLists(int level);
+void FreeAllGenManagers();
+void ExitFXSystem();

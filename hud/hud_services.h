@@ -1,0 +1,22 @@
+// What the shell asks of the HUD: the font list and interface registry that
+// live for the whole run, and the level start and end of the interfaces.
+#pragma once
+
+#include <cstdint>
+
+struct HudFontList {
+  int count = 0;
+};
+// Six words; the first is non-zero while an interface has the focus.
+struct InterfaceRegistry {
+  uint32_t words[6] = {};
+  // While an interface has the focus, key events go to it. No interface
+  // exists yet: both do nothing.
+  void HandleKey(int keyNumber);
+  // Opens every interface (the inventory key).
+  void OpenAll();
+};
+
+void CreateLifeNumberFont();
+void InitHudInterfaces(int level);
+void ReleaseHudInterfaces();

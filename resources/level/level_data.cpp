@@ -1,0 +1,91 @@
+// Level load and unload and the per-level reset. The scene reader and the
+// level containers' content come with the resources subsystem; until then
+// no level scene is read. The reset and the releases run their fixed order
+// over the other subsystems, so what those hold is given back.
+#include "resources/level/level_data.h"
+
+#include "characters/perso_services.h"
+#include "fx/fx_managers.h"
+#include "hud/hud_services.h"
+#include "hud/text_manager.h"
+#include "resources/archive_manager.h"
+#include "resources/level/definition_tables.h"
+#include "script/script_services.h"
+#include "shell/game/state/game_managers.h"
+#include "shell/game/state/global_state.h"
+#include "view/view_services.h"
+#include "weapons/world_objects.h"
+
+void LoadLevelData(int, int, int) {}
+
+void UnloadLevelData() {
+  for (Projectile& p : ProjectilePool)
+    if (p.state[0] == 1 && p.state[1] == 1) p = Projectile();
+  LevelLights.clear();
+  LevelLightCopies.clear();
+  LightBoxes.clear();
+  LightBoxIndices.clear();
+  LightBoxTree.reset();
+  NodeWordLists.clear();
+  ObjectWordListRefs.clear();
+  NodeFaceMaterials.clear();
+  ObjectFaceMaterialRefs.clear();
+  ObjectBoxes.clear();
+  ObjectBoxTree.reset();
+  LevelRenderMeshes.clear();
+  FrameAssign(&LevelRenderObject.frame, *WorldFrame());
+  LevelRenderObject.nodes.clear();
+  LevelCollisionMeshes.clear();
+  FrameAssign(&LevelCollisionObject.frame, *WorldFrame());
+  LevelCollisionObject.nodes.clear();
+  ObjectBoxEntries.clear();
+  LevelObjectStateList.clear();
+  RenderObjectEntries.clear();
+  LevelObjectList.clear();
+  ZonePartLists.clear();
+  ZoneObjectLists.clear();
+  PortalObjectMap.clear();
+  ZoneMap.clear();
+  TextManagerInstance.HideAll();
+  TheArchiveManager().CloseArchive("Level");
+}
+
+void ReleasePersosExceptHero() {
+  for (int row = 1; row < kPersoCount; ++row) ResetPersoRecord(row);
+  if (PersoLibraryInstance) PersoLibraryInstance->Purge();
+}
+
+void ReleaseAllPersos() {
+  ResetPersoRecord(0);
+  ReleasePersosExceptHero();
+  if (PersoLibraryInstance) PersoLibraryInstance->Purge();
+}
+
+void ReleaseAllProjectiles() {
+  for (Projectile& p : ProjectilePool)
+    if (p.state[0] != 0) p = Projectile();
+}
+
+void ClearAllPickups() {
+  for (PickupRecord& r : PickupTable)
+    if (r.state != 0) r = PickupRecord();
+}
+
+void ResetLevelState() {
+  ReleaseLevelTrajects();
+  FreeDoorSoundTable();
+  ZoneFilePaths[0].clear();
+  ZoneFilePaths[1].clear();
+  ReleasePersosExceptHero();
+  ClearAllCameras();
+  ReleaseAllProjectiles();
+  ClearAllPickups();
+  ClearFlaggedObjectNames();
+  DeleteSniperControl();
+  StopSniperMode();
+  FreeAllGenManagers();
+  if (ScenePassListInstance) ScenePassListInstance->count = 0;
+  ReleaseHudInterfaces();
+}
+
+void UpdateObjectBoxes() {}

@@ -1,0 +1,59 @@
+// kvxdata scene through the built binary: create from a description, info,
+// and dump then create giving the same file.
+#include "resources/tests/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct ToolRun {
+  int code;
+  std::string out;
+};
+
+ToolRun Kvxdata(const std::string& args) {
+  const char* bin = std::getenv("KVXDATA_BIN");
+  EXPECT_NE(bin, nullptr);
+  std::string command = std::string(bin ? bin : "kvxdata") + " " + args + " 2>&1";
+  ToolRun run{-1, ""};
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return run;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) run.out.append(chunk, n);
+  int status = pclose(p);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(KvxdataScene, CreateInfoDumpCreate) {
+  TempGameDir dir;
+  dir.Write("tri.json", R"({"meshes": {"Tri": {"name": "Tri", "vertices": [[0,0,0],[1,0,0],[0,1,0]],
+    "indices": [0,1,2], "materialNames": ["M"]}}, "nodes": {"Tri": {"name": "Tri", "meshName": "Tri"}},
+    "materials": {"M": {"name": "M", "textureFile": "m.tga"}}})");
+  ASSERT_EQ(Kvxdata("scene create tri.json tri.db").code, 0);
+  ToolRun info = Kvxdata("scene info tri.db");
+  EXPECT_EQ(info.code, 0);
+  EXPECT_NE(info.out.find("mesh \"Tri\" rec 8: 3 vertices, 1 faces"), std::string::npos) << info.out;
+  EXPECT_EQ(Kvxdata("scene dump tri.db tri2.json").code, 0);
+  EXPECT_EQ(Kvxdata("scene create tri2.json tri2.db").code, 0);
+  EXPECT_EQ(ReadFileBytes(dir.Path() + "/tri.db"), ReadFileBytes(dir.Path() + "/tri2.db"));
+
+  dir.Write("bad.json", R"({"meshes": {"Tri": {"vertices": [[0,0,0]], "indices": [0,1,2]}}})");
+  ToolRun bad = Kvxdata("scene create bad.json bad.db");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.out.find("indices[1] = 1 is not below the 1 vertices"), std::string::npos) << bad.out;
+  std::vector<uint8_t> cut = ReadFileBytes(dir.Path() + "/tri.db");
+  cut.resize(cut.size() - 3);
+  dir.Write("cut.db", cut);
+  ToolRun damaged = Kvxdata("scene info cut.db");
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_NE(damaged.out.find("Load, invalid .db file: cut.db"), std::string::npos) << damaged.out;
+}
+
+}  // namespace

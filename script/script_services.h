@@ -1,0 +1,35 @@
+// What the shell asks of the script system: the per-frame script step, the
+// level change the scripts request, the level's scripts and the movies the
+// scripts and start-up start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The level a script asked for (made current by ChangeLevel).
+extern int RequestedLevel;
+// Copied into a script variable by a script instruction.
+extern int MenuReturnValue;
+// While set, Escape releases the waiting scripts instead of opening the menus.
+extern int KeyWaitFlag;
+extern std::string ZoneFilePaths[2];
+
+// 10 records of 248 bytes; entity kind 8 of the position lookups.
+struct ScriptEntityRecord {
+  int32_t words[62] = {};
+};
+static_assert(sizeof(ScriptEntityRecord) == 248);
+constexpr int kScriptEntityCount = 10;
+extern ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
+
+void GereAllScript();
+void ChangeLevel();
+void InitLevelScripts(int level);
+void ReleaseKeyWaitScripts();
+void DeleteSniperControl();
+void StopSniperMode();
+void FreeDoorSoundTable();
+void DeleteTempFiles();
+// Builds the movie path by kind (0 language, 1 publisher logo, 2 end) and
+// starts it as the movie task with the after-action.
+void PlayMovieByKind(int kind, int afterAction);

@@ -1,0 +1,26 @@
+// The game flow: a new game, back to play after the menus, the level load
+// behind the loading screen, and the frame task installed and stopped
+// around menus and movies.
+#pragma once
+
+// Menu continuations.
+void StartNewGame();
+void ResumeGame();
+
+void InstallGameFrameTask();
+void StopGameFrameTask();
+// Re-applies the configured gamma and, when it changed, the resolution.
+void RestoreDisplaySettings();
+void LoadLevel();
+void SetupHeroForLevel();
+void HeroSetup();
+void ResetPlayState();
+// 1 gives the player the hero (not to a dead hero), 0 takes it away.
+void EnableHeroControl(int flag);
+void UpdateSoundListener();
+
+// Whether a level was loaded since start-up.
+bool GameInProgress();
+
+// The level a new game starts at.
+constexpr int kFirstLevel = 25;

@@ -1,0 +1,87 @@
+// Creating and destroying the global managers.
+#include "shell/game/state/game_managers.h"
+
+#include <new>
+
+namespace {
+template <class T>
+T* Create() {
+  return new (std::nothrow) T();
+}
+
+template <class T, class Release>
+void Destroy(T*& p, Release release) {
+  if (!p) return;
+  release(p);
+  delete p;
+  p = nullptr;
+}
+
+template <class T>
+void Destroy(T*& p) {
+  delete p;
+  p = nullptr;
+}
+}  // namespace
+
+void InitGameManagers() {
+  IndexArrayPool = Create<ArrayPool>();
+  Vec3ArrayPool = Create<ArrayPool>();
+  UVArrayPool = Create<ArrayPool>();
+  ArchiveManagerInstance = &TheArchiveManager();
+  GlobalTextureManager = Create<TextureManager>();
+  MaterialCacheInstance = Create<MaterialCache>();
+  ObjectModelCacheInstance = Create<ObjectModelCache>();
+  FXListRegistryInstance = Create<FXListRegistry>();
+  GenManagerList = Create<GenManagerListRecord>();
+  WorldRayQuery = Create<RayQuery>();
+  FxPolygonPoolInstance = Create<FxPolygonPool>();
+  BulletDefList = Create<DefList>();
+  WallDefList = Create<WallDefListRecord>();
+  PersoType = Create<PersoTypeList>();
+  PersoFlagDefs = Create<PersoFlagDefList>();
+  MaterialDefList = Create<DefList>();
+  HudFontListInstance = Create<HudFontList>();
+  InterfaceRegistryInstance = Create<InterfaceRegistry>();
+  DynamicLightGroupsInstance = Create<DynamicLightGroups>();
+  ScenePassListInstance = Create<ScenePassList>();
+  ARayManagerInstance = Create<ARayManager>();
+  SniperControlSlot = Create<SniperControlSlotRecord>();
+  CharacterPointMapInstance = Create<CharacterPointMap>();
+  PersoLibraryInstance = Create<PersoLibrary>();
+  FxReplayListInstance = Create<FxReplayList>();
+}
+
+void ReleaseGameManagers() {
+  Destroy(InterfaceRegistryInstance);
+  Destroy(HudFontListInstance);
+  Destroy(IndexArrayPool, ReleaseArrayPool);
+  Destroy(Vec3ArrayPool, ReleaseArrayPool);
+  Destroy(UVArrayPool, ReleaseArrayPool);
+  Destroy(FxPolygonPoolInstance, ReleaseFxPolygonPool);
+  if (ArchiveManagerInstance) {
+    ArchiveManagerInstance->CloseAll();
+    ArchiveManagerInstance = nullptr;
+  }
+  Destroy(MaterialCacheInstance, [](MaterialCache* c) { c->Clear(); });
+  Destroy(SniperControlSlot, [](SniperControlSlotRecord* s) {
+    delete s->control;
+    s->control = nullptr;
+  });
+  Destroy(ObjectModelCacheInstance);
+  Destroy(ScenePassListInstance);
+  Destroy(GlobalTextureManager);
+  Destroy(GenManagerList, ReleaseGenManagerList);
+  Destroy(FXListRegistryInstance);
+  Destroy(WorldRayQuery);
+  Destroy(BulletDefList, DefListFreeAll);
+  Destroy(WallDefList);
+  Destroy(PersoType);
+  Destroy(PersoFlagDefs);
+  Destroy(MaterialDefList, DefListFreeAll);
+  Destroy(DynamicLightGroupsInstance);
+  Destroy(ARayManagerInstance);
+  Destroy(CharacterPointMapInstance);
+  Destroy(PersoLibraryInstance, [](PersoLibrary* l) { l->Purge(); });
+  Destroy(FxReplayListInstance);
+}

@@ -1,0 +1,124 @@
+// GameShutdown: the closing pictures, the releases of every subsystem in
+// their fixed order, Config.ini written back, the cursor shown and the
+// single-instance lock given up. After a failed start-up only what was
+// built is given back, and no step lets an exception out.
+#include "shell/game/game_startup.h"
+
+#include "characters/perso_services.h"
+#include "fx/fx_managers.h"
+#include "frontend/menus.h"
+#include "frontend/picture_screens.h"
+#include "hud/hud_services.h"
+#include "hud/text_manager.h"
+#include "media/game/sound_manager.h"
+#include "platform/dialogs.h"
+#include "platform/instance_lock.h"
+#include "platform/platform.h"
+#include "render/render_services.h"
+#include "resources/archive_manager.h"
+#include "resources/level/definition_tables.h"
+#include "resources/level/level_data.h"
+#include "script/script_services.h"
+#include "shell/clock.h"
+#include "shell/config_file.h"
+#include "shell/debug_stream.h"
+#include "shell/directx/display_startup.h"
+#include "shell/game/game_window.h"
+#include "shell/game/state/frame_state.h"
+#include "shell/game/state/game_managers.h"
+#include "shell/game/state/game_state_tables.h"
+#include "shell/input/joystick.h"
+#include "view/view_services.h"
+#include "weapons/world_objects.h"
+
+#include <exception>
+
+namespace {
+constexpr double kMaxPictureFrameTime = 0.5;
+
+template <class F>
+void Safely(const char* step, F f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    DebugStream << "Shutdown step " << step << " failed: " << e.what() << '\n';
+  } catch (...) {
+    DebugStream << "Shutdown step " << step << " failed\n";
+  }
+}
+
+void ShowClosingPictures() {
+  PictureScreens pictures;
+  pictures.Start(1);
+  double previous = GameTimeNow();
+  bool done = false;
+  while (!done) {
+    double now = GameTimeNow();
+    LapTime = now - previous;
+    if (LapTime > kMaxPictureFrameTime) LapTime = kMaxPictureFrameTime;
+    previous = now;
+    ClearGameWindow(OpaqueBlack);
+    MaterialStateManager::BeginFrame();
+    GlobalMeshRenderer.BeginScene();
+    done = pictures.Step(0);
+    GlobalMeshRenderer.FlushDeferredPolygons();
+    FlushGlobalVertexBatch();
+    GlobalMeshRenderer.EndScene();
+    FlipGameWindow();
+  }
+}
+
+void ReleaseSubsystems() {
+  StartupProgress& built = GameStartupProgress;
+  if (built.soundStarted) Safely("SoundManager::Shutdown", [] { GameSoundManager.Shutdown(); });
+  if (built.managersBuilt) {
+    Safely("ResetLevelState", ResetLevelState);
+    Safely("UnloadLevelData", UnloadLevelData);
+    Safely("ReleaseAllTrajects", ReleaseAllTrajects);
+    Safely("ReleaseObjAnims", ReleaseObjAnims);
+    Safely("ClearFlaggedObjectNames", ClearFlaggedObjectNames);
+    Safely("ReleaseAllPersos", ReleaseAllPersos);
+    Safely("ReleaseBullets", ReleaseBullets);
+    Safely("ExitFXSystem", ExitFXSystem);
+    Safely("ReleaseHudInterfaces", ReleaseHudInterfaces);
+    Safely("ReleaseItems", ReleaseItems);
+    Safely("ReleaseWeapons", ReleaseWeapons);
+    Safely("ReleaseAllAnimationSlots", ReleaseAllAnimationSlots);
+    Safely("ReleaseAllModelSlots", ReleaseAllModelSlots);
+    Safely("DeleteTempFiles", DeleteTempFiles);
+  }
+  if (built.gammaSet) Safely("RestoreGammaRamp", RestoreGammaRamp);
+  if (built.joystickStarted) Safely("ReleaseJoystick", ReleaseJoystick);
+  if (built.managersBuilt) Safely("ReleaseSaveThumbnail", ReleaseSaveThumbnail);
+  if (built.textsStarted) Safely("TextManager::Shutdown", [] { TextManagerInstance.Shutdown(); });
+  if (built.managersBuilt) {
+    Safely("ArchiveManager::CloseAll", [] { TheArchiveManager().CloseAll(); });
+    Safely("ReleaseGameManagers", ReleaseGameManagers);
+  }
+}
+}  // namespace
+
+void GameShutdown(Framework*) {
+  StartupProgress& built = GameStartupProgress;
+  if (built.displayOpened) Safely("closing pictures", ShowClosingPictures);
+  Safely("DestroyMenus", DestroyMenus);
+  ReleaseSubsystems();
+  // Settings that could not be read (an unreadable Config.ini) are not
+  // written over the file.
+  if (built.configLoaded) {
+    Safely("WriteConfigFile", [] {
+      std::string error;
+      if (!WriteConfigFile(kConfigFileName, &error))
+        DebugStream << "Config.ini not written: " << error << '\n';
+    });
+  }
+  // The window gives up its display objects now, while everything they
+  // belong to still exists.
+  if (built.displayAttempted) Safely("CloseGameDisplay", Zentrik::CloseGameDisplay);
+  Safely("ShowCursor", [] { platform::Get().dialogs->ShowCursor(true); });
+  if (built.lockHeld) {
+    Safely("single-instance lock", [] { platform::Get().instanceLock->Release(); });
+    built.lockHeld = false;
+  }
+  built = StartupProgress();
+}

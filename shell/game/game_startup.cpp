@@ -1,0 +1,162 @@
+// GameStartup: brings the game up in its fixed order behind the loading
+// screen and starts the publisher logo movie; from there everything runs as
+// scheduler tasks.
+#include "shell/game/game_startup.h"
+
+#include "characters/perso.h"
+#include "characters/perso_services.h"
+#include "fx/fx_managers.h"
+#include "frontend/loading_screen.h"
+#include "frontend/option_handlers.h"
+#include "hud/hud_services.h"
+#include "hud/text_manager.h"
+#include "media/game/sound_manager.h"
+#include "platform/dialogs.h"
+#include "platform/instance_lock.h"
+#include "platform/platform.h"
+#include "platform/process.h"
+#include "render/render_services.h"
+#include "resources/archive_manager.h"
+#include "resources/level/definition_tables.h"
+#include "script/script_services.h"
+#include "shell/config_file.h"
+#include "shell/game/state/game_managers.h"
+#include "shell/game/state/global_state.h"
+#include "shell/input/joystick.h"
+#include "shell/input/window_input.h"
+#include "view/view_projection.h"
+#include "view/view_services.h"
+#include "weapons/world_objects.h"
+
+#include <fstream>
+
+StartupProgress GameStartupProgress;
+
+namespace {
+// The game's title (the name of the game window and its class).
+constexpr const char* kGameTitle = "KVX";
+constexpr int kLogoMovie = 1;
+constexpr int kAfterLogoMovie = 5;
+
+void RegisterArchive(const char* name, const std::string& archive, const std::string& index) {
+  TheArchiveManager().AddArchive(name, archive, index);
+}
+
+void SetStartupProjection() {
+  ViewProjection view;
+  view.SetNear(2.0f);
+  view.SetFar(1000.0f);
+  FrameSetPosition(&view.frame, WorldFrame(), Vec3{0.0f, 20.0f, -450.0f});
+  FrameSetOrientation(&view.frame, WorldFrame(), Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
+  view.SetCentre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
+  view.SetClipRect(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+  MaterialStateManager::SetProjectionFromView(view);
+}
+
+void PointHeroAtRowZero() {
+  HeroPerso = &PersoTable[0];
+  ControlledPerso = &PersoTable[0];
+  HeroRow = 0;
+  HeroStatePointer = &HeroState;
+  ControlledHeroStatePointer = &HeroState;
+}
+
+void LoadBehindLoadingScreen() {
+  OpenLoadingScreen(1);
+  SetLoadingProgress(0);
+  RegisterArchive("Persos", "Datas\\persos.gtz", "Datas\\persos.str");
+  SetLoadingProgress(10);
+  RegisterArchive("Objects", "Datas\\objects.gtz", "");
+  SetLoadingProgress(20);
+  RegisterArchive("Trajects", "Datas\\Trajects.gtz", "");
+  SetLoadingProgress(25);
+  RegisterArchive("Gens", "Datas\\Gens.gtz", "");
+  SetLoadingProgress(30);
+  LoadMaterialDefs();
+  LoadBulletDefs();
+  LoadWallDefs();
+  TextManagerInstance.LoadColors();
+  InitAllGenManagers();
+  SetLoadingProgress(35);
+  LoadPersoFlagDefs();
+  LoadPersoDefs();
+  ResetAllPersoRows();
+  SetLoadingProgress(35);
+  PointHeroAtRowZero();
+  LoadPerso(0, "Corvan", "Corvan");
+  SetLoadingProgress(40);
+  SetLoadingProgress(50);
+  GameStartupProgress.definitionsLoaded = true;
+  InitAllBullets();
+  SetLoadingProgress(55);
+  SetLoadingProgress(60);
+  InitAllItems();
+  SetLoadingProgress(75);
+  InitAllWeapons();
+  SetLoadingProgress(90);
+  SetLoadingProgress(100);
+}
+}  // namespace
+
+int CheckSingleInstance(const char* name) {
+  platform::InstanceLock* lock = platform::Get().instanceLock;
+  if (!lock) return 0;
+  if (lock->Acquire(name)) {
+    GameStartupProgress.lockHeld = true;
+    return 0;
+  }
+  return 1;
+}
+
+void LoadConfigAndOpenDisplay() {
+  ReadConfigFile(kConfigFileName);
+  GameStartupProgress.configLoaded = true;
+  GameOptionFlags = kOptionSceneDrawing;
+  SetLightingOption(nullptr, ConfigSettings.lighting);
+  SetSlowMotionOption(nullptr, ConfigSettings.slowMotion);
+  SetMouseInvert(nullptr, ConfigSettings.mouseInv);
+  SetParentalLevel(nullptr, ConfigSettings.lockLevel - 1);
+  SetLaserDrawing(nullptr, ConfigSettings.laserDrawing - 1);
+  SetPointerDrawing(nullptr, ConfigSettings.pointerDrawing - 1);
+  ScreenWidth = ConfigSettings.resolutionWidth;
+  ScreenHeight = ConfigSettings.resolutionHeight;
+  GameStartupProgress.displayAttempted = true;
+  InitDisplay();
+  GameStartupProgress.displayOpened = true;
+  const std::string& language = ConfigSettings.language;
+  RegisterArchive("Voices", "Datas/" + language + ".gtz", "Datas/" + language + ".str");
+  RegisterArchive("Texts", "Datas/" + language + "Txt.gtz", "");
+  TextManagerInstance.Init();
+  GameStartupProgress.textsStarted = true;
+  RegisterArchive("Menus", "Datas\\Menus.gtz", "");
+  RegisterArchive("Sound", "Datas\\sound.gtz", "Datas\\sound.str");
+  RegisterArchive("Book", "Datas/Books.gtz", "Datas/Books.str");
+}
+
+void GameStartup(Framework*) {
+  WindowTitle = kGameTitle;
+  if (CheckSingleInstance(kSingleInstanceName) == 1) {
+    // Another game runs: leave at once, silently, without the exit callback.
+    platform::Get().process->Exit(0);
+  }
+  FullScreenMode = 1;
+  BindWindowInput();
+  InitGameManagers();
+  GameStartupProgress.managersBuilt = true;
+  LoadConfigAndOpenDisplay();
+  platform::Get().dialogs->ShowCursor(false);
+  GameStartupProgress.cursorHidden = true;
+  InitJoystick();
+  GameStartupProgress.joystickStarted = true;
+  SetGamma(ConfigSettings.gammaRed, ConfigSettings.gammaGreen, ConfigSettings.gammaBlue);
+  GameStartupProgress.gammaSet = true;
+  BindRendererGlobals();
+  SetStartupProjection();
+  LoadBehindLoadingScreen();
+  FindFreeScreenshotNumber();
+  CreateLifeNumberFont();
+  CloseLoadingScreen();
+  GameSoundManager.Init();
+  GameStartupProgress.soundStarted = true;
+  PlayMovieByKind(kLogoMovie, kAfterLogoMovie);
+}

@@ -1,0 +1,9 @@
+// The game window as the frame loops present to it.
+#pragma once
+
+#include <cstdint>
+
+// Presents the back buffer.
+void FlipGameWindow();
+// Clears the window to a colour (0xAARRGGBB).
+void ClearGameWindow(uint32_t argb);

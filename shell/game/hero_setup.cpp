@@ -1,0 +1,79 @@
+// The hero at the start of a level, and the per-play state of the
+// subsystems reset with it.
+#include "characters/perso.h"
+#include "characters/perso_services.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/game_flow.h"
+#include "shell/game/hero_input.h"
+#include "shell/game/state/frame_state.h"
+#include "shell/game/state/game_state_tables.h"
+#include "view/view_services.h"
+#include "weapons/inventory.h"
+#include "weapons/world_objects.h"
+
+namespace {
+constexpr int kHeroFlagsSetAtStart = 0x80000 | 0x200000;
+constexpr float kHeroDrawStyleTiming = 8.0f;
+
+void PointHeroAtRowZero() {
+  HeroPerso = &PersoTable[0];
+  ControlledPerso = &PersoTable[0];
+  HeroRow = 0;
+  HeroStatePointer = &HeroState;
+  ControlledHeroStatePointer = &HeroState;
+}
+}  // namespace
+
+void HeroSetup() {
+  ClearInventory();
+  for (int item : {0, 1, 3}) AddToInventory(item, 1);
+  for (int item = 40; item <= 59; ++item) AddToInventory(item, 1);
+
+  PointHeroAtRowZero();
+  ClearHeroState(0);
+  ResetPersoRecord(0);
+
+  Perso& hero = PersoTable[0];
+  Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+  FrameSetOrientation(&hero.frame, WorldFrame(), identity);
+  FrameSetScale(&hero.frame, WorldFrame(), 1.0f);
+
+  hero.life = 100;
+  HeroState.value = 100.0f;
+  hero.viewDistance = 100000.0f;
+  hero.aiKind = 0;
+  hero.flags |= kHeroFlagsSetAtStart;
+
+  PlacePerso(0, HeroStartPosition);
+  ResetPersoAction(0);
+
+  hero.flags &= ~kPersoFlagRemoved;
+  hero.rememberedWeapon = 0;
+  hero.drawStyleTiming = kHeroDrawStyleTiming;
+  AttachWeaponToNode(0, "attache colt");
+}
+
+void ResetPlayState() {
+  SharedCameraWord = -1;
+  for (int& w : HeroAimWords) w = 0;
+  PendingMouseLook[0] = PendingMouseLook[1] = 0;
+  SetSlowMotionLevel(0);
+  SlowMotionCameraIndices[0] = SlowMotionCameraIndices[1] = -1;
+  RequestedWeapon = -1;
+  for (int32_t& w : PlayStateWords) w = 0;
+  PlayStateWords[3] = 1;
+  SlowMotionCameraActive = 0;
+  HeroMoveActionWord = 0;
+  InventoryUsePending = 0;
+  DroppedItemDisplayFlag = 0;
+  ScreenShakeState = 0;
+  for (float& s : MouseLookSpeeds) s = 0.0f;
+  HeroReactionTimer = 0.0f;
+  HeroArmAimWords[0] = HeroArmAimWords[1] = 0;
+  HeroTurnState = 0;
+  ResetProjectilePool();
+  ResetPickups();
+  GamePaused = 0;
+  DeadPersoRemovalState = 0;
+  EnableHeroControl(1);
+}

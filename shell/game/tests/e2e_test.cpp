@@ -1,0 +1,137 @@
+// The real KVX binary on the fake platform in a copy of the demo game
+// directory: it starts, reaches the game frame task, runs a number of frames
+// and shuts down; a second instance leaves at once; a missing archive ends
+// in the "Error" box.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class GameEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("KVX_BIN");
+    const char* game = std::getenv("KVX_GAME_DIR");
+    ASSERT_NE(bin, nullptr);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz"))
+        << "the demo game directory is not built: " << game;
+    bin_ = bin;
+    dir_ = fs::temp_directory_path() /
+           ("kvx_game_e2e_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::copy(game, dir_, fs::copy_options::recursive);
+    fs::remove(dir_ / "Config.ini");
+    fs::remove(dir_ / "KVXSemaphore.lock");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs KVX in the game directory with extra environment settings; the
+  // run is ended after `limitSeconds` if it has not ended by itself.
+  RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
+    std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake " + environment +
+                          " timeout " + std::to_string(limitSeconds) + " '" + bin_ + "' 2>&1";
+    RunResult r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+  std::string bin_;
+  fs::path dir_;
+};
+
+TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
+  // Only the game frame task presents frames before the window closes, so
+  // the script's frame 200 comes through start-up, the logo movie, the
+  // menus, a new game and 200 game frames.
+  RunResult r = Kvx("KVX_FAKE_SCRIPT='frame=200 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::string config = ReadFile(dir_ / "Config.ini");
+  EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
+  EXPECT_NE(config.find("Language = Us\r\n"), std::string::npos);
+}
+
+TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(99);
+    setenv("KVX_PLATFORM", "fake", 1);
+    execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // The first instance writes its lock file when it holds the lock.
+  for (int i = 0; i < 200 && !fs::exists(dir_ / "KVXSemaphore.lock"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  auto start = std::chrono::steady_clock::now();
+  RunResult second = Kvx("", 10);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(second.output, "");
+  EXPECT_LT(seconds, 5.0);
+
+  // The first instance is still running, unaffected.
+  int status = 0;
+  EXPECT_EQ(waitpid(first, &status, WNOHANG), 0);
+  kill(first, SIGTERM);
+  waitpid(first, &status, 0);
+  EXPECT_FALSE(fs::exists(dir_ / "Config.ini"));  // the second one wrote nothing
+}
+
+TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
+  fs::remove(dir_ / "Datas" / "Gens.gtz");
+  RunResult r = Kvx("KVX_FAKE_SCRIPT='frame=50 close'");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("[Error] "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Gens.gtz"), std::string::npos) << r.output;
+}
+
+// Escape (key 1) reaches the game through the window task's input dispatch:
+// the frame task hands over to the menus, which go back to the game, and the
+// run ends cleanly at the close.
+TEST_F(GameEndToEnd, AScriptedEscapeAndCloseEndTheRunCleanly) {
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=20 key 1; frame=120 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(dir_ / "Config.ini"));
+  size_t newGame = r.output.find("starting a new game");
+  size_t backToGame = r.output.find("back to the game");
+  EXPECT_NE(newGame, std::string::npos) << r.output;
+  EXPECT_NE(backToGame, std::string::npos) << r.output;
+  EXPECT_LT(newGame, backToGame);
+}
+
+}  // namespace

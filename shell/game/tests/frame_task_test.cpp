@@ -1,0 +1,300 @@
+// The game frame task on the fake clock: frame time, interval flags, the
+// order of the steps, pause, and the requests it hands over.
+#include "shell/game/frame_task.h"
+
+#include "characters/perso.h"
+#include "frontend/menus.h"
+#include "hud/text_manager.h"
+#include "platform/fake/fake_platform.h"
+#include "resources/level/definition_tables.h"
+#include "script/script_services.h"
+#include "shell/clock.h"
+#include "shell/game/game_flow.h"
+#include "shell/game/state/frame_state.h"
+#include "shell/game/state/game_managers.h"
+#include "shell/game/state/global_state.h"
+#include "shell/game/tests/game_test_env.h"
+#include "shell/input/input_dispatch.h"
+
+#include "shell/key_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_steps;
+void Record(const char* step) { g_steps.emplace_back(step); }
+
+bool Ran(const std::string& step) {
+  for (const std::string& s : g_steps)
+    if (s == step) return true;
+  return false;
+}
+
+class FrameTaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameForTest(100.0);
+    InitGameManagers();
+    InstallGameFrameTask();
+    // A level has been loaded; its first frame restarts the game clock.
+    LevelStartFrame = 1;
+    Frame(0.0);
+    g_steps.clear();
+    FrameStepObserver = &Record;
+  }
+  void TearDown() override {
+    StopGameTasks();
+    ReleaseGameManagers();
+    TextManagerInstance.HideAll();
+  }
+  // Advances the clock by `seconds` and runs one frame.
+  void Frame(double seconds) {
+    platform::fake::AdvanceTime(seconds);
+    GameFrameTask(&FrameTask);
+  }
+  bool FrameTaskRunsTheGame() {
+    auto* f = dynamic_cast<FunctionFunctor<Task*>*>(FrameTask.tickCallback.get());
+    return FrameTask.active && f && f->function() == &GameFrameTask;
+  }
+};
+
+TEST(ClampLapTime, ClampsScalesCapturesAndPauses) {
+  struct Case {
+    double lap;
+    int slowMotion;
+    int capture;
+    int paused;
+    double expected;
+  };
+  const double twelfth = static_cast<double>(1.0f / 12.0f);
+  const Case cases[] = {
+      {0.05, 0, 0, 0, 0.05},       {0.2, 0, 0, 0, twelfth},     {0.05, 1, 0, 0, 0.05 * 0.5},
+      {0.05, 2, 0, 0, 0.05 * 0.2}, {0.05, 3, 0, 0, 0.05 * 0.1}, {0.05, 4, 0, 0, 0.05 * 0.02},
+      {0.05, 5, 0, 0, 0.05 * 3.0}, {1.0, 5, 0, 0, twelfth * 3.0}, {0.01, 2, 1, 0, 1.0 / 24.0},
+      {0.05, 0, 1, 1, 0.0},
+  };
+  for (const Case& c : cases) {
+    ResetFrameStateForTests();
+    LapTime = c.lap;
+    SlowMotionLevel = c.slowMotion;
+    FrameCaptureMode = c.capture;
+    GamePaused = c.paused;
+    ClampLapTime();
+    EXPECT_DOUBLE_EQ(LapTime, c.expected) << c.lap << " level " << c.slowMotion;
+  }
+}
+
+TEST(ClampLapTime, PlayTimeAccumulatesUntilAPausedCall) {
+  ResetFrameStateForTests();
+  LapTime = 0.05;
+  ClampLapTime();
+  LapTime = 0.05;
+  ClampLapTime();
+  EXPECT_FLOAT_EQ(PlayTimeAccumulator, 0.1f);
+  GamePaused = 1;
+  ClampLapTime();
+  EXPECT_EQ(PlayTimeAccumulator, 0.0f);
+}
+
+TEST(IntervalFlags, EachFlagRisesWhenItsIntervalElapsed) {
+  ResetFrameStateForTests();
+  LapTime = 0.3;
+  UpdateIntervalFlags();
+  EXPECT_TRUE(Interval50Ms());
+  EXPECT_TRUE(Interval100Ms());
+  EXPECT_TRUE(Interval200Ms());
+  EXPECT_TRUE(IntervalQuarterSecond());
+  EXPECT_FALSE(IntervalThirdSecond());
+  EXPECT_FALSE(IntervalSecond());
+
+  LapTime = 0.04;
+  UpdateIntervalFlags();
+  EXPECT_FALSE(Interval50Ms());  // restarted from 0 at the last rise
+  EXPECT_FALSE(IntervalQuarterSecond());
+  EXPECT_TRUE(IntervalThirdSecond());  // 0.34 s gathered
+}
+
+TEST(IntervalFlags, ALongFrameRaisesTheThreeSecondFlagOnce) {
+  ResetFrameStateForTests();
+  LapTime = 10.0;
+  UpdateIntervalFlags();
+  EXPECT_TRUE(Interval3Seconds());
+  EXPECT_TRUE(Interval2Seconds());
+  LapTime = 0.01;
+  UpdateIntervalFlags();
+  EXPECT_FALSE(Interval3Seconds());  // the excess was dropped
+  EXPECT_FALSE(Interval2Seconds());
+}
+
+TEST_F(FrameTaskTest, RunsTheStepsInTheirOrder) {
+  HeroControlEnabled = 1;
+  IntervalTimers[kEvery200Ms] = 0.199;
+  IntervalTimers[kEveryQuarterSecond] = 0.249;
+  IntervalTimers[kEveryThirdSecond] = 0.333;
+  BoxesDirty = 1;
+  Frame(0.01);
+  const std::vector<std::string> expected = {
+      "UpdateHeroMouseLook", "RenderFrame", "Flip", "UpdateDeadPersos",
+      "UpdateAttachedSounds", "UpdateAllPerception", "SelectGroundAttackTargets",
+      "GereAllScript", "MangeDummyStuffs", "ManageMode", "RecomputeLapTime", "HeroInput",
+      "GereInventorySelection", "GereAnimActionAllPersos", "GereANimPerso", "GereColPerso",
+      "UpdateHeroAim", "CheckCorvanWallCol", "GereHeadPerso", "GereAllMonitors",
+      "ComputeAllViewPoints", "GereOrientedAnimActionAllPersos", "CheckSpeakingPerso",
+      "CheckZoneCollisionHero", "GereAnimInfo", "IncAnimPerso", "GereAllItems",
+      "GereAllObjAction", "GereAllObjAnims", "UpdateObjectBoxes", "GereMoveBullet",
+      "GereAllTraject", "ARayManager::Compute"};
+  EXPECT_EQ(g_steps, expected);
+  EXPECT_EQ(BoxesDirty, 0);
+}
+
+TEST_F(FrameTaskTest, WithoutHeroControlTheHeroStepsAreLeftOut) {
+  HeroControlEnabled = 0;
+  SlowMotionCameraActive = 1;
+  TimedMessageTime = 1.0f;
+  FrameCaptureMode = 1;
+  Frame(0.01);
+  EXPECT_FALSE(Ran("HeroInput"));
+  EXPECT_FALSE(Ran("UpdateHeroAim"));
+  EXPECT_FALSE(Ran("UpdateObjectBoxes"));
+  EXPECT_EQ(std::vector<std::string>(g_steps.begin(), g_steps.begin() + 6),
+            (std::vector<std::string>{"UpdateHeroMouseLook", "StepTrajectoryCamera", "RenderFrame",
+                                      "DrawTimedMessage", "TakeScreenshot", "Flip"}));
+}
+
+TEST_F(FrameTaskTest, APausedFrameRendersAndBuriesTheDeadButSimulatesNothing) {
+  GamePaused = 1;
+  uint32_t frames = GameFrameCounter;
+  Frame(0.02);
+  EXPECT_EQ(g_steps, (std::vector<std::string>{"UpdateHeroMouseLook", "RenderFrame", "Flip",
+                                               "UpdateDeadPersos"}));
+  EXPECT_EQ(LapTime, 0.0);
+  EXPECT_EQ(GameFrameCounter, frames + 1);
+}
+
+TEST_F(FrameTaskTest, ALongFrameAdvancesTheGameByATwelfthOfASecond) {
+  Frame(1.0);
+  EXPECT_DOUBLE_EQ(LapTime, static_cast<double>(1.0f / 12.0f));
+}
+
+TEST_F(FrameTaskTest, SlowMotionScalesTheFrameTime) {
+  SlowMotionLevel = 2;
+  Frame(0.05);
+  EXPECT_NEAR(LapTime, 0.01, 1e-9);
+  SlowMotionLevel = 5;
+  Frame(0.02);
+  EXPECT_NEAR(LapTime, 0.06, 1e-9);
+}
+
+TEST_F(FrameTaskTest, TheFirstFrameOfALevelRestartsTheClockAndDrawsNothing) {
+  platform::fake::AdvanceTime(5.0);
+  PauseGameTime();  // a level load paused the clock
+  platform::fake::AdvanceTime(7.0);
+  LevelStartFrame = 1;
+  Frame(0.0);
+  EXPECT_FALSE(Ran("RenderFrame"));
+  EXPECT_TRUE(Ran("ManageMode"));
+  EXPECT_EQ(LevelStartFrame, 0);
+  EXPECT_EQ(GameTime.frozen, 0.0);
+  EXPECT_EQ(LapTime, 0.0);  // the paused span does not count
+}
+
+TEST_F(FrameTaskTest, MenuRequestAWinsOverBAndHandsOverOnce) {
+  MenuRequestA = 1;
+  MenuRequestB = 1;
+  MenuReturnValue = 7;
+  SlowMotionLevel = 3;
+  Frame(0.05);
+  EXPECT_EQ(MenuTreeArgument, kMenuRequestA);
+  EXPECT_EQ(MenuRequestA, 0);
+  EXPECT_EQ(MenuRequestB, 1);
+  EXPECT_EQ(MenuReturnValue, 0);
+  EXPECT_EQ(SavedSlowMotionLevel, 3);
+  EXPECT_NEAR(SavedLapTime, 0.005, 1e-9);
+  EXPECT_EQ(SlowMotionLevel, 0);
+  EXPECT_FALSE(FrameTaskRunsTheGame());
+  EXPECT_TRUE(FrameTask.active);  // the menus run in it now
+  EXPECT_FALSE(Ran("UpdateDeadPersos"));
+}
+
+TEST_F(FrameTaskTest, MenuRequestBOpensTheInGameMenuEvenWhilePaused) {
+  GamePaused = 1;
+  MenuRequestB = 1;
+  Frame(0.01);
+  EXPECT_EQ(MenuTreeArgument, kMenuRequestB);
+  EXPECT_EQ(MenuRequestB, 0);
+}
+
+TEST_F(FrameTaskTest, EscapeWaitsForAnUnpausedFrame) {
+  GamePaused = 1;
+  MenuRequestEsc = 1;
+  LastKeyCode = 1;
+  Frame(0.01);
+  EXPECT_TRUE(FrameTaskRunsTheGame());
+  GamePaused = 0;
+  Frame(0.01);
+  EXPECT_FALSE(FrameTaskRunsTheGame());
+  EXPECT_EQ(MenuTreeArgument, kMenuEscape);
+  EXPECT_EQ(MenuRequestEsc, 0);
+  EXPECT_EQ(LastKeyCode, 0);
+  EXPECT_TRUE(Ran("ManageMode"));
+  EXPECT_FALSE(Ran("RecomputeLapTime"));
+}
+
+TEST_F(FrameTaskTest, EscapeInTheFrameOfALevelChangeWaitsForTheNext) {
+  RequestedLevel = 25;
+  LevelChangeRequest = 1;
+  MenuRequestEsc = 1;
+  Frame(0.01);
+  EXPECT_TRUE(FrameTaskRunsTheGame());
+  Frame(0.01);
+  EXPECT_FALSE(FrameTaskRunsTheGame());
+}
+
+TEST_F(FrameTaskTest, TheGameKeysRaiseTheMenuRequests) {
+  SelectKeyCodes(1);
+  HeroControlEnabled = 1;
+  for (auto [code, flag] : {std::pair{0x01, &MenuRequestEsc}, std::pair{0x3C, &MenuRequestA},
+                            std::pair{0x3D, &MenuRequestB}}) {
+    *flag = 0;
+    LastKeyCode = code;
+    KeyDownHandler(0);
+    EXPECT_EQ(*flag, 1) << code;
+    *flag = 0;
+  }
+  KeyWaitFlag = 1;  // scripts waiting for a key take Escape
+  LastKeyCode = 0x01;
+  KeyDownHandler(0);
+  EXPECT_EQ(MenuRequestEsc, 0);
+  EXPECT_EQ(KeyWaitFlag, 0);
+}
+
+TEST_F(FrameTaskTest, ALevelChangeReplacesTheLevelBehindAPausedClock) {
+  CurrentLevel = 25;
+  RequestedLevel = 13;
+  LevelChangeRequest = 1;
+  WeaponDefTable[2].bulletsLoaded = 6;
+  Frame(0.01);
+  EXPECT_EQ(CurrentLevel, 13);
+  EXPECT_EQ(WeaponDefTable[2].bulletsLoaded, 0);  // level 13 starts unloaded
+  EXPECT_EQ(LevelChangeRequest, 0);
+  EXPECT_EQ(LevelStartFrame, 1);
+  EXPECT_EQ(GameTime.frozen, 0.0);
+  EXPECT_DOUBLE_EQ(FrameGameTime, GameTimeNow());
+  g_steps.clear();
+  Frame(0.01);
+  EXPECT_FALSE(Ran("RenderFrame"));
+  EXPECT_EQ(LevelStartFrame, 0);
+}
+
+TEST_F(FrameTaskTest, TheReminderTextComesEveryThirtySeconds) {
+  ReminderTimer = 29.999f;
+  Frame(0.05);
+  EXPECT_EQ(TextManagerInstance.SlotText(0), 1700002);
+  EXPECT_EQ(ReminderTimer, 0.0f);
+}
+
+}  // namespace

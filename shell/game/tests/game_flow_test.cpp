@@ -1,0 +1,112 @@
+// The game flow: a new game, the hero's set-up, the frame task installed
+// and stopped, resuming after the menus.
+#include "shell/game/game_flow.h"
+
+#include "characters/perso.h"
+#include "frontend/loading_screen.h"
+#include "frontend/menus.h"
+#include "shell/config_file.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/state/frame_state.h"
+#include "shell/game/state/game_managers.h"
+#include "shell/game/state/global_state.h"
+#include "shell/game/tests/game_test_env.h"
+#include "view/view_services.h"
+#include "weapons/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int> g_progress;
+void RecordProgress(int value) { g_progress.push_back(value); }
+
+class GameFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameForTest();
+    InitGameManagers();
+    ConfigSettings = ConfigSettingsRecord();
+    ScreenWidth = ConfigSettings.resolutionWidth;
+    ScreenHeight = ConfigSettings.resolutionHeight;
+    g_progress.clear();
+    LoadingProgressObserver = &RecordProgress;
+  }
+  void TearDown() override {
+    StopGameTasks();
+    ReleaseGameManagers();
+  }
+};
+
+TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
+  PersoTable[0].currentWeapon = 4;
+  PersoTable[0].life = 1;
+  StartNewGame();
+  EXPECT_EQ(CurrentLevel, 25);
+  EXPECT_EQ(g_progress, (std::vector<int>{0, 50, 60, 70, 80, 85, 90, 100}));
+  EXPECT_EQ(LevelStartFrame, 1);
+  EXPECT_FALSE(LoadingScreenOpen);
+
+  const Perso& hero = PersoTable[0];
+  EXPECT_EQ(HeroPerso, &PersoTable[0]);
+  EXPECT_EQ(hero.life, 100);
+  EXPECT_EQ(hero.currentWeapon, -1);
+  EXPECT_EQ(hero.rememberedWeapon, 0);
+  EXPECT_FLOAT_EQ(hero.position.x, -1542.0f);
+  EXPECT_FLOAT_EQ(hero.position.y, 0.0f);
+  EXPECT_FLOAT_EQ(hero.position.z, -2303.0f);
+  EXPECT_EQ(hero.flags & 0x280100, 0x280000);
+  EXPECT_FLOAT_EQ(HeroState.value, 100.0f);
+
+  std::vector<int> items;
+  for (int i = 0; i < InventoryCount; ++i) items.push_back(InventoryTable[i].item);
+  std::vector<int> expected = {0, 1, 3};
+  for (int i = 40; i <= 59; ++i) expected.push_back(i);
+  EXPECT_EQ(items, expected);
+
+  EXPECT_EQ(HeroControlEnabled, 1);
+  EXPECT_TRUE(FrameTask.active);
+  EXPECT_EQ(FrameTask.priority, 1000);
+  EXPECT_DOUBLE_EQ(FrameTask.period, 0.005);
+}
+
+TEST_F(GameFlowTest, ADeadHeroCannotBeGivenControl) {
+  HeroPerso = &PersoTable[0];
+  PersoTable[0].life = 1;
+  HeroControlEnabled = 0;
+  EnableHeroControl(1);
+  EXPECT_EQ(HeroControlEnabled, 0);
+  PersoTable[0].life = 2;
+  EnableHeroControl(1);
+  EXPECT_EQ(HeroControlEnabled, 1);
+  EnableHeroControl(0);
+  EXPECT_EQ(HeroControlEnabled, 0);
+}
+
+TEST_F(GameFlowTest, ResumingRestoresTheFrameTimeAndSlowMotion) {
+  StartNewGame();
+  SavedLapTime = 0.0125;
+  SavedSlowMotionLevel = 2;
+  StopGameFrameTask();
+  EXPECT_FALSE(FrameTask.active);
+  ConfigSettings.resolutionWidth = 800;  // changed in the options
+  ConfigSettings.resolutionHeight = 600;
+  ResumeGame();
+  EXPECT_DOUBLE_EQ(LapTime, 0.0125);
+  EXPECT_EQ(SlowMotionLevel, 2);
+  EXPECT_EQ(ScreenWidth, 800);
+  EXPECT_EQ(ScreenHeight, 600);
+  EXPECT_TRUE(FrameTask.active);
+  EXPECT_EQ(MenuTreeArgument, -1);
+}
+
+TEST_F(GameFlowTest, SlowMotionLevelsAreClampedToTheirRange) {
+  for (auto [asked, kept] : {std::pair{-3, 0}, std::pair{4, 4}, std::pair{9, 5}}) {
+    SetSlowMotionLevel(asked);
+    EXPECT_EQ(SlowMotionLevel, kept) << asked;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Shared set-up of the game tests.
+#include "shell/game/tests/game_test_env.h"
+
+#include "frontend/loading_screen.h"
+#include "frontend/menus.h"
+#include "platform/fake/fake_platform.h"
+#include "resources/archive_builder.h"
+#include "shell/clock.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/state/frame_state.h"
+#include "shell/game/state/global_state.h"
+#include "media/game/movie_task.h"
+#include "shell/input/input_dispatch.h"
+#include "shell/scheduler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+void ResetGameForTest(double time) {
+  platform::fake::Use();
+  platform::fake::Reset();
+  platform::fake::SetAutoStep(0);
+  platform::fake::SetTime(time);
+  ClockInit();
+  ResetTaskLoopForTests();
+  ResetFrameStateForTests();
+  GameTime = GameClock{};
+  FrameGameTime = 0.0;
+  FrameStepObserver = nullptr;
+  LoadingProgressObserver = nullptr;
+  LastKeyCode = 0;
+}
+
+void StopGameTasks() {
+  FrameTask.Stop();
+  MoviePlaybackTask.Stop();
+  ResetTaskLoopForTests();
+  FrameStepObserver = nullptr;
+  LoadingProgressObserver = nullptr;
+}
+
+const std::vector<StartupArchive>& StartupArchives() {
+  static const std::vector<StartupArchive> list = {
+      {"Voices", "Datas/Us.gtz", "Datas/Us.str"},
+      {"Texts", "Datas/UsTxt.gtz", ""},
+      {"Menus", "Datas/Menus.gtz", ""},
+      {"Sound", "Datas/sound.gtz", "Datas/sound.str"},
+      {"Book", "Datas/Books.gtz", "Datas/Books.str"},
+      {"Persos", "Datas/persos.gtz", "Datas/persos.str"},
+      {"Objects", "Datas/objects.gtz", ""},
+      {"Trajects", "Datas/Trajects.gtz", ""},
+      {"Gens", "Datas/Gens.gtz", ""},
+  };
+  return list;
+}
+
+GameDirectory::GameDirectory() {
+  char buf[4096];
+  previous_ = getcwd(buf, sizeof buf) ? buf : ".";
+  path_ = (fs::temp_directory_path() /
+           ("kvx_game_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+              .string();
+  fs::remove_all(path_);
+  fs::create_directories(path_ + "/Datas");
+  EXPECT_EQ(chdir(path_.c_str()), 0);
+}
+
+GameDirectory::~GameDirectory() {
+  EXPECT_EQ(chdir(previous_.c_str()), 0);
+  fs::remove_all(path_);
+}
+
+void GameDirectory::WriteFile(const std::string& relative, const std::string& bytes) {
+  fs::path p = fs::path(path_) / relative;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void GameDirectory::WriteArchives(const std::string& skip) {
+  for (const StartupArchive& a : StartupArchives()) {
+    if (skip == a.name) continue;
+    ArchiveSourceDirectory root;
+    root.name = "DATAS";
+    root.AddFile("README.TXT", std::string_view("demo"));
+    BuiltArchive built = BuildArchive({root});
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path_ + "/" + a.archive, built.gtz, &error)) << error;
+    if (*a.index) {
+      ASSERT_TRUE(WriteFileAtomically(path_ + "/" + a.index, built.str, &error)) << error;
+    }
+  }
+}

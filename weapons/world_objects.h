@@ -1,0 +1,97 @@
+// What the shell asks of weapons, projectiles and world objects: damage and
+// healing, pickups, projectiles, the definition lists loaded at start-up and
+// the per-frame steps.
+#pragma once
+
+#include "math/vec.h"
+
+#include <cstdint>
+
+constexpr int kPickupCount = 50;
+constexpr int kProjectileCount = 100;
+
+// A pickup record of 14 words (56 bytes); state word 0 is free, 3 taken.
+struct PickupRecord {
+  int32_t state = 0;
+  int32_t item = 0;
+  int32_t quantity = 0;
+  float position[3] = {0.0f, 0.0f, 0.0f};
+  int32_t words6to8[3] = {0, 0, 0};
+  int32_t reserved[5] = {0, 0, 0, 0, 0};
+};
+static_assert(sizeof(PickupRecord) == 56);
+
+struct Projectile {
+  int32_t state[2] = {0, 0};
+};
+
+extern PickupRecord PickupTable[kPickupCount];
+extern Projectile ProjectilePool[kProjectileCount];
+
+// The displayed pickup (-1 none), the hero's reaction timer (s), the hero's
+// object-use timer (s), the moved-objects flag and the 128-word table that
+// ResetPlayState resets.
+extern int DisplayedPickupIndex;
+extern float HeroReactionTimer;
+extern float HeroObjectUseTimer;
+extern int BoxesDirty;
+// The state of the removal of dead characters.
+extern int DeadPersoRemovalState;
+extern int32_t PlayStateWords[128];
+
+// A singly linked list of named definitions.
+struct DefListNode {
+  char* name;
+  void* data;
+  DefListNode* next;
+};
+struct DefList {
+  DefListNode* head = nullptr;
+  int count = 0;
+};
+void DefListFreeAll(DefList* list);
+int FindDefNumberByName(const DefList* list, const char* name);
+
+struct WallDefListRecord {
+  int count = 0;
+};
+
+// The sniper scope control held for the scripts.
+class SniperControl {
+ public:
+  virtual ~SniperControl() = default;
+  // A key pressed while the scope is held; 0 ends the key's handling.
+  virtual int HandleKey(int keyNumber) = 0;
+};
+struct SniperControlSlotRecord {
+  int32_t active = 0;
+  SniperControl* control = nullptr;
+};
+
+void SetDifficultyDamageScale(int difficulty);
+// The first damage factor (1.0 at the easiest difficulty).
+extern float DamageFactorFirst;
+extern float DamageFactorSecond;
+
+void HealCharacter(int row, int points);
+void DamageCharacter(int row, int points);
+
+// Places an item in a free pickup slot; the slot, -1 when none is free.
+int SpawnPickup(int item, int quantity, const Vec3& position);
+void ResetProjectilePool();
+void ResetPickups();
+
+void LoadMaterialDefs();
+void LoadBulletDefs();
+void LoadWallDefs();
+void ClearFlaggedObjectNames();
+void InitObjActions();
+
+// Per-frame steps.
+void UpdateDeadPersos();
+void SelectGroundAttackTargets();
+void ComputeAllViewPoints();
+void GereAllItems();
+void GereAllObjAction();
+void GereAllObjAnims();
+void GereMoveBullet();
