@@ -9,6 +9,9 @@ void ReleaseGenManagerList(GenManagerListRecord* list) {
   for (uint32_t& w : list->words) w = 0;
 }
 
+// No manager holds sequences before the effects subsystem comes.
+SequenceAPGenerator* FindSequenceAPGenerator(const char*) { return nullptr; }
+
 void InitAllGenManagers() {}
 void CreateFXLists(int) {}
 void FreeAllGenManagers() {}

@@ -22,6 +22,12 @@ struct FxReplayList {
 
 void ReleaseGenManagerList(GenManagerListRecord* list);
 
+// An effect sequence of the manager "SequenceAPGenManager".
+class SequenceAPGenerator;
+// The sequence whose name equals `name` exactly, of the manager
+// "SequenceAPGenManager" in the GenManagerList; null when none.
+SequenceAPGenerator* FindSequenceAPGenerator(const char* name);
+
 // Creates the effect generator managers into GenManagerList.
 void InitAllGenManagers();
 void CreateFXLists(int level);

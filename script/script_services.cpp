@@ -19,6 +19,7 @@ int RequestedLevel = 0;
 int MenuReturnValue = 0;
 int KeyWaitFlag = 0;
 std::string ZoneFilePaths[2];
+std::vector<std::string> TrajectIndexList;
 
 void GereAllScript() {}
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The level a script asked for (made current by ChangeLevel).
 extern int RequestedLevel;
@@ -13,6 +14,8 @@ extern int MenuReturnValue;
 // While set, Escape releases the waiting scripts instead of opening the menus.
 extern int KeyWaitFlag;
 extern std::string ZoneFilePaths[2];
+// The level's trajectory names (its TrajectIndex.lst), read with its scripts.
+extern std::vector<std::string> TrajectIndexList;
 
 // 10 records of 248 bytes; entity kind 8 of the position lookups.
 struct ScriptEntityRecord {

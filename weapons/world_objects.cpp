@@ -5,6 +5,7 @@
 #include "weapons/world_objects.h"
 
 #include "characters/perso.h"
+#include "resources/level/obj_anims.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -76,6 +77,15 @@ void ResetProjectilePool() {
 
 void ResetPickups() {
   for (PickupRecord& r : PickupTable) r = PickupRecord();
+}
+
+// The player that runs the animations comes with the weapons subsystem.
+void SetObjAnimation(int row, int animation, int mode) {
+  if (row < 0 || row >= kObjAnimCount) return;
+  int32_t* state = ObjAnimTable[row].animationState;
+  state[0] = animation;
+  state[1] = state[2] = 0;
+  state[3] = mode;
 }
 
 void LoadMaterialDefs() {}

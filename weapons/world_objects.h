@@ -81,6 +81,10 @@ int SpawnPickup(int item, int quantity, const Vec3& position);
 void ResetProjectilePool();
 void ResetPickups();
 
+// Starts animation `animation` of the object-animation row in play mode
+// `mode`.
+void SetObjAnimation(int row, int animation, int mode);
+
 void LoadMaterialDefs();
 void LoadBulletDefs();
 void LoadWallDefs();

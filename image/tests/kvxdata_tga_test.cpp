@@ -3,6 +3,8 @@
 #include "image/pixel_access.h"
 #include "image/tga.h"
 
+#include "tools/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,16 +27,8 @@ struct Result {
 };
 
 Result RunTool(const std::string& arguments) {
-  const char* tool = std::getenv("KVXDATA_BIN");
-  const std::string command = std::string(tool ? tool : "kvxdata") + " " + arguments + " 2>&1";
-  Result result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  CommandResult r = RunKvxdata(arguments);
+  return {r.exitCode, r.output};
 }
 
 fs::path Fixture(const char* name) {

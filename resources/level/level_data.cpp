@@ -1,7 +1,7 @@
-// Level load and unload and the per-level reset. The scene reader and the
-// level containers' content come with the resources subsystem; until then
-// no level scene is read. The reset and the releases run their fixed order
-// over the other subsystems, so what those hold is given back.
+// Level unload and the per-level reset: every level table emptied, the
+// level's model slot and archive given back; the reset and the releases run
+// their fixed order over the other subsystems, so what those hold is given
+// back.
 #include "resources/level/level_data.h"
 
 #include "characters/perso_services.h"
@@ -10,17 +10,20 @@
 #include "hud/text_manager.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
+#include "resources/scene/model_slots.h"
 #include "script/script_services.h"
 #include "shell/game/state/game_managers.h"
 #include "shell/game/state/global_state.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 
-void LoadLevelData(int, int, int) {}
+int LevelModelSlot = -1;
 
 void UnloadLevelData() {
   for (Projectile& p : ProjectilePool)
     if (p.state[0] == 1 && p.state[1] == 1) p = Projectile();
+  if (LevelModelSlot != -1) ReleaseModelSlot(LevelModelSlot);
+  LevelModelSlot = -1;
   LevelLights.clear();
   LevelLightCopies.clear();
   LightBoxes.clear();
@@ -88,4 +91,6 @@ void ResetLevelState() {
   ReleaseHudInterfaces();
 }
 
-void UpdateObjectBoxes() {}
+void UpdateObjectBoxes() {
+  if (ObjectBoxTree && ObjectBoxTree->root) UpdateBoxes(ObjectBoxes, ObjectBoxTree.get());
+}

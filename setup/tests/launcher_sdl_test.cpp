@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_app_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "png_file.h"
+#include "tools/testing/run_command.h"
 #include "setup/launcher_app.h"
 #include "setup/launcher_loop.h"
 #include "setup/launcher_sparks.h"
@@ -177,14 +178,9 @@ TEST_F(LauncherSdlTest, TheProgramStopsOnAnOversizedConfigFile) {
   std::string big(6000, '/');
   WriteFile(dir_ / "Config.ini", big);
   std::string command = std::string(bin) + " '" + dir_.string() + "' 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  CommandResult run = RunCommand(command);
+  const std::string& out = run.output;
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(out.find("size of config.in is too big!"), std::string::npos) << out;
   EXPECT_EQ(ReadFile(dir_ / "Config.ini"), big);
 }

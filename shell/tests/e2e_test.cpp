@@ -1,4 +1,6 @@
 // The real KVX binary, run headless on the fake platform.
+#include "tools/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -20,24 +22,11 @@ struct RunResult {
 };
 
 RunResult RunIn(const fs::path& dir, const std::string& command) {
-  std::string full = "cd '" + dir.string() + "' && " + command + " 2>&1";
-  RunResult r;
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-  int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  CommandResult r = RunCommand("cd '" + dir.string() + "' && " + command + " 2>&1");
+  return {r.exitCode, r.output};
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& p) { return ReadFileContents(p.string()); }
 
 class KvxEndToEnd : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 // and dump then create giving the same file.
 #include "resources/tests/test_dir.h"
 
+#include "tools/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -17,18 +19,8 @@ struct ToolRun {
 };
 
 ToolRun Kvxdata(const std::string& args) {
-  const char* bin = std::getenv("KVXDATA_BIN");
-  EXPECT_NE(bin, nullptr);
-  std::string command = std::string(bin ? bin : "kvxdata") + " " + args + " 2>&1";
-  ToolRun run{-1, ""};
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) run.out.append(chunk, n);
-  int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  CommandResult r = RunKvxdata(args);
+  return {r.exitCode, r.output};
 }
 
 TEST(KvxdataScene, CreateInfoDumpCreate) {

@@ -6,7 +6,8 @@ ArrayPool* Vec3ArrayPool = nullptr;
 ArrayPool* UVArrayPool = nullptr;
 ArchiveManager* ArchiveManagerInstance = nullptr;
 MaterialCache* MaterialCacheInstance = nullptr;
-ObjectModelCache* ObjectModelCacheInstance = nullptr;
+// ObjectModelCacheInstance and PersoLibraryInstance are defined by their owners
+// (resources/scene).
 FXListRegistry* FXListRegistryInstance = nullptr;
 GenManagerListRecord* GenManagerList = nullptr;
 RayQuery* WorldRayQuery = nullptr;
@@ -23,7 +24,6 @@ ScenePassList* ScenePassListInstance = nullptr;
 ARayManager* ARayManagerInstance = nullptr;
 SniperControlSlotRecord* SniperControlSlot = nullptr;
 CharacterPointMap* CharacterPointMapInstance = nullptr;
-PersoLibrary* PersoLibraryInstance = nullptr;
 FxReplayList* FxReplayListInstance = nullptr;
 
 bool GameManagerExists(int index) {

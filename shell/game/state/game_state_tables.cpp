@@ -20,7 +20,7 @@ const Vec3 HeroStartPosition{-1542.0f, 0.0f, -2303.0f};
 Perso PersoTable[kPersoCount];
 HeroStateRecord HeroState;
 TrajectoryPlayer TrajectoryPlayers[kTrajectoryPlayerCount];
-TrajectRow TrajectTable[kTrajectRowCount] = {};
+TrajectEntry TrajectTable[kTrajectRowCount];
 ObjAnim ObjAnimTable[kObjAnimCount];
 
 static_assert(std::size(BulletDefTable) == 30);

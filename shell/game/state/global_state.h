@@ -3,6 +3,7 @@
 #pragma once
 
 #include "math/frame.h"
+#include "resources/level/level_tables.h"
 #include "shell/scheduler.h"
 
 #include <cstdint>
@@ -18,39 +19,12 @@ struct ClockRecord {
   double offset = 0.0;
 };
 
-// An 8-byte entry of the level's object lists.
+// An entry of the collision candidate list.
 struct LevelListEntry {
   int32_t first;
   int32_t second;
 };
-// A box: minimum and maximum corners.
-struct LevelBox {
-  float min[3];
-  float max[3];
-};
 static_assert(sizeof(LevelListEntry) == 8);
-static_assert(sizeof(LevelBox) == 24);
-
-// A placeholder for the level containers' element kinds, filled by the
-// level loader.
-struct LevelMeshRef {
-  void* mesh = nullptr;
-};
-// A level object of the scene: its frame and its nodes.
-struct LevelMeshObject {
-  Frame frame;
-  std::vector<void*> nodes;
-};
-// A light of the level.
-struct LevelLight {
-  float position[3] = {};
-  float colour[4] = {};
-  float radius = 0.0f;
-};
-// The box tree over level objects, zone parts or lights.
-struct LevelBoxTree {
-  std::vector<LevelBox> boxes;
-};
 
 extern std::string WindowTitle;
 // GameSoundManager (media/game/sound_manager.h) and GameWindow (the
@@ -62,38 +36,38 @@ extern ClockRecord TextClock;
 extern ClockRecord LevelClock;
 // MonitorTable: view/camera_tables.h.
 extern std::string ModelDirectory;
-extern std::vector<LevelLight> LevelLights;
-extern std::vector<LevelLight> LevelLightCopies;
-extern std::map<std::string, std::vector<int32_t>> NodeWordLists;
-extern std::vector<void*> ObjectWordListRefs;
-extern std::map<std::string, std::vector<int32_t>> NodeFaceMaterials;
-extern std::vector<void*> ObjectFaceMaterialRefs;
+extern std::vector<Light> LevelLights;
+extern std::vector<Light> LevelLightCopies;
+extern std::map<std::string, NodeWordList> NodeWordLists;
+extern std::vector<NodeWordList*> ObjectWordListRefs;
+extern std::map<std::string, NodeFaceMaterialList> NodeFaceMaterials;
+extern std::vector<NodeFaceMaterialList*> ObjectFaceMaterialRefs;
 // CurrentSceneDb and ModelSlotTable: the resources subsystem.
 extern std::vector<LevelListEntry> CollisionCandidates;  // 12-byte entries later
-extern std::map<std::string, LevelMeshRef> LevelRenderMeshes;
-extern LevelMeshObject LevelRenderObject;
-extern std::vector<LevelListEntry> RenderObjectEntries;
-extern std::vector<LevelListEntry> LevelObjectList;
-extern std::map<std::string, LevelMeshRef> LevelCollisionMeshes;
-extern LevelMeshObject LevelCollisionObject;
-extern std::vector<LevelListEntry> ObjectBoxEntries;
-extern std::vector<LevelListEntry> LevelObjectStateList;
-extern std::vector<LevelBox> ObjectBoxes;
-extern std::unique_ptr<LevelBoxTree> ObjectBoxTree;
-extern std::map<std::string, LevelMeshRef> ZoneSceneMeshes;
-extern LevelMeshObject ZoneSceneObject;
+extern std::map<std::string, ModelMesh> LevelRenderMeshes;
+extern MeshObject LevelRenderObject;
+extern std::vector<ObjectNodeEntry> RenderObjectEntries;
+extern std::vector<ObjectListEntry> LevelObjectList;
+extern std::map<std::string, LevelMesh> LevelCollisionMeshes;
+extern MeshObject LevelCollisionObject;
+extern std::vector<ObjectNodeEntry> ObjectBoxEntries;
+extern std::vector<ObjectListEntry> LevelObjectStateList;
+extern std::vector<BBox> ObjectBoxes;
+extern std::unique_ptr<BoxTree> ObjectBoxTree;
+extern std::map<std::string, LevelMesh> ZoneSceneMeshes;
+extern MeshObject ZoneSceneObject;
 extern std::string ZoneHitName;
-extern std::vector<LevelBox> ZoneSceneBoxes;
-extern std::vector<LevelListEntry> ZoneSceneBoxEntries;
-extern std::vector<void*> ZoneSceneNodeRefs;
-extern std::unique_ptr<LevelBoxTree> ZoneBoxTree;
-extern std::vector<LevelBox> LightBoxes;
-extern std::unique_ptr<LevelBoxTree> LightBoxTree;
+extern std::vector<BBox> ZoneSceneBoxes;
+extern std::vector<ObjectNodeEntry> ZoneSceneBoxEntries;
+extern std::vector<MeshNode*> ZoneSceneNodeRefs;
+extern std::unique_ptr<BoxTree> ZoneBoxTree;
+extern std::vector<BBox> LightBoxes;
+extern std::unique_ptr<BoxTree> LightBoxTree;
 extern std::vector<int32_t> LightBoxIndices;
-extern std::map<std::string, std::vector<int32_t>> ZoneMap;
-extern std::map<std::string, std::vector<int32_t>> ZonePartLists;
-extern std::map<std::string, std::vector<int32_t>> ZoneObjectLists;
-extern std::map<std::string, std::vector<int32_t>> PortalObjectMap;
+extern std::map<std::string, ZoneRecord> ZoneMap;
+extern std::map<std::string, ZoneEntry> ZonePartLists;
+extern std::map<std::string, ZoneEntry> ZoneObjectLists;
+extern std::map<std::string, PortalObjectRef> PortalObjectMap;
 extern Vec3 DoorRayPoint;
 // PickupTable, ItemDefTable, ScriptEntityRecords, CameraTable, WeaponDefTable
 // and ProjectilePool are declared by their owners.

@@ -2,6 +2,8 @@
 // directory: it starts, reaches the game frame task, runs a number of frames
 // and shuts down; a second instance leaves at once; a missing archive ends
 // in the "Error" box.
+#include "tools/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -20,17 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string output;
-};
+using RunResult = CommandResult;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string ReadFile(const fs::path& p) { return ReadFileContents(p.string()); }
 
 class GameEndToEnd : public ::testing::Test {
  protected:
@@ -57,15 +51,7 @@ class GameEndToEnd : public ::testing::Test {
   RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
     std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake " + environment +
                           " timeout " + std::to_string(limitSeconds) + " '" + bin_ + "' 2>&1";
-    RunResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand(command);
   }
 
   std::string bin_;

@@ -7,6 +7,7 @@
 #include "hud/text_manager.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/level/definition_tables.h"
+#include "resources/level/tests/level_fixture.h"
 #include "script/script_services.h"
 #include "shell/clock.h"
 #include "shell/game/game_flow.h"
@@ -245,6 +246,8 @@ TEST_F(FrameTaskTest, EscapeWaitsForAnUnpausedFrame) {
 }
 
 TEST_F(FrameTaskTest, EscapeInTheFrameOfALevelChangeWaitsForTheNext) {
+  GameDirectory dir;
+  WriteTestLevels({25});
   RequestedLevel = 25;
   LevelChangeRequest = 1;
   MenuRequestEsc = 1;
@@ -273,6 +276,8 @@ TEST_F(FrameTaskTest, TheGameKeysRaiseTheMenuRequests) {
 }
 
 TEST_F(FrameTaskTest, ALevelChangeReplacesTheLevelBehindAPausedClock) {
+  GameDirectory dir;
+  WriteTestLevels({13, 25});
   CurrentLevel = 25;
   RequestedLevel = 13;
   LevelChangeRequest = 1;

@@ -11,6 +11,7 @@
 #include "shell/game/state/game_managers.h"
 #include "shell/game/state/global_state.h"
 #include "shell/game/tests/game_test_env.h"
+#include "resources/level/tests/level_fixture.h"
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 
@@ -33,11 +34,13 @@ class GameFlowTest : public ::testing::Test {
     ScreenHeight = ConfigSettings.resolutionHeight;
     g_progress.clear();
     LoadingProgressObserver = &RecordProgress;
+    WriteTestLevels({25});
   }
   void TearDown() override {
     StopGameTasks();
     ReleaseGameManagers();
   }
+  GameDirectory dir_;
 };
 
 TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
@@ -45,7 +48,8 @@ TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
   PersoTable[0].life = 1;
   StartNewGame();
   EXPECT_EQ(CurrentLevel, 25);
-  EXPECT_EQ(g_progress, (std::vector<int>{0, 50, 60, 70, 80, 85, 90, 100}));
+  EXPECT_EQ(g_progress,
+            (std::vector<int>{0, 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 50, 60, 70, 80, 85, 90, 100}));
   EXPECT_EQ(LevelStartFrame, 1);
   EXPECT_FALSE(LoadingScreenOpen);
 

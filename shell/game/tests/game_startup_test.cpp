@@ -14,6 +14,7 @@
 #include "shell/game/state/game_managers.h"
 #include "view/view_services.h"
 #include "shell/game/tests/game_test_env.h"
+#include "resources/level/tests/level_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST_F(GameStartupTest, AnUnreadableConfigIniIsLeftAsItIs) {
 
 TEST_F(GameStartupTest, ANewResolutionTakesEffectAtTheNextLevelLoad) {
   dir_.WriteArchives();
+  WriteTestLevels({25});
   GameStartup(nullptr);
   ConfigSettings.resolutionWidth = 800;
   ConfigSettings.resolutionHeight = 600;

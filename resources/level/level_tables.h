@@ -1,0 +1,71 @@
+// The record kinds of the per-level tables: what the level loader fills from
+// the level's scene file and what the renderer, collision, doors, scripts
+// and zone visibility read. The tables themselves are global objects
+// (shell/game/state/global_state.h).
+#pragma once
+
+#include "math/bbox.h"
+#include "math/box_tree.h"
+#include "render/material.h"
+#include "resources/scene/level_mesh.h"
+#include "resources/scene/light.h"
+#include "resources/scene/mesh_object.h"
+#include "resources/scene/model_mesh.h"
+#include "resources/scene/scene_db.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Object flags of a level object (render and collision node alike).
+enum : uint32_t {
+  kObjectDrawn = 0x1,
+  kObjectCollides = 0x2,
+  kObjectPortalOrDoor = 0x8,
+  kObjectMirror = 0x80,
+  kObjectAnimated = 0x800,
+  kObjectGun = 0x1000,
+  kObjectCamera = 0x2000,
+  kObjectMirrorAlongX = 0x4000,
+  kObjectMirrorAlongZ = 0x8000,
+};
+
+// A node's per-face material overrides: the node's entries and one
+// material per element of its entryMaterials (null when absent).
+struct NodeFaceMaterialList {
+  std::vector<ScenePair32> entries;
+  std::vector<Material*> materials;
+};
+using NodeWordList = std::vector<uint32_t>;
+
+// {object index, node}: one per object that has a mesh.
+struct ObjectNodeEntry {
+  int32_t objectIndex = 0;
+  MeshNode* node = nullptr;
+};
+// {node, index of the last ObjectNodeEntry so far (-1 before the first)}:
+// one per object.
+struct ObjectListEntry {
+  MeshNode* node = nullptr;
+  int32_t lastEntry = 0;
+};
+
+// A zone and its neighbours: portal object name -> the other zone's code.
+struct ZoneRecord {
+  std::string code;
+  std::map<std::string, std::string> portals;
+};
+struct ZoneMember {
+  MeshNode* node = nullptr;
+  int32_t objectIndex = 0;
+};
+struct ZoneEntry {
+  std::string code;
+  std::vector<ZoneMember> members;  // in the order they were added
+};
+struct PortalObjectRef {
+  MeshNode* node = nullptr;
+  uint8_t linked = 0;
+};

@@ -1,0 +1,73 @@
+// The demo game's tables as start-up and a level load of level 25 read
+// them: every row of the GEN files defined, the models loaded, the names
+// resolved across the tables, and level 25's trajectories with their kinds.
+#include "platform/fake/fake_platform.h"
+#include "resources/archive_manager.h"
+#include "resources/level/definition_tables.h"
+#include "script/script_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("KVX_BINARY_DIR");
+    const fs::path game = fs::path(binary ? binary : ".") / "game";
+    if (!fs::exists(game / "Datas" / "Gens.gtz")) GTEST_SKIP() << "the demo game directory is not built";
+    platform::fake::Use();
+    platform::fake::Reset();
+    previous_ = fs::current_path();
+    fs::current_path(game);
+    ArchiveManager& archives = TheArchiveManager();
+    archives.AddArchive("Objects", "Datas\\objects.gtz", "");
+    archives.AddArchive("Trajects", "Datas\\Trajects.gtz", "");
+    archives.AddArchive("Gens", "Datas\\Gens.gtz", "");
+  }
+  void TearDown() override {
+    if (previous_.empty()) return;
+    ReleaseLevelTrajects();
+    ReleaseAllTrajects();
+    ReleaseWeapons();
+    ReleaseItems();
+    ReleaseBullets();
+    TheArchiveManager().CloseAll();
+    fs::current_path(previous_);
+  }
+  fs::path previous_;
+};
+
+TEST_F(DemoTablesTest, StartUpTablesAndLevel25Trajectories) {
+  InitAllBullets();
+  InitAllItems();
+  InitAllWeapons();
+  EXPECT_EQ(BulletDefTable[0].name, "COLT_BULLET");
+  EXPECT_GE(BulletDefTable[0].modelSlot, 0);
+  EXPECT_EQ(BulletDefTable[1].physics, 1);
+  EXPECT_EQ(ItemDefTable[0].kind, kItemMedikit);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ItemDefTable[i].loaded, 1) << i;
+  const WeaponDef& colt = WeaponDefTable[0];
+  EXPECT_EQ(colt.loaded, 1);
+  EXPECT_EQ(colt.bullet, 0);
+  EXPECT_EQ(colt.reloadItem, FindItemByName("COLT_AMMO"));
+  EXPECT_NE(colt.fireFrame, nullptr);
+  EXPECT_NE(colt.targetFrame, nullptr);
+
+  TrajectIndexList.clear();
+  InitAllTraject();
+  EXPECT_EQ(TrajectTotalCount, 1);
+  EXPECT_EQ(TrajectTable[0].kind, kTrajectFromGen);
+  InitLevelTrajects(25);
+  ASSERT_EQ(TrajectTotalCount, 4);
+  int kinds = 0;
+  for (int row = 1; row < 4; ++row) kinds |= TrajectTable[row].kind;
+  EXPECT_EQ(kinds, kTrajectHideouts | kTrajectClosedPath | kTrajectAttackPositions);
+}
+
+}  // namespace

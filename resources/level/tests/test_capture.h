@@ -1,0 +1,20 @@
+// Shared by the table loader tests: the debug lines written during a test,
+// and the text of the error a call throws.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+inline std::string DebugLines;
+inline void CaptureLine(const char* line) { DebugLines += line; }
+
+// The message of the std::runtime_error `f` throws, empty when none.
+inline std::string ThrownBy(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
