@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class MeshObject;
 
 constexpr int kPersoCount = 64;
 constexpr int kTrajectoryPlayerCount = 100;
@@ -43,6 +46,12 @@ struct Perso {
   int32_t weaponFlags = 0;
   int32_t perceptionCount = 0;
   PerceptionEntry perception[kPerceptionMax];
+  // The skeleton (its nodes by number) and the skin (the compiled mesh of
+  // its second node is the skin mesh); none until a model is bound.
+  MeshObject* skeleton = nullptr;
+  MeshObject* skin = nullptr;
+  // One byte per skin triangle: 1 when shots can strike it.
+  std::vector<uint8_t> hittableTriangles;
 };
 
 struct HeroStateRecord {

@@ -1,8 +1,7 @@
-// The character collision passes. The sweeps and the zone test need the
-// level's collision meshes, which come with the resources subsystem; until
-// a level is loaded there is nothing to collide with.
+// The per-frame character collision passes. They move the characters with
+// the sphere sweeps once the characters carry their skeletons and collision
+// settings; until then the characters do not collide.
 #include "math/collision/character_collision.h"
 
 void GereColPerso() {}
 void CheckCorvanWallCol() {}
-void CheckZoneCollisionHero() {}

@@ -3,10 +3,7 @@
 // start-up use them.
 #pragma once
 
-// The world ray query (one per run, created by InitGameManagers).
-struct RayQuery {
-  int hitCount = 0;
-};
+#include "math/collision/ray_query.h"
 
 void GereColPerso();
 void CheckCorvanWallCol();

@@ -24,7 +24,7 @@ std::map<std::string, NodeWordList> NodeWordLists;
 std::vector<NodeWordList*> ObjectWordListRefs;
 std::map<std::string, NodeFaceMaterialList> NodeFaceMaterials;
 std::vector<NodeFaceMaterialList*> ObjectFaceMaterialRefs;
-std::vector<LevelListEntry> CollisionCandidates;
+std::vector<CollisionCandidate> CollisionCandidates;
 std::map<std::string, ModelMesh> LevelRenderMeshes;
 MeshObject LevelRenderObject;
 std::vector<ObjectNodeEntry> RenderObjectEntries(1000);

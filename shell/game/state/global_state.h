@@ -19,12 +19,13 @@ struct ClockRecord {
   double offset = 0.0;
 };
 
-// An entry of the collision candidate list.
-struct LevelListEntry {
-  int32_t first;
-  int32_t second;
+// An entry of the collision candidate list: a level object, one of its
+// mesh's faces and the object's index in LevelObjectList.
+struct CollisionCandidate {
+  MeshNode* object = nullptr;
+  uint16_t face = 0;
+  int32_t objectIndex = 0;
 };
-static_assert(sizeof(LevelListEntry) == 8);
 
 extern std::string WindowTitle;
 // GameSoundManager (media/game/sound_manager.h) and GameWindow (the
@@ -43,7 +44,7 @@ extern std::vector<NodeWordList*> ObjectWordListRefs;
 extern std::map<std::string, NodeFaceMaterialList> NodeFaceMaterials;
 extern std::vector<NodeFaceMaterialList*> ObjectFaceMaterialRefs;
 // CurrentSceneDb and ModelSlotTable: the resources subsystem.
-extern std::vector<LevelListEntry> CollisionCandidates;  // 12-byte entries later
+extern std::vector<CollisionCandidate> CollisionCandidates;
 extern std::map<std::string, ModelMesh> LevelRenderMeshes;
 extern MeshObject LevelRenderObject;
 extern std::vector<ObjectNodeEntry> RenderObjectEntries;

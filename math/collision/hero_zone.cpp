@@ -1,0 +1,46 @@
+// The hero's zone test: each frame, the zone volumes that a short vertical
+// segment through the hero crosses, by name, for the scripts and the zone
+// visibility.
+#include "math/collision/character_collision.h"
+
+#include "characters/perso.h"
+#include "math/collision/object_space.h"
+#include "math/collision/segment_query_state.h"
+#include "math/geometry_queries.h"
+#include "shell/game/state/global_state.h"
+
+namespace {
+
+constexpr int kZoneNameSlots = 9;
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return text;
+}
+
+// 1 when the segment crosses any face of the zone object, either side.
+bool CrossesZoneObject(MeshNode* node, const Vec3& start, const Vec3& end) {
+  return WalkNodeFaceHits(node, start, end, 3, [](uint16_t, const SegmentHit&, const Vec3&) { return true; });
+}
+
+}  // namespace
+
+void CheckZoneCollisionHero() {
+  HeroState.zoneCount = 0;
+  HeroState.inZone = 0;
+  const Perso* hero = HeroPerso ? HeroPerso : &PersoTable[0];
+  if (!ZoneBoxTree || !ZoneBoxTree->root) return;
+  const Vec3 start{hero->position.x, hero->position.y - 100.0f, hero->position.z};
+  const Vec3 end{hero->position.x, hero->position.y + 30.0f, hero->position.z};
+  BoxTreeQuerySegment(&ObjectTreeQuery, ZoneBoxTree.get(), start, end);
+  for (uint16_t leaf : ObjectTreeQuery.results) {
+    if (leaf >= ZoneSceneBoxEntries.size()) continue;
+    MeshNode* node = ZoneSceneBoxEntries[leaf].node;
+    if (node == nullptr || node->mesh == nullptr || !CrossesZoneObject(node, start, end)) continue;
+    HeroState.zoneNames[HeroState.zoneCount] = UpperAscii(node->name);
+    ++HeroState.zoneCount;
+    HeroState.inZone = 1;
+    if (HeroState.zoneCount >= kZoneNameSlots) break;
+  }
+}
