@@ -13,3 +13,8 @@ int GetWallStopBullet(uint32_t wall) {
   auto it = WallCollisionTable.find(wall);
   return it == WallCollisionTable.end() ? 1 : it->second.stopBullet;
 }
+
+int GetWallMaterial(uint32_t wall) {
+  auto it = WallCollisionTable.find(wall);
+  return it == WallCollisionTable.end() ? -1 : it->second.material;
+}

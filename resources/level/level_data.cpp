@@ -38,6 +38,8 @@ void UnloadLevelData() {
   LevelRenderMeshes.clear();
   FrameAssign(&LevelRenderObject.frame, *WorldFrame());
   LevelRenderObject.nodes.clear();
+  // The sweeps' candidates point into the collision meshes.
+  CollisionCandidates.clear();
   LevelCollisionMeshes.clear();
   FrameAssign(&LevelCollisionObject.frame, *WorldFrame());
   LevelCollisionObject.nodes.clear();

@@ -10,6 +10,7 @@
 namespace {
 
 void ClearTables() {
+  CollisionCandidates.clear();
   ObjectBoxTree.reset();
   ObjectBoxes.clear();
   ObjectBoxEntries.clear();
