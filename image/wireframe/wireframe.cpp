@@ -1,0 +1,138 @@
+// Wireframe drawing: the transform pass, the near/far cut of each triangle
+// and the closed outline.
+#include "image/wireframe/wireframe.h"
+
+#include "render/mesh_renderer_base.h"
+#include "resources/scene/compiled_mesh.h"
+#include "view/view_projection.h"
+
+#include <cstddef>
+
+namespace {
+
+// A mesh renderer used only for outlines.
+struct OutlineBuffer;
+class WireframeRenderer : public MeshRendererBase {
+ public:
+  WireframeRenderer() : MeshRendererBase(2048, 2048) {}
+  OutlineBuffer* outline = nullptr;
+};
+
+constexpr size_t kOutlinePoints = 64;
+
+struct OutlineBuffer {
+  PixelPoint points[kOutlinePoints] = {};
+  size_t writePosition = 0;
+  Image* image = nullptr;
+  ClipRect clip{};
+  uint32_t colour = 0;
+
+  void Add(float x, float y) {
+    if (writePosition < kOutlinePoints) points[writePosition++] = PixelPoint{ToPixel(x), ToPixel(y)};
+  }
+  // Truncation toward zero, held in a range where it is defined.
+  static int32_t ToPixel(float v) {
+    if (!(v > -1.0e9f && v < 1.0e9f)) return v > 0 ? 1000000000 : -1000000000;
+    return static_cast<int32_t>(v);
+  }
+};
+
+WireframeRenderer gRenderer;
+OutlineBuffer gOutline;
+
+enum class Drawer { kPerspective, kOrthographic, kVanishingPoint };
+
+// The screen point where the edge from b to a crosses the plane at depth p.
+void AddCrossing(const ViewProjection& view, Drawer drawer, const Vec3& b, const Vec3& a,
+                 float p) {
+  const float t = (p - b.z) / (a.z - b.z);
+  const float x = b.x + t * (a.x - b.x);
+  const float y = b.y + t * (a.y - b.y);
+  switch (drawer) {
+    case Drawer::kPerspective:
+      gOutline.Add(view.centreX + view.scaleX * x / p, view.centreY + view.scaleY * y / p);
+      break;
+    case Drawer::kOrthographic:
+      gOutline.Add(view.centreX + view.scaleX * x, view.centreY + view.scaleY * y);
+      break;
+    case Drawer::kVanishingPoint: {
+      const float s = p / (p - view.vanishingPoint.z);
+      gOutline.Add(view.centreX + view.scaleX * (s * view.vanishingPoint.x + (1.0f - s) * x),
+                   view.centreY + view.scaleY * (s * view.vanishingPoint.y + (1.0f - s) * y));
+      break;
+    }
+  }
+}
+
+void DrawOutlines(const ViewProjection& view, const CompiledMesh& mesh, Drawer drawer) {
+  const MeshRendererBase& r = gRenderer;
+  for (size_t t = 0; t < r.triangleCount; ++t) {
+    const uint8_t flag = r.triangleFlags[t];
+    if (flag & kTriangleHidden) continue;
+    gOutline.writePosition = 0;
+    const uint16_t* corner = &mesh.indices[t * 3];
+    if (!(flag & (kTriangleNear | kTriangleFar))) {
+      for (int k = 0; k < 3; ++k) {
+        const Vec2& s = r.screenPositions[corner[k]];
+        gOutline.Add(s.x, s.y);
+      }
+    } else {
+      for (int j = 0; j < 3; ++j) {
+        const uint16_t ia = corner[j], ib = corner[(j + 2) % 3];
+        const Vec3& a = r.viewPositions[ia];
+        const Vec3& b = r.viewPositions[ib];
+        const bool aNear = r.outcodes[ia] & 16, aFar = r.outcodes[ia] & 32;
+        const bool bNear = r.outcodes[ib] & 16, bFar = r.outcodes[ib] & 32;
+        if (aNear) {
+          if (bFar) AddCrossing(view, drawer, b, a, view.farDistance);
+          if (!bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
+        } else if (aFar) {
+          if (bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
+          if (!bFar) AddCrossing(view, drawer, b, a, view.farDistance);
+        } else {
+          if (bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
+          if (bFar) AddCrossing(view, drawer, b, a, view.farDistance);
+          gOutline.Add(r.screenPositions[ia].x, r.screenPositions[ia].y);
+        }
+      }
+    }
+    const size_t n = gOutline.writePosition;
+    if (n < 3) continue;
+    DrawLine(*gOutline.image, gOutline.points[0], gOutline.points[n - 1], gOutline.clip,
+             gOutline.colour);
+    for (size_t i = n - 1; i > 0; --i)
+      DrawLine(*gOutline.image, gOutline.points[i], gOutline.points[i - 1], gOutline.clip,
+               gOutline.colour);
+  }
+}
+
+}  // namespace
+
+uint32_t WireframeDrawFlags(int viewKind, uint32_t meshFlags) {
+  uint32_t flags = 0x6300000u | (static_cast<uint32_t>(viewKind & 6) << 8);
+  if (meshFlags & 0x10) flags |= 0x1080000u;
+  return flags;
+}
+
+const MeshRendererBase& WireframeRendererState() { return gRenderer; }
+
+void DrawMeshWireframeClipped(Image& image, ViewProjection& view, Frame* frame,
+                              const CompiledMesh& mesh, const ClipRect& clip,
+                              const uint32_t& colour) {
+  gOutline.image = &image;
+  gOutline.clip = clip;
+  gOutline.colour = colour;
+  gRenderer.outline = &gOutline;
+  const uint32_t flags = WireframeDrawFlags(view.kind, mesh.flags);
+  gRenderer.TransformMesh(view, frame, mesh, flags);
+  if (gRenderer.rejectCode & kMeshRejectMask) return;
+  const Drawer drawer = (flags & 0x200)   ? Drawer::kOrthographic
+                        : (flags & 0x400) ? Drawer::kVanishingPoint
+                                          : Drawer::kPerspective;
+  DrawOutlines(view, mesh, drawer);
+}
+
+void DrawMeshWireframe(Image& image, ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
+                       const uint32_t& colour) {
+  DrawMeshWireframeClipped(image, view, frame, mesh, WholeImageRect(image), colour);
+}
