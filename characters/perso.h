@@ -12,6 +12,7 @@
 #include <vector>
 
 class MeshObject;
+struct FootEffectState;
 
 constexpr int kPersoCount = 64;
 constexpr int kTrajectoryPlayerCount = 100;
@@ -19,6 +20,18 @@ constexpr int kPerceptionMax = 64;
 
 constexpr int kPersoFlagRemoved = 0x100;
 constexpr int kPersoFlagInvulnerable = 0x4000;
+// Flag bits the collision passes branch on.
+constexpr int kPersoFlagLanded = 0x8;
+constexpr int kPersoFlagFreeSweep = 0x10;
+constexpr int kPersoFlagFalling = 0x20;
+constexpr int kPersoFlagZoneOnly = 0x40;
+constexpr int kPersoFlagNoSweep = 0x80;
+constexpr int kPersoFlagFrozenInAir = 0x100000;
+
+// Actions of a fall and its two landings.
+constexpr int kActionFalling = 37;
+constexpr int kActionLandLow = 38;
+constexpr int kActionLandHigh = 39;
 
 struct PerceptionEntry {
   float distance = 0.0f;
@@ -52,6 +65,28 @@ struct Perso {
   MeshObject* skin = nullptr;
   // One byte per skin triangle: 1 when shots can strike it.
   std::vector<uint8_t> hittableTriangles;
+
+  // Collision with the level. Lengths of the collision scale with
+  // sizeFactor; the first node of the skeleton is its root node.
+  float sizeFactor = 1.0f;
+  float collisionRadius = 0.0f;
+  Vec3 rootPosition{0.0f, 0.0f, 0.0f};
+  Vec3 previousRootPosition{0.0f, 0.0f, 0.0f};
+  int32_t collisionState = 0;
+  int32_t headingWords[2] = {0, 0};
+  Frame axesFrame;  // the character's orientation for the probe offsets
+  Frame* torsoFrame = nullptr;
+  int32_t floorObjectIndex = -1;
+  std::string floorName;
+  Vec3 fallStart{0.0f, 0.0f, 0.0f};
+  Vec3 aiTarget{0.0f, 0.0f, 0.0f};
+  Vec3 aiGoal{0.0f, 0.0f, 0.0f};
+  int32_t followsPath = 0;
+  int32_t aiMode = 0;
+  int32_t footstepsEnabled = 0;
+  FootEffectState* footEffects = nullptr;  // not owned
+  Frame* leftFoot = nullptr;
+  Frame* rightFoot = nullptr;
 };
 
 struct HeroStateRecord {

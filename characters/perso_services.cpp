@@ -64,6 +64,32 @@ int IsPersoPresent(const Perso* record) {
 // No voices are loaded yet.
 void SayRandomHeroLine(int, int) {}
 
+// Positions are not checked against the level yet.
+int CheckPersoPosValid(int) { return 1; }
+
+void StartPersoFall(int row, int) {
+  if (row < 0 || row >= kPersoCount) return;
+  Perso& p = PersoTable[row];
+  p.flags |= kPersoFlagFalling;
+  p.fallStart = p.rootPosition;
+}
+
+void SetPersoAction(int row, int action, float speed) { StartPersoAction(row, action, speed); }
+
+// No paths are loaded yet: the goal itself is the next point.
+Vec3 ChoosePathTraject(int, const Vec3& goal, int, int) { return goal; }
+
+// The feet are not placed apart yet: the floor point itself.
+Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion&) {
+  *out = floorPoint;
+  return out;
+}
+
+// The hero's aim chains are not bound to a skeleton yet.
+void UpdateHeroAimChains() {}
+void ApplyHeroArmAim() {}
+void ApplyHeroAimRotations() {}
+
 // The definition files are read by the characters subsystem.
 void LoadPersoFlagDefs() {}
 void LoadPersoDefs() {}

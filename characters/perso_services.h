@@ -36,6 +36,19 @@ int IsPersoEnemy(int a, int b);
 int IsPersoPresent(const Perso* record);
 void SayRandomHeroLine(int situation, int count);
 
+// What the collision passes ask of a character.
+int CheckPersoPosValid(int row);
+// Sets the falling flag and remembers where the fall began.
+void StartPersoFall(int row, int mode);
+void SetPersoAction(int row, int action, float speed);
+// The next point towards goal on the character's path.
+Vec3 ChoosePathTraject(int row, const Vec3& goal, int mode, int steps);
+// Where the hero's feet meet the floor point under orientation q.
+Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion& q);
+void UpdateHeroAimChains();
+void ApplyHeroArmAim();
+void ApplyHeroAimRotations();
+
 void LoadPersoFlagDefs();
 void LoadPersoDefs();
 void LoadPerso(int row, const char* definitionName, const char* instanceName);

@@ -1,7 +1,76 @@
-// The per-frame character collision passes. They move the characters with
-// the sphere sweeps once the characters carry their skeletons and collision
-// settings; until then the characters do not collide.
+// The per-frame character collision pass: every present character is swept
+// from where its root node was to where the animation put it, then settled
+// on the floor, let fall, or only told which zone it is in.
 #include "math/collision/character_collision.h"
 
-void GereColPerso() {}
-void CheckCorvanWallCol() {}
+#include "characters/perso.h"
+#include "characters/perso_services.h"
+#include "math/collision/footsteps.h"
+#include "math/collision/sphere_sweeps.h"
+#include "resources/scene/mesh_object.h"
+
+namespace {
+
+Frame* RootNode(Perso& p) {
+  if (p.skeleton == nullptr || p.skeleton->nodes.empty()) return nullptr;
+  return &p.skeleton->nodes.front()->frame;
+}
+
+bool IsResting(const Perso& p) {
+  return p.rootPosition.x == p.previousRootPosition.x && p.rootPosition.y == p.previousRootPosition.y &&
+         p.rootPosition.z == p.previousRootPosition.z && (p.flags & 0x78) == 0 &&
+         ((p.headingWords[0] ^ p.headingWords[1]) & 0xFFF000) == 0;
+}
+
+void CollidePerso(int row) {
+  Perso& p = PersoTable[row];
+  Frame* root = RootNode(p);
+  if (root == nullptr) return;  // no skeleton bound: nothing to collide
+  const float s = p.sizeFactor;
+  CheckPersoPosValid(row);
+  if (IsResting(p)) {
+    p.collisionState = 3;
+    return;
+  }
+  p.flags &= ~kPersoFlagLanded;
+  p.collisionState &= ~0x2;
+  if (p.flags & kPersoFlagNoSweep) {
+    ProbePersoZoneFirst(row);
+    p.previousRootPosition = p.rootPosition;
+    return;
+  }
+  const float radius = s * p.collisionRadius;
+  if ((p.flags & kPersoFlagFreeSweep) && !(p.flags & kPersoFlagFalling))
+    SweepPersoSphere3D(&p.skeleton->frame, root, &p.previousRootPosition, radius, &p.axesFrame, 150.0f * s,
+                       75.0f * s, 80.0f * s);
+  else
+    SweepPersoSphere(&p.skeleton->frame, root, &p.previousRootPosition, radius, &p.axesFrame, 150.0f * s,
+                     75.0f * s, 60.0f * s);
+  Vec3 r;
+  GetWorldPosition(&r, root);
+  FrameSetPosition(&p.axesFrame, WorldFrame(), r);
+
+  if (p.flags & kPersoFlagFalling)
+    FallPerso(row);
+  else if (p.flags & kPersoFlagZoneOnly)
+    ProbePersoZoneCandidates(row);
+  else if (p.flags & kPersoFlagFreeSweep)
+    ProbePersoZoneWorld(row);
+  else
+    FollowPersoFloor(row);
+
+  if (row == HeroRow) UpdateHeroAimChains();
+  if (p.footEffects != nullptr && p.footstepsEnabled && p.leftFoot != nullptr && p.rightFoot != nullptr)
+    RunFootEffects(p.footEffects, p.leftFoot, p.rightFoot);
+  GetWorldPosition(&p.rootPosition, root);
+}
+
+}  // namespace
+
+void GereColPerso() {
+  for (int row = 0; row < kPersoCount; ++row) {
+    if (!IsPersoPresent(&PersoTable[row])) continue;
+    CollidePerso(row);
+  }
+  ApplyHeroArmAim();
+}

@@ -5,6 +5,21 @@
 
 #include "math/collision/ray_query.h"
 
+// Sweeps every present character along its path, settles it on the floor
+// or lets it fall, and records the floor it stands on.
 void GereColPerso();
+// Pushes the hero back until his weapon is out of the walls.
 void CheckCorvanWallCol();
 void CheckZoneCollisionHero();
+
+// The ground steps of one character slot.
+void FollowPersoFloor(int row);
+void FallPerso(int row);
+void ProbePersoZoneCandidates(int row);
+void ProbePersoZoneFirst(int row);
+void ProbePersoZoneWorld(int row);
+
+// Falls higher than this kill.
+inline constexpr float kDeadlyFallHeight = 2500.0f;
+// The most passes of the weapon push-out per frame.
+inline constexpr int kWeaponWallPasses = 10;
