@@ -1,10 +1,11 @@
 // TGA and WAV reading and writing for the movie tool.
 #include "media/qev/tools/tool_files.h"
 
+#include "shell/config/config_settings.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -39,17 +40,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(error, temporary, std::string("cannot be written: ") + std::strerror(errno));
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) return Fail(error, temporary, "write failed");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) return Fail(error, path, "cannot be replaced: " + ec.message());
-  return true;
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return ::WriteFileAtomically(path, view, &error);
 }
 
 bool ReadTga(const std::string& path, ToolPicture& picture, std::string& error) {
