@@ -8,15 +8,20 @@
 #include "math/vec.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 class MeshObject;
 struct FootEffectState;
+struct Material;
 
 constexpr int kPersoCount = 64;
 constexpr int kTrajectoryPlayerCount = 100;
 constexpr int kPerceptionMax = 64;
+constexpr int kPostureGroupCount = 30;
+constexpr int kPersoActionCount = 138;  // the ActionTable's length
+constexpr int kMaxPersoAttacks = 45;
 
 constexpr int kPersoFlagRemoved = 0x100;
 constexpr int kPersoFlagInvulnerable = 0x4000;
@@ -27,6 +32,9 @@ constexpr int kPersoFlagFalling = 0x20;
 constexpr int kPersoFlagZoneOnly = 0x40;
 constexpr int kPersoFlagNoSweep = 0x80;
 constexpr int kPersoFlagFrozenInAir = 0x100000;
+constexpr int kPersoFlagDead = 0x4;
+constexpr int kPersoFlagHasStickAttack = 0x200000;
+constexpr int kPersoFlagStickHold = 0x400000;
 
 // Actions of a fall and its two landings.
 constexpr int kActionFalling = 37;
@@ -39,14 +47,41 @@ struct PerceptionEntry {
   int kind = 0;  // 2 = seen
 };
 
+// One attack of a character, from an ATTACK_<i> section of its definition.
+struct PersoAttack {
+  int32_t selected = 0;  // 1 once read
+  int32_t group = 0;
+  int32_t animation = -1;  // action id
+  int32_t type = -1;       // index of AttackTypeNames
+  int32_t fireFrame = 0;
+  int32_t bullet = 0;  // row of the bullet definitions
+  int32_t damage = 0;
+  float perfectDistance = 0.0f;
+  float minDistance = 0.0f;
+  float maxDistance = 0.0f;
+  float reach = 0.0f;  // STICK attacks only
+  int32_t endAnimation = -1;
+  int32_t fireFrequency = 0;
+  int32_t moveFrequency = 0;
+  Frame* frame = nullptr;  // skeleton node of the attack, none when unnamed
+};
+
 struct Perso {
-  Perso() = default;
+  Perso() {
+    for (auto& group : animHandles)
+      for (int32_t& h : group) h = -1;
+  }
   std::string instanceName;
   std::string definitionName;
   char zoneCode[3] = {0, 0, 0};
   int32_t flags = 0;
-  int32_t currentAction = 0;
-  float actionSpeed = 0.0f;
+  // Primary action (ActionTable id), its blend-in and priority; the
+  // upper-body action, -1 when none; the posture group in use.
+  int32_t stateCode = 0;
+  float actionBlend = 0.0f;
+  int32_t actionPriority = 0;
+  int32_t upperAction = -1;
+  int32_t posture = 0;
   int32_t currentWeapon = -1;
   int32_t rememberedWeapon = -1;
   int32_t aiKind = 0;
@@ -87,6 +122,40 @@ struct Perso {
   FootEffectState* footEffects = nullptr;  // not owned
   Frame* leftFoot = nullptr;
   Frame* rightFoot = nullptr;
+
+  // Animations: the slot of each (posture group, action id), -1 for none,
+  // and per group 1 when the AI may move in it (it has a walk, run or
+  // escape animation).
+  int32_t animHandles[kPostureGroupCount][kPersoActionCount];
+  int32_t postureAiFlags[kPostureGroupCount] = {};
+  // Attacks read from the definition file.
+  int32_t attackCount = 0;
+  int32_t currentAttack = -1;
+  PersoAttack attacks[kMaxPersoAttacks];
+  float attackTimer = 0.0f;
+  // Model: its slot, the per-face state of the skin mesh (1 present, 0
+  // removed; one byte per face) and the environment-mapped material.
+  int32_t modelSlot = -1;
+  uint8_t meshStateFlags = 0;
+  int32_t faceCount = 0;
+  std::vector<uint8_t> faceStates;
+  Material* envMaterial = nullptr;
+  // Lights that light the character, kept by the light picking.
+  std::map<int32_t, float> lightMap;
+
+  // Hero controls: the lying enemy a close blow may finish (-1 none), the
+  // move direction from the keys, the turning time, the facing yaw.
+  int32_t finishingTarget = -1;
+  int32_t targetRow = -1;
+  Vec3 inputMove{0.0f, 0.0f, 0.0f};
+  float speedRot = 0.5f;
+  float heading = 0.0f;
+  int32_t shotWord = 0;
+  int32_t reactionWord = 0;
+  // The camera's offset from the hero (neutral (0, -400, 0)) and the value
+  // the camera modes read.
+  Vec3 viewOffset{0.0f, -400.0f, 0.0f};
+  float cameraModeValue = 0.0f;
 };
 
 struct HeroStateRecord {

@@ -36,14 +36,14 @@ void PlacePerso(int row, const Vec3& position) {
 
 void ResetPersoAction(int row) {
   if (row < 0 || row >= kPersoCount) return;
-  PersoTable[row].currentAction = 0;
-  PersoTable[row].actionSpeed = 0.0f;
+  PersoTable[row].stateCode = 0;
+  PersoTable[row].actionBlend = 0.0f;
 }
 
 int StartPersoAction(int row, int action, float speed) {
   if (row < 0 || row >= kPersoCount) return 0;
-  PersoTable[row].currentAction = action;
-  PersoTable[row].actionSpeed = speed;
+  PersoTable[row].stateCode = action;
+  PersoTable[row].actionBlend = speed;
   return 1;
 }
 

@@ -82,6 +82,8 @@ Vec3* FrameLocalToWorldPoint(Vec3* result, Frame* frame, const Vec3& p);
 Vec3* GetWorldPosition(Vec3* result, Frame* frame);
 Vec3* TransformPointBetweenFrames(Vec3* result, Frame* target, Frame* source, const Vec3& p);
 Vec3* RotateDirBetweenFrames(Vec3* result, Frame* target, Frame* source, const Vec3& v);
+// v turned by frame's world orientation (no scale, no translation).
+Vec3* FrameRotateToWorld(Vec3* result, Frame* frame, const Vec3& v);
 // A length of frame's space in world units (0 taken as 1).
 float FrameScaleLength(Frame* frame, float length);
 // A length of source's space measured in target's space (0 taken as 1).

@@ -34,6 +34,11 @@ Vec3* RotateDirBetweenFrames(Vec3* result, Frame* target, Frame* source, const V
   return QuatRotateVec3Inverse(result, target->worldQ, w);
 }
 
+Vec3* FrameRotateToWorld(Vec3* result, Frame* frame, const Vec3& v) {
+  FrameUpdateWorld(frame);
+  return QuatRotateVec3(result, frame->worldQ, v);
+}
+
 float FrameScaleLength(Frame* frame, float length) {
   FrameUpdateWorld(frame);
   return ZeroAsOne(frame->worldScale * length);

@@ -95,7 +95,7 @@ void FallPerso(int row) {
     RecordFloor(p);
     p.flags &= ~(kPersoFlagFalling | kPersoFlagFrozenInAir);
     p.flags |= kPersoFlagLanded;
-    if (p.currentAction == kActionFalling) {
+    if (p.stateCode == kActionFalling) {
       StartPersoAction(row, height < 200.0f ? kActionLandLow : kActionLandHigh, 1.0f);
       if (row == 0) ApplyHeroAimRotations();
     }

@@ -269,6 +269,10 @@ TEST(Frame, PointsDirectionsAndTransformsBetweenFrames) {
   EXPECT_NEAR(T.scale, 0.25f, 1e-6f);
   GetRelativeTransform(&T, &c, &b, kTransformRotation);
   RotateDirBetweenFrames(&dir, &c, &b, p);
+  Vec3 toWorld, viaWorldDir;
+  FrameRotateToWorld(&toWorld, &b, p);
+  RotateDirBetweenFrames(&viaWorldDir, WorldFrame(), &b, p);
+  ExpectVecNear(toWorld, viaWorldDir, 1e-5f);
   ExpectVecNear(*TransformApply(&viaTransform, T, p), dir, 1e-5f);
   GetRelativeTransform(&T, &c, &b, 3);
   ExpectVecNear(*TransformApply(&viaTransform, T, p), p, 0);

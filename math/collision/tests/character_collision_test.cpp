@@ -204,12 +204,12 @@ TEST_F(CharacterCollisionTest, ACharacterFallsOffALedgeAndLands) {
       const float y = ch.root().y;
       EXPECT_LE(y - lastY, 15.0f);
       lastY = y;
-      if (ch.perso().currentAction == kActionFalling) sawFalling = true;
+      if (ch.perso().stateCode == kActionFalling) sawFalling = true;
     }
     EXPECT_TRUE(sawFalling) << c.drop;
     EXPECT_EQ(ch.perso().flags & kPersoFlagFalling, 0) << c.drop;
     EXPECT_NE(ch.perso().flags & kPersoFlagLanded, 0) << c.drop;
-    EXPECT_EQ(ch.perso().currentAction, c.landing) << c.drop;
+    EXPECT_EQ(ch.perso().stateCode, c.landing) << c.drop;
     EXPECT_NEAR(ch.root().y, c.drop, 0.01f) << c.drop;
     EXPECT_EQ(std::string(ch.perso().zoneCode), "lo");
     EXPECT_EQ(ch.perso().life, 100);

@@ -1,0 +1,51 @@
+// The 138 character actions: name (the key animation files and scripts name
+// the action by), kind bits and priority, indexed by action id.
+#pragma once
+
+#include <cstdint>
+
+struct ActionEntry {
+  const char* name;
+  int32_t kind;
+  int32_t priority;
+};
+
+constexpr int kActionCount = 138;
+// Kind bits.
+constexpr int32_t kActionMoves = 4;      // the action moves the character
+constexpr int32_t kActionFullBody = 16;  // no upper-body action beside it
+
+// Action ids named in code.
+enum ActionId : int32_t {
+  A_STAT = 0,
+  A_WALK = 1,
+  A_RUN = 2,
+  A_SHOOT = 6,
+  A_STRAFE_LEFT = 15,
+  A_STRAFE_RIGHT = 16,
+  A_DEGAINE = 17,
+  A_RENGAINE = 19,
+  A_FALL = 37,
+  A_LAND = 38,
+  A_HIGHLAND = 39,
+  A_BACKRUN = 63,
+  A_STAT_1 = 78,
+  A_STAT_2 = 79,
+  A_STICK = 83,
+  A_STICK_4 = 87,
+  A_ESCAPE = 112,
+  A_LAY = 133,
+  A_STICKUP = 134,
+  A_STARTRELOAD = 135,
+  A_REPULSE = 137,
+};
+
+extern const ActionEntry ActionTable[kActionCount];
+
+// Kind bits of an action id; 0 for an id outside the table.
+int32_t ActionKind(int action);
+// First id whose name equals text exactly; -1 when none.
+int FindActionIdByName(const char* text);
+// Upper-cases text in place, then the first id whose name equals it ignoring
+// case; -1 when none or when text is null.
+int FindActionByName(char* text);
