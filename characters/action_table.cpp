@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-const ActionEntry ActionTable[kActionCount] = {
+const ActionEntry ActionTable[kActionTableSize] = {
     {"A_STAT", 1, 1},
     {"A_WALK", 5, 1},
     {"A_RUN", 5, 1},
@@ -146,13 +146,13 @@ const ActionEntry ActionTable[kActionCount] = {
 };
 
 int32_t ActionKind(int action) {
-  if (action < 0 || action >= kActionCount) return 0;
+  if (action < 0 || action >= kActionTableSize) return 0;
   return ActionTable[action].kind;
 }
 
 int FindActionIdByName(const char* text) {
   if (!text) return -1;
-  for (int i = 0; i < kActionCount; ++i)
+  for (int i = 0; i < kActionTableSize; ++i)
     if (std::strcmp(ActionTable[i].name, text) == 0) return i;
   return -1;
 }
@@ -160,7 +160,7 @@ int FindActionIdByName(const char* text) {
 int FindActionByName(char* text) {
   if (!text) return -1;
   for (char* c = text; *c; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  for (int i = 0; i < kActionCount; ++i)
+  for (int i = 0; i < kActionTableSize; ++i)
     if (strcasecmp(ActionTable[i].name, text) == 0) return i;
   return -1;
 }

@@ -10,7 +10,7 @@ struct ActionEntry {
   int32_t priority;
 };
 
-constexpr int kActionCount = 138;
+constexpr int kActionTableSize = 138;
 // Kind bits.
 constexpr int32_t kActionMoves = 4;      // the action moves the character
 constexpr int32_t kActionFullBody = 16;  // no upper-body action beside it
@@ -40,7 +40,7 @@ enum ActionId : int32_t {
   A_REPULSE = 137,
 };
 
-extern const ActionEntry ActionTable[kActionCount];
+extern const ActionEntry ActionTable[kActionTableSize];
 
 // Kind bits of an action id; 0 for an id outside the table.
 int32_t ActionKind(int action);

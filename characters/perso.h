@@ -117,6 +117,10 @@ struct Perso {
   Vec3 aiTarget{0.0f, 0.0f, 0.0f};
   Vec3 aiGoal{0.0f, 0.0f, 0.0f};
   int32_t followsPath = 0;
+  // Wall avoidance: seconds left of the current avoidance, and the side to
+  // turn to when the target is dead ahead (non-zero: left).
+  float avoidanceTimer = 0.0f;
+  int32_t preferredTurnSide = 0;
   int32_t aiMode = 0;
   int32_t footstepsEnabled = 0;
   FootEffectState* footEffects = nullptr;  // not owned

@@ -1,7 +1,8 @@
 // World segment queries and sphere sweeps per second on the demo level 25
-// (KVX_GAME_DIR, else build/game): the shared nearest-hit query, the
-// first-hit test, the ray query object and the sweep query, over a fixed
-// set of segments spread across the level.
+// (KVX_GAME_DIR, else build/game) and on a level ten times its size made
+// from it: the shared nearest-hit query, the first-hit test, the ray query
+// object and the sweep query, over a fixed set of segments spread across
+// the level. Argument 0 is the demo level, 1 the large one.
 #include "math/collision/last_hit.h"
 #include "math/collision/ray_query.h"
 #include "math/collision/sphere_sweeps.h"
@@ -9,6 +10,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
+#include "resources/level/bench_level_scenes.h"
 #include "resources/level/level_data.h"
 #include "shell/game/state/global_state.h"
 
@@ -42,16 +44,26 @@ float Between(uint32_t& state, float lo, float hi) {
 }
 
 std::vector<Segment> g_segments;
+int g_loadedLevel = -1;
 
-bool LoadDemoLevel() {
-  if (!g_segments.empty()) return true;
+// Loads the demo level (which 0) or the large level (which 1) from its game
+// directory and spreads the segments over its object boxes.
+bool LoadLevel(int which) {
+  if (g_loadedLevel == which) return true;
   platform::fake::Use();
-  const char* dir = std::getenv("KVX_GAME_DIR");
-  const std::string gameDir = std::filesystem::absolute(dir ? dir : "build/game").string();
+  if (g_loadedLevel != -1) UnloadLevelData();
+  g_loadedLevel = -1;
+  g_segments.clear();
+  static std::string largeDir;
+  const std::string demoDir = BenchDemoGameDir();
+  if (which == 1 && largeDir.empty()) largeDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(demoDir)));
+  const std::string gameDir = which == 1 ? largeDir : demoDir;
   if (chdir(gameDir.c_str()) != 0) return false;
-  TheArchiveManager().AddArchive("Gens", "Datas/Gens.gtz", "");
+  TheArchiveManager().CloseArchive("Gens");
+  if (std::filesystem::exists("Datas/Gens.gtz")) TheArchiveManager().AddArchive("Gens", "Datas/Gens.gtz", "");
   LoadLevelData(25, 0, 0);
   if (ObjectBoxes.empty()) return false;
+  g_loadedLevel = which;
   BBox all = ObjectBoxes[0];
   for (const BBox& b : ObjectBoxes) BBoxUnion(&all, all, b);
   uint32_t state = 12345;
@@ -68,7 +80,7 @@ bool LoadDemoLevel() {
 
 template <class Cast>
 void RunSegments(benchmark::State& state, Cast cast) {
-  if (!LoadDemoLevel()) {
+  if (!LoadLevel(int(state.range(0)))) {
     state.SkipWithError("the demo game directory is not built");
     return;
   }
@@ -80,6 +92,7 @@ void RunSegments(benchmark::State& state, Cast cast) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["hit share"] = double(hits) / double(std::max<int64_t>(1, state.iterations()));
+  state.counters["objects"] = double(ObjectBoxes.size());
 }
 
 void BM_CollideSegment(benchmark::State& state) {
@@ -116,9 +129,9 @@ void BM_SweepSphere(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CollideSegment);
-BENCHMARK(BM_CollideSegmentTwoSided);
-BENCHMARK(BM_IsSegmentBlocked);
-BENCHMARK(BM_RayQueryCast);
-BENCHMARK(BM_SweepSphere);
+BENCHMARK(BM_CollideSegment)->Arg(0)->Arg(1);
+BENCHMARK(BM_CollideSegmentTwoSided)->Arg(0)->Arg(1);
+BENCHMARK(BM_IsSegmentBlocked)->Arg(0)->Arg(1);
+BENCHMARK(BM_RayQueryCast)->Arg(0)->Arg(1);
+BENCHMARK(BM_SweepSphere)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();
