@@ -98,8 +98,6 @@ struct Perso {
   // its second node is the skin mesh); none until a model is bound.
   MeshObject* skeleton = nullptr;
   MeshObject* skin = nullptr;
-  // One byte per skin triangle: 1 when shots can strike it.
-  std::vector<uint8_t> hittableTriangles;
 
   // Collision with the level. Lengths of the collision scale with
   // sizeFactor; the first node of the skeleton is its root node.
@@ -137,8 +135,9 @@ struct Perso {
   int32_t currentAttack = -1;
   PersoAttack attacks[kMaxPersoAttacks];
   float attackTimer = 0.0f;
-  // Model: its slot, the per-face state of the skin mesh (1 present, 0
-  // removed; one byte per face) and the environment-mapped material.
+  // Model: its slot, the per-face state of the skin mesh (1 present: drawn
+  // and hittable; 0 removed; one byte per face) and the environment-mapped
+  // material.
   int32_t modelSlot = -1;
   uint8_t meshStateFlags = 0;
   int32_t faceCount = 0;

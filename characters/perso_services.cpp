@@ -3,6 +3,8 @@
 // only the record fields the game flow reads and writes.
 #include "characters/perso_services.h"
 
+#include "characters/action_table.h"
+
 #include <algorithm>
 
 Perso* HeroPerso = nullptr;
@@ -41,9 +43,10 @@ void ResetPersoAction(int row) {
 }
 
 int StartPersoAction(int row, int action, float speed) {
-  if (row < 0 || row >= kPersoCount) return 0;
+  if (row < 0 || row >= kPersoCount || action < 0 || action >= kActionTableSize) return 0;
   PersoTable[row].stateCode = action;
   PersoTable[row].actionBlend = speed;
+  PersoTable[row].actionPriority = ActionTable[action].priority;
   return 1;
 }
 
@@ -54,8 +57,15 @@ void HolsterWeapon() {
   if (HeroPerso) HeroPerso->currentWeapon = -1;
 }
 
-// No character groups are loaded yet, so nobody is hostile to anybody.
-int IsPersoEnemy(int, int) { return 0; }
+// The relation of each pair of rows, standing in for the class relation
+// table until character classes are loaded: 2 hostile, all 0 by default.
+uint8_t PersoRowRelations[kPersoCount][kPersoCount] = {};
+
+int IsPersoEnemy(int a, int b) {
+  if (a < 0 || a >= kPersoCount || b < 0 || b >= kPersoCount) return 0;
+  if (PersoTable[b].flags & 0x60000) return 0;
+  return PersoRowRelations[a][b] == 2 ? 1 : 0;
+}
 
 int IsPersoPresent(const Perso* record) {
   return record->life != 0 && (record->flags & kPersoFlagRemoved) == 0;
@@ -74,7 +84,18 @@ void StartPersoFall(int row, int) {
   p.fallStart = p.rootPosition;
 }
 
-void SetPersoAction(int row, int action, float speed) { StartPersoAction(row, action, speed); }
+// A request is refused while the running action has a higher priority; the
+// refusal gives that priority back.
+int SetPersoAction(int row, int action, float speed) {
+  if (row < 0 || row >= kPersoCount) return 0;
+  Perso& p = PersoTable[row];
+  p.flags &= ~0xC00000;
+  if ((p.flags & 0x40000) && action == 1) action = 71;
+  if (action < 0 || action >= kActionTableSize) return 0;
+  if (static_cast<uint32_t>(p.actionPriority) > static_cast<uint32_t>(ActionTable[action].priority))
+    return p.actionPriority;
+  return StartPersoAction(row, action, speed);
+}
 
 // No paths are loaded yet: the goal itself is the next point.
 Vec3 ChoosePathTraject(int, const Vec3& goal, int, int) { return goal; }
@@ -94,9 +115,17 @@ void ApplyHeroAimRotations() {}
 void LoadPersoFlagDefs() {}
 void LoadPersoDefs() {}
 
-// Names the row; its model and animations come with the characters subsystem.
+namespace {
+PersoDefinitionLoader DefinitionLoader = nullptr;
+}  // namespace
+
+void SetPersoDefinitionLoader(PersoDefinitionLoader loader) { DefinitionLoader = loader; }
+
+// Names the row, then lets the installed loader read its definition file.
+// The other keys of the file come with the characters subsystem.
 void LoadPerso(int row, const char* definitionName, const char* instanceName) {
   if (row < 0 || row >= kPersoCount) return;
   PersoTable[row].definitionName = definitionName;
   PersoTable[row].instanceName = instanceName;
+  if (DefinitionLoader) DefinitionLoader(row);
 }

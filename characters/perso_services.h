@@ -32,7 +32,10 @@ void ResetPersoAction(int row);
 int StartPersoAction(int row, int action, float speed);
 void AttachWeaponToNode(int row, const char* nodeName);
 void HolsterWeapon();
+// 1 when b is hostile to a: never while b has flag 0x20000 or 0x40000,
+// else when the relation of the two is 2.
 int IsPersoEnemy(int a, int b);
+extern uint8_t PersoRowRelations[kPersoCount][kPersoCount];
 int IsPersoPresent(const Perso* record);
 void SayRandomHeroLine(int situation, int count);
 
@@ -40,7 +43,9 @@ void SayRandomHeroLine(int situation, int count);
 int CheckPersoPosValid(int row);
 // Sets the falling flag and remembers where the fall began.
 void StartPersoFall(int row, int mode);
-void SetPersoAction(int row, int action, float speed);
+// Requests an action; 1 started, 0 not started, or the running priority
+// when that is higher than the action's.
+int SetPersoAction(int row, int action, float speed);
 // The next point towards goal on the character's path.
 Vec3 ChoosePathTraject(int row, const Vec3& goal, int mode, int steps);
 // Where the hero's feet meet the floor point under orientation q.
@@ -52,3 +57,8 @@ void ApplyHeroAimRotations();
 void LoadPersoFlagDefs();
 void LoadPersoDefs();
 void LoadPerso(int row, const char* definitionName, const char* instanceName);
+// The loading of a named row from its definition file (model, animations,
+// attacks) lives with the resource loaders, which the game installs here;
+// without it LoadPerso only names the row.
+using PersoDefinitionLoader = void (*)(int row);
+void SetPersoDefinitionLoader(PersoDefinitionLoader loader);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class HudInterface;
+
 struct HudFontList {
   int count = 0;
 };
@@ -15,6 +17,10 @@ struct InterfaceRegistry {
   void HandleKey(int keyNumber);
   // Opens every interface (the inventory key).
   void OpenAll();
+  // Called every frame while an interface has the focus.
+  void CheckClose();
+  // The registered interface of that name (exact), null when none.
+  HudInterface* Find(const char* name);
 };
 
 void CreateLifeNumberFont();

@@ -1,9 +1,11 @@
-// The transform and clip-code pass of one mesh under one frame.
+// The transform and clip-code pass of one mesh under one frame, or of a
+// rigid skin under the frames of its object's nodes.
 #include "render/mesh_renderer_base.h"
 
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "resources/scene/compiled_mesh.h"
+#include "resources/scene/mesh_object.h"
 #include "view/view_projection.h"
 
 #include <algorithm>
@@ -15,24 +17,26 @@ MeshRendererBase::MeshRendererBase(size_t vertexCapacity, size_t triangleCapacit
   triangleFlags.reserve(triangleCapacity);
 }
 
-void MeshRendererBase::TransformMesh(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
-                                     uint32_t flags) {
+void MeshRendererBase::BeginTransform(ViewProjection& view, const CompiledMesh& mesh, size_t vertices,
+                                      uint32_t flags) {
   drawFlags = flags;
-  FrameUpdateWorld(frame);
   FrameUpdateWorld(&view.frame);
-  const Frame& camera = view.frame;
-  const float inverseCameraScale = camera.worldScale != 0.0f ? 1.0f / camera.worldScale : 1.0f;
-
+  vertexCount = vertices;
   // A record whose lists are shorter than its counts is drawn from what it has.
-  vertexCount = std::min<size_t>(mesh.vertexCount, mesh.vertices.size());
   triangleCount = std::min<size_t>(mesh.faceCount, mesh.indices.size() / 3);
   viewPositions.resize(vertexCount);
   outcodes.resize(vertexCount);
   screenPositions.resize(vertexCount);
   triangleFlags.resize(triangleCount);
+}
 
+uint32_t MeshRendererBase::TransformVertices(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
+                                             size_t first, size_t count) {
+  FrameUpdateWorld(frame);
+  const Frame& camera = view.frame;
+  const float inverseCameraScale = camera.worldScale != 0.0f ? 1.0f / camera.worldScale : 1.0f;
   uint32_t allOutside = kMeshRejectMask;
-  for (size_t i = 0; i < vertexCount; ++i) {
+  for (size_t i = first; i < first + count; ++i) {
     const Vec3& local = mesh.vertices[i];
     const Vec3 scaled{local.x * frame->worldScale, local.y * frame->worldScale,
                       local.z * frame->worldScale};
@@ -56,8 +60,10 @@ void MeshRendererBase::TransformMesh(ViewProjection& view, Frame* frame, const C
       screenPositions[i].y = s.y;
     }
   }
-  rejectCode = vertexCount == 0 ? kMeshRejectMask : allOutside;
+  return allOutside;
+}
 
+void MeshRendererBase::ClassifyTriangles(const CompiledMesh& mesh) {
   for (size_t t = 0; t < triangleCount; ++t) {
     uint8_t flag = 0;
     uint8_t shared = 0xFF;
@@ -75,4 +81,34 @@ void MeshRendererBase::TransformMesh(ViewProjection& view, Frame* frame, const C
     if (shared & kMeshRejectMask) flag |= kTriangleHidden;
     triangleFlags[t] = flag;
   }
+}
+
+void MeshRendererBase::TransformMesh(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
+                                     uint32_t flags) {
+  BeginTransform(view, mesh, std::min<size_t>(mesh.vertexCount, mesh.vertices.size()), flags);
+  const uint32_t allOutside = TransformVertices(view, frame, mesh, 0, vertexCount);
+  rejectCode = vertexCount == 0 ? kMeshRejectMask : allOutside;
+  ClassifyTriangles(mesh);
+}
+
+void MeshRendererBase::TransformObject(ViewProjection& view, MeshObject& object, const CompiledMesh& mesh,
+                                       uint32_t flags) {
+  const size_t available = std::min<size_t>(mesh.vertexCount, mesh.vertices.size());
+  // The run of each node, cut short where the mesh has fewer vertices.
+  std::vector<size_t> runs(object.nodes.size(), 0);
+  size_t placed = 0;
+  for (size_t k = 0; k < runs.size() && k < mesh.boneVertexCounts.size(); ++k) {
+    runs[k] = std::min<size_t>(mesh.boneVertexCounts[k], available - placed);
+    placed += runs[k];
+  }
+  BeginTransform(view, mesh, placed, flags);
+  uint32_t allOutside = kMeshRejectMask;
+  size_t first = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (runs[k] == 0) continue;
+    allOutside &= TransformVertices(view, &object.nodes[k]->frame, mesh, first, runs[k]);
+    first += runs[k];
+  }
+  rejectCode = vertexCount == 0 ? kMeshRejectMask : allOutside;
+  ClassifyTriangles(mesh);
 }

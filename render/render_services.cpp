@@ -6,14 +6,10 @@
 MeshRenderer GlobalMeshRenderer;
 int MaterialStateManager::frameFlag = 0;
 
-// Nothing is ever put into the pools before the renderer exists.
+// Nothing is ever put into the array pools before the renderer exists.
 void ReleaseArrayPool(ArrayPool* pool) {
   pool->head = nullptr;
   pool->count = 0;
-}
-
-void ReleaseFxPolygonPool(FxPolygonPool* pool) {
-  for (uint32_t& w : pool->words) w = 0;
 }
 
 void MaterialStateManager::BeginFrame() { frameFlag = 1; }

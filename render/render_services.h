@@ -3,6 +3,9 @@
 // end of the frame loops.
 #pragma once
 
+#include "render/fx_polygon_pool.h"
+#include "render/material_cache.h"
+#include "render/mesh_renderer_base.h"
 #include "view/view_projection.h"
 
 #include <cstdint>
@@ -13,19 +16,6 @@ struct ArrayPool {
   int count = 0;
 };
 void ReleaseArrayPool(ArrayPool* pool);
-
-// Free effect vertices and the free polygon lists by vertex count.
-struct FxPolygonPool {
-  uint32_t words[16] = {};
-};
-void ReleaseFxPolygonPool(FxPolygonPool* pool);
-
-class MaterialCache {
- public:
-  void Clear() { count = 0; }
-  void* head = nullptr;
-  int count = 0;
-};
 
 struct ScenePassList {
   int count = 0;
@@ -41,8 +31,11 @@ class MaterialStateManager {
   static int frameFlag;
 };
 
-class MeshRenderer {
+// The one renderer object; its base keeps the transform and lighting
+// results that the transform-only queries read.
+class MeshRenderer : public MeshRendererBase {
  public:
+  MeshRenderer() : MeshRendererBase(2048, 2048) {}
   void BeginScene() {}
   void EndScene() {}
   void FlushDeferredPolygons() {}

@@ -62,6 +62,9 @@ class SniperControl {
   virtual ~SniperControl() = default;
   // A key pressed while the scope is held; 0 ends the key's handling.
   virtual int HandleKey(int keyNumber) = 0;
+  // The frame's input while the scope is held; its result becomes the
+  // slot's active word, and 0 keeps the hero's own controls idle.
+  virtual int HandleInput() { return 1; }
 };
 struct SniperControlSlotRecord {
   int32_t active = 0;

@@ -2,8 +2,9 @@
 # Demo step: the definition tables and trajectories. The GEN files go into
 # Datas/Gens.gtz, the models they name into Datas/objects.gtz (models/A_B.json
 # becomes A/B.DB), the global trajectories into Datas/Trajects.gtz and level
-# 25's own into Datas/Trajs25.gtz; an archive that an earlier step already
-# built keeps its entries.
+# 25's own into Datas/Trajs25.gtz, the hero's model and animations
+# (persos/NAME.json becomes PERSOS/CORVAN/NAME.DB) into Datas/persos.gtz with
+# its index; an archive that an earlier step already built keeps its entries.
 # Usage: build.sh KVXDATA SRCDIR GAMEDIR
 set -euo pipefail
 kvxdata=$1; src=$2; game=$3
@@ -44,3 +45,18 @@ for desc in "$here"/trajs25/*.json; do
   "$kvxdata" tot create "$desc" "$work/trajs25/Datas/Trajs25/$(basename "$desc" .json).TOT"
 done
 "$kvxdata" archive pack "$work/trajs25" "$game/Datas/Trajs25.gtz"
+
+persos_index="$game/Datas/persos.str"
+mkdir -p "$work/persos"
+if [ -f "$game/Datas/persos.gtz" ]; then
+  if [ -f "$persos_index" ]; then
+    "$kvxdata" archive extract "$game/Datas/persos.gtz" "$work/persos" --index "$persos_index"
+  else
+    "$kvxdata" archive extract "$game/Datas/persos.gtz" "$work/persos"
+  fi
+fi
+mkdir -p "$work/persos/PERSOS/CORVAN"
+for desc in "$here"/persos/*.json; do
+  "$kvxdata" scene create "$desc" "$work/persos/PERSOS/CORVAN/$(basename "$desc" .json).DB"
+done
+"$kvxdata" archive pack "$work/persos" "$game/Datas/persos.gtz" --str "$persos_index"

@@ -3,9 +3,11 @@
 // on the floor, let fall, or only told which zone it is in.
 #include "math/collision/character_collision.h"
 
+#include "characters/action_table.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "math/collision/footsteps.h"
+#include "math/collision/perso_wall_steering.h"
 #include "math/collision/sphere_sweeps.h"
 #include "resources/scene/mesh_object.h"
 
@@ -63,6 +65,8 @@ void CollidePerso(int row) {
   if (p.footEffects != nullptr && p.footstepsEnabled && p.leftFoot != nullptr && p.rightFoot != nullptr)
     RunFootEffects(p.footEffects, p.leftFoot, p.rightFoot);
   GetWorldPosition(&p.rootPosition, root);
+  // Computer-controlled characters in a moving action feel for walls ahead.
+  if (row != HeroRow && (ActionKind(p.stateCode) & kActionMoves)) SteerPersoFromWalls(row);
 }
 
 }  // namespace

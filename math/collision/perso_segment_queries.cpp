@@ -39,7 +39,7 @@ void TestPerso(int slot, const Vec3& start, const Vec3& end, bool skipArmour, Pe
   if (mesh == nullptr) return;
   RaycastMesh(PersoRayHits, *p.skeleton, *mesh, start, end, 3, nullptr);
   for (const MeshRayHit& hit : PersoRayHits.hits) {
-    if (hit.face >= p.hittableTriangles.size() || p.hittableTriangles[hit.face] != 1) continue;
+    if (hit.face >= p.faceStates.size() || p.faceStates[hit.face] != 1) continue;
     if (skipArmour && hit.face < mesh->faceWalls.size() && IsArmourWall(mesh->faceWalls[hit.face])) continue;
     Vec3 d;
     Vec3Sub(&d, hit.point, start);

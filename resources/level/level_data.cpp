@@ -4,12 +4,14 @@
 // back.
 #include "resources/level/level_data.h"
 
+#include "characters/perso_lights.h"
 #include "characters/perso_services.h"
 #include "fx/fx_managers.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
+#include "resources/level/perso_anims.h"
 #include "resources/scene/model_slots.h"
 #include "script/script_services.h"
 #include "shell/game/state/game_managers.h"
@@ -20,6 +22,7 @@
 int LevelModelSlot = -1;
 
 void UnloadLevelData() {
+  FreePersoLightMaps();
   for (Projectile& p : ProjectilePool)
     if (p.state[0] == 1 && p.state[1] == 1) p = Projectile();
   if (LevelModelSlot != -1) ReleaseModelSlot(LevelModelSlot);
@@ -56,11 +59,16 @@ void UnloadLevelData() {
 }
 
 void ReleasePersosExceptHero() {
-  for (int row = 1; row < kPersoCount; ++row) ResetPersoRecord(row);
+  for (int row = 1; row < kPersoCount; ++row) {
+    ReleasePersoResources(row);
+    ResetPersoRecord(row);
+  }
+  if (HeroPerso && IsPersoPresent(HeroPerso)) SwitchHeroLight(nullptr, 0);
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }
 
 void ReleaseAllPersos() {
+  ReleasePersoResources(0);
   ResetPersoRecord(0);
   ReleasePersosExceptHero();
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();

@@ -18,6 +18,7 @@
 #include "render/render_services.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
+#include "resources/level/perso_loader.h"
 #include "script/script_services.h"
 #include "shell/config_file.h"
 #include "shell/game/state/game_managers.h"
@@ -83,6 +84,7 @@ void LoadBehindLoadingScreen() {
   ResetAllPersoRows();
   SetLoadingProgress(35);
   PointHeroAtRowZero();
+  SetPersoDefinitionLoader(LoadPersoDefinition);
   LoadPerso(0, "Corvan", "Corvan");
   SetLoadingProgress(40);
   SetLoadingProgress(50);

@@ -3,6 +3,7 @@
 // resting and zone-only characters, and the hero's weapon kept out of walls.
 #include "math/collision/character_collision.h"
 
+#include "characters/action_table.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "math/collision/tests/collision_fixture.h"
@@ -90,6 +91,29 @@ TEST_F(CharacterCollisionTest, ACharacterSweptIntoAWallSlidesAlongItAndStaysOnTh
     EXPECT_EQ(ch.perso().flags & kPersoFlagFalling, 0);
     EXPECT_NEAR(ch.perso().rootPosition.x, r.x, 1e-3f);
     EXPECT_NEAR(ch.perso().previousRootPosition.x, r.x, 1e-3f);
+  }
+}
+
+TEST_F(CharacterCollisionTest, OnlyComputerCharactersInAMovingActionSteerAwayFromWalls) {
+  CollisionLevel level;
+  level.Add("gh_floor", {500, 10, 500}, {0, 10, 0}, 0x3);
+  level.Add("gh_wall", {100, 100, 1}, {0, 0, -30}, 0x1);  // right in front of the feelers
+  level.Build();
+  struct Case {
+    int row, action;
+    bool turns;
+  } cases[] = {
+      {4, A_WALK, true},
+      {4, A_RUN, true},
+      {4, A_STAT, false},   // standing still: no feelers
+      {0, A_WALK, false},   // the player steers the hero
+  };
+  for (const Case& c : cases) {
+    Character ch(c.row, {0, 0, 0}, {0, 0, 1});
+    ch.perso().stateCode = c.action;
+    ch.perso().aiTarget = {200, 0, -200};
+    GereColPerso();
+    EXPECT_EQ(ch.perso().heading != 0.0f, c.turns) << c.row << " " << c.action;
   }
 }
 

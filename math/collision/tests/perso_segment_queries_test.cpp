@@ -42,7 +42,7 @@ class PersoSegmentTest : public ::testing::Test {
     p.instanceName = "guard_01";
     p.skeleton = &skeleton;
     p.skin = &skin;
-    p.hittableTriangles.assign(4, 1);
+    p.faceStates.assign(4, 1);
   }
   void TearDown() override { ResetPersoRecord(kSlot); }
 
@@ -79,10 +79,10 @@ TEST_F(PersoSegmentTest, FollowsTheBonesAndSkipsUnhittableTriangles) {
   EXPECT_NEAR(LastHit.worldPoint.x, 10.25f, kEps);
 
   FrameSetPosition(&skeleton.nodes[1]->frame, WorldFrame(), Vec3{0, 0, 0});
-  PersoTable[kSlot].hittableTriangles = {1, 1, 0, 0};  // the head taken off
+  PersoTable[kSlot].faceStates = {1, 1, 0, 0};  // the head taken off
   ASSERT_EQ(CollideSegmentPerso(kSlot, &front, &back), 1);
   EXPECT_EQ(LastHit.partName, "hips");
-  PersoTable[kSlot].hittableTriangles = {0, 0, 0, 0};
+  PersoTable[kSlot].faceStates = {0, 0, 0, 0};
   EXPECT_EQ(CollideSegmentPerso(kSlot, &front, &back), 0);
   EXPECT_EQ(LastHit.kind, kLastHitNone);
 }

@@ -12,6 +12,8 @@
 
 #include "resources/level/tests/test_capture.h"
 
+#include "resources/level/tests/level_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,16 +51,6 @@ SceneMesh Triangle(const std::string& name) {
   return m;
 }
 
-SceneNode Node(const std::string& name, const std::string& parent, const std::string& mesh, uint32_t flags = 0) {
-  SceneNode n;
-  n.rec = kSceneNodeRecordVersion;
-  n.name = name;
-  n.kindName = flags ? "skeleton" : "mesh";
-  n.meshName = mesh;
-  n.parentName = parent;
-  n.flags = flags;
-  return n;
-}
 
 std::vector<uint8_t> Scene(std::initializer_list<SceneNode> nodes) {
   SceneDb db;
@@ -83,12 +75,13 @@ class DefinitionLoadersTest : public ::testing::Test {
     // The models of the tests, in the archive "Objects".
     std::vector<ArchiveSourceDirectory> roots(1);
     roots[0].name = "MODELS";
-    roots[0].AddFile("GUN.DB", Scene({Node("Gun", "", "body"), Node("fire1", "Gun", ""), Node("Target", "Gun", ""),
-                                      Node("TARGET1", "Gun", ""), Node("LAZER", "Gun", "")}));
-    roots[0].AddFile("SHOT.DB", Scene({Node("Shot", "", "body")}));
-    roots[0].AddFile("DRONE.DB", Scene({Node("Hull", "", "body"), Node("Root", "", "", 1),
-                                        Node("1: axe rotore - 1", "Root", "", 1),
-                                        Node("2: H\xE9LICE - 2", "Root", "", 1)}));
+    roots[0].AddFile("GUN.DB", Scene({MakeChildNode("Gun", "", "body"), MakeChildNode("fire1", "Gun", ""),
+                                      MakeChildNode("Target", "Gun", ""), MakeChildNode("TARGET1", "Gun", ""),
+                                      MakeChildNode("LAZER", "Gun", "")}));
+    roots[0].AddFile("SHOT.DB", Scene({MakeChildNode("Shot", "", "body")}));
+    roots[0].AddFile("DRONE.DB", Scene({MakeChildNode("Hull", "", "body"), MakeChildNode("Root", "", "", 1),
+                                        MakeChildNode("1: axe rotore - 1", "Root", "", 1),
+                                        MakeChildNode("2: H\xE9LICE - 2", "Root", "", 1)}));
     dir.Write("Datas/objects.gtz", BuildArchive(roots).gtz);
     TheArchiveManager().AddArchive("Objects", "Datas\\objects.gtz", "");
   }

@@ -40,6 +40,18 @@ SceneNode MakeLevelNode(const std::string& name, const std::string& mesh, Vec3 p
   return n;
 }
 
+SceneNode MakeChildNode(const std::string& name, const std::string& parent, const std::string& mesh,
+                        uint32_t flags) {
+  SceneNode n;
+  n.rec = kSceneNodeRecordVersion;
+  n.name = name;
+  n.kindName = flags ? "skeleton" : "mesh";
+  n.meshName = mesh;
+  n.parentName = parent;
+  n.flags = flags;
+  return n;
+}
+
 SceneDb MakeTestLevelScene() {
   SceneDb db;
   db.header = kSceneDbHeaderTag;

@@ -12,6 +12,10 @@
 SceneMesh MakeBoxMesh(const std::string& name, Vec3 half);
 // A root node showing `mesh` at `position`.
 SceneNode MakeLevelNode(const std::string& name, const std::string& mesh, Vec3 position);
+// A node under `parent` (none: "") showing `mesh` (none: ""); flags 1 makes
+// it a skeleton node.
+SceneNode MakeChildNode(const std::string& name, const std::string& parent, const std::string& mesh,
+                        uint32_t flags = 0);
 
 // The test level, objects in this order (node names o00 ...):
 //  0 aa_sol_part  1 bb_sol_part  2 aa_enc_bb  3 aa_dor_cc  4 (no mesh)

@@ -1,0 +1,192 @@
+// Turning and moving characters: the turn keeps the pivot bone where it is
+// by moving the body frame around it, and the heading word follows the
+// heading so the collision pass can tell when the character turned.
+#include "characters/perso_moves.h"
+
+#include "characters/action_table.h"
+#include "characters/perso.h"
+#include "characters/perso_services.h"
+#include "resources/scene/mesh_object.h"
+#include "shell/game/state/frame_state.h"
+
+#include <cmath>
+
+Vec3 LastTurnPivotOffset{0.0f, 0.0f, 0.0f};
+PersoStrafeMove PersoStrafeMoves[kPersoCount];
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr int kActionLeft = 4;
+constexpr int kActionRight = 5;
+constexpr int kActionBack = 3;
+constexpr int kActionStartRun = 33;
+constexpr int kActionStartBackRun = 62;
+
+bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
+
+bool Stands(const Perso& p) { return p.stateCode == A_STAT || p.stateCode == A_STAT_1 || p.stateCode == A_STAT_2; }
+
+// The frame that places the model, the frame the pivot is measured in and
+// the pivot bone (null without a skeleton: the body frame turns in place).
+struct TurnFrames {
+  Frame* body;
+  Frame* placement;
+  Frame* pivot;
+};
+
+TurnFrames FramesOf(Perso& p) {
+  if (p.skeleton && !p.skeleton->nodes.empty() && p.skeleton->nodes[0])
+    return {&p.skeleton->frame, &p.frame, &p.skeleton->nodes[0]->frame};
+  return {&p.frame, p.frame.parent, nullptr};
+}
+
+// Places the body frame so that the pivot stays put while the frame turns
+// by r; `set` replaces the orientation instead of turning it.
+void TurnAboutPivot(Perso& p, const Quaternion& r, bool set) {
+  TurnFrames f = FramesOf(p);
+  if (f.pivot) {
+    Vec3 n, b;
+    FrameGetPosition(&n, f.pivot, f.placement);
+    FrameGetPosition(&b, f.body, f.placement);
+    Vec3Sub(&LastTurnPivotOffset, b, n);
+    Vec3 turned;
+    QuatRotateVec3(&turned, r, LastTurnPivotOffset);
+    Vec3 at;
+    FrameSetPosition(f.body, f.placement, *Vec3Add(&at, n, turned));
+  }
+  if (set)
+    FrameSetOrientation(f.body, f.placement, r);
+  else
+    FrameRotate(f.body, f.placement, r);
+}
+
+// The previous heading word takes the yaw bits (12..23) of the heading
+// word, which then takes `yaw`.
+void StoreYaw(Perso& p, int32_t yaw) {
+  constexpr int32_t kYawBits = 0xFFF000;
+  p.headingWords[1] = (p.headingWords[1] & ~kYawBits) | (p.headingWords[0] & kYawBits);
+  p.headingWords[0] = (p.headingWords[0] & ~kYawBits) | ((yaw & 0xFFF) << 12);
+}
+
+void MarkHeroMove(int row) {
+  if (row == HeroRow) HeroMoveActionWord = 1;
+}
+
+}  // namespace
+
+int PersoGroupHasAction(int row, int action) {
+  if (!ValidRow(row) || action < 0 || action >= kPersoActionCount) return 0;
+  const Perso& p = PersoTable[row];
+  if (p.posture < 0 || p.posture >= kPostureGroupCount) return 0;
+  return p.animHandles[p.posture][action] != -1 ? 1 : 0;
+}
+
+void TurnPerso(int row, float radians) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  TurnAboutPivot(p, QuatFromAxisAngle(kUp, radians), false);
+  p.heading += radians;
+  StoreYaw(p, static_cast<int32_t>(p.heading * 4096.0f / (2.0f * kPi)));
+}
+
+void TurnPersoLeft(int row, int noAnimation) {
+  if (!ValidRow(row)) return;
+  if (noAnimation == 0 && PersoGroupHasAction(row, kActionLeft)) SetPersoAction(row, kActionLeft, 0.0f);
+  TurnPerso(row, -static_cast<float>(LapTime) / PersoTable[row].speedRot);
+}
+
+void TurnPersoRight(int row, int noAnimation) {
+  if (!ValidRow(row)) return;
+  if (noAnimation == 0 && PersoGroupHasAction(row, kActionRight)) SetPersoAction(row, kActionRight, 0.0f);
+  TurnPerso(row, static_cast<float>(LapTime) / PersoTable[row].speedRot);
+}
+
+void SetPersoHeading(int row, int heading) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  const float angle = static_cast<float>(heading) * 2.0f * kPi / 4096.0f;
+  TurnAboutPivot(p, QuatFromAxisAngle(kUp, angle), true);
+  p.heading = angle;
+  StoreYaw(p, heading);
+}
+
+void SetPersoPosition(int row, const Vec3& position) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  if (p.skeleton) {
+    FrameSetPosition(&p.skeleton->frame, WorldFrame(), position);
+    if (!p.skeleton->nodes.empty() && p.skeleton->nodes[0])
+      FrameSetPosition(&p.skeleton->nodes[0]->frame, WorldFrame(), position);
+  }
+  p.previousRootPosition = position;
+  p.position = position;
+  p.headingWords[1] = (p.headingWords[1] & ~0xFFF000) | (p.headingWords[0] & 0xFFF000);
+  p.flags |= kPersoFlagLanded;
+  FrameSetPosition(&p.frame, WorldFrame(), position);
+}
+
+void SetPersoStanding(int row, int standing) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  if (standing) {
+    p.flags &= ~kPersoFlagLying;
+  } else {
+    p.flags &= ~0x70;
+    p.flags |= kPersoFlagLying;
+  }
+}
+
+void StartPersoMoveAction2(int row) {
+  if (!ValidRow(row)) return;
+  MarkHeroMove(row);
+  Perso& p = PersoTable[row];
+  if (row == HeroRow && p.stateCode == A_LAND) {
+    StartPersoAction(row, A_RUN, 4.0f);
+    return;
+  }
+  const int action = PersoGroupHasAction(row, kActionStartRun) && Stands(p) ? kActionStartRun : A_RUN;
+  SetPersoAction(row, action, 1.0f);
+}
+
+void StartPersoBackRun(int row) {
+  if (!ValidRow(row)) return;
+  MarkHeroMove(row);
+  Perso& p = PersoTable[row];
+  if (PersoGroupHasAction(row, kActionStartBackRun) && Stands(p)) {
+    SetPersoAction(row, kActionStartBackRun, 1.0f);
+    return;
+  }
+  const int action = PersoGroupHasAction(row, A_BACKRUN) ? A_BACKRUN : kActionBack;
+  SetPersoAction(row, action, p.stateCode == action ? 1.0f : 3.0f);
+}
+
+void SetPersoStrafeMove(int row, float angle, float speed) {
+  if (!ValidRow(row)) return;
+  PersoStrafeMoves[row] = {angle, speed};
+  PersoTable[row].flags |= kPersoFlagStrafeMove;
+}
+
+void StartHeroStrafe(float amount) {
+  Perso& hero = PersoTable[HeroRow];
+  if (hero.flags & (kPersoFlagFalling | kPersoFlagZoneOnly | kPersoFlagStickHold)) return;
+  const int action = amount > 0.0f ? A_STRAFE_RIGHT : A_STRAFE_LEFT;
+  SetPersoAction(HeroRow, action, 2.0f);
+  if (hero.stateCode != action) return;
+  SetPersoStrafeMove(HeroRow, amount, 420.0f);
+  HeroMoveActionWord = 1;
+}
+
+float ComputeSideOfPoint(Frame* node, const Vec3& point) {
+  Vec3 at, d;
+  GetWorldPosition(&at, node);
+  Vec3Sub(&d, at, point);
+  const float length = std::sqrt(Vec3LengthSq(d));
+  if (length == 0.0f) return 0.0f;
+  Vec3ScaleAssign(&d, 1.0f / length);
+  Vec3 forward, side;
+  FrameRotateToWorld(&forward, node, Vec3{0.0f, 0.0f, 1.0f});
+  Vec3Cross(&side, forward, Vec3{0.0f, -1.0f, 0.0f});
+  return Vec3Dot(side, d);
+}

@@ -1,0 +1,40 @@
+// Binds the wall feelers to a character row: its root node, AI target and
+// avoidance state, and the character turns.
+#include "math/collision/perso_wall_steering.h"
+
+#include "characters/perso.h"
+#include "characters/perso_moves.h"
+#include "math/collision/wall_feelers.h"
+#include "resources/scene/mesh_object.h"
+#include "shell/game/state/frame_state.h"
+
+namespace {
+
+class RowTurns : public FeelerTurns {
+ public:
+  explicit RowTurns(int row) : row_(row) {}
+  float SideOfPoint(Frame* node, const Vec3& point) override { return ComputeSideOfPoint(node, point); }
+  void Turn(float angle) override { TurnPerso(row_, angle); }
+  void TurnLeft(int animate) override { TurnPersoLeft(row_, animate); }
+  void TurnRight(int animate) override { TurnPersoRight(row_, animate); }
+
+ private:
+  int row_;
+};
+
+}  // namespace
+
+void SteerPersoFromWalls(int row) {
+  if (row < 0 || row >= kPersoCount) return;
+  Perso& p = PersoTable[row];
+  if (p.skeleton == nullptr || p.skeleton->nodes.empty()) return;
+  FeelerCharacter c;
+  c.rootNode = &p.skeleton->nodes.front()->frame;
+  c.rootPosition = p.rootPosition;
+  c.aiTarget = p.aiTarget;
+  c.avoidanceTimer = p.avoidanceTimer;
+  c.preferredTurnSide = p.preferredTurnSide;
+  RowTurns turns(row);
+  SteerFromWalls(&c, &turns, float(LapTime));
+  p.avoidanceTimer = c.avoidanceTimer;
+}

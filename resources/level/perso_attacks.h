@@ -1,0 +1,15 @@
+// A character's attacks from the ATTACK_<i> sections of its definition
+// file, and the names of the attack types.
+#pragma once
+
+#include "resources/gen_file.h"
+
+inline constexpr int kAttackTypeCount = 6;
+inline constexpr int kAttackTypeStick = 2;
+extern const char* const AttackTypeNames[kAttackTypeCount];
+
+// Upper-cases text in place; the index of the type of that name ignoring
+// case, -1 when none or when text is null.
+int FindAttackTypeByName(char* text);
+// Reads MAXATTACK attacks into the row (its handles must be loaded).
+void InitGenAttackPerso(int row, GenFile& file);
