@@ -18,11 +18,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
-constexpr int kActionLeft = 4;
-constexpr int kActionRight = 5;
-constexpr int kActionBack = 3;
-constexpr int kActionStartRun = 33;
-constexpr int kActionStartBackRun = 62;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
@@ -93,13 +88,13 @@ void TurnPerso(int row, float radians) {
 
 void TurnPersoLeft(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, kActionLeft)) SetPersoAction(row, kActionLeft, 0.0f);
+  if (noAnimation == 0 && PersoGroupHasAction(row, A_LEFT)) SetPersoAction(row, A_LEFT, 0.0f);
   TurnPerso(row, -static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
 void TurnPersoRight(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, kActionRight)) SetPersoAction(row, kActionRight, 0.0f);
+  if (noAnimation == 0 && PersoGroupHasAction(row, A_RIGHT)) SetPersoAction(row, A_RIGHT, 0.0f);
   TurnPerso(row, static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
@@ -146,7 +141,7 @@ void StartPersoMoveAction2(int row) {
     StartPersoAction(row, A_RUN, 4.0f);
     return;
   }
-  const int action = PersoGroupHasAction(row, kActionStartRun) && Stands(p) ? kActionStartRun : A_RUN;
+  const int action = PersoGroupHasAction(row, A_STARTRUN) && Stands(p) ? A_STARTRUN : A_RUN;
   SetPersoAction(row, action, 1.0f);
 }
 
@@ -154,11 +149,11 @@ void StartPersoBackRun(int row) {
   if (!ValidRow(row)) return;
   MarkHeroMove(row);
   Perso& p = PersoTable[row];
-  if (PersoGroupHasAction(row, kActionStartBackRun) && Stands(p)) {
-    SetPersoAction(row, kActionStartBackRun, 1.0f);
+  if (PersoGroupHasAction(row, A_STARTBACKRUN) && Stands(p)) {
+    SetPersoAction(row, A_STARTBACKRUN, 1.0f);
     return;
   }
-  const int action = PersoGroupHasAction(row, A_BACKRUN) ? A_BACKRUN : kActionBack;
+  const int action = PersoGroupHasAction(row, A_BACKRUN) ? A_BACKRUN : A_BACK;
   SetPersoAction(row, action, p.stateCode == action ? 1.0f : 3.0f);
 }
 

@@ -1,6 +1,7 @@
 // The hero's action key: a finishing blow on a lying enemy when one is in
 // reach (with its own camera placed around the victim), a repulse of a
 // near enemy, or the use command on what lies in front.
+#include "characters/action_table.h"
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int kStickAttackKind = 2;
 constexpr int kMaxCloseAttackPriority = 55;
 constexpr float kRepulseDistance = 150.0f;
-constexpr int kActionLay = 133;
-constexpr int kActionRepulse = 137;
 constexpr float kReachHeight = 20.0f;
 constexpr int kReachSamples = 25;
 constexpr float kReachStep = 0.04f;
@@ -169,8 +168,8 @@ void HeroActionKey() {
     if (!ValidRow(e.row)) continue;
     const Perso& other = PersoTable[e.row];
     if (IsPersoEnemy(HeroRow, e.row) && e.distance < kRepulseDistance && other.posture != 1 &&
-        !(other.flags & kPersoFlagDead) && other.stateCode != kActionLay) {
-      SetPersoAction(HeroRow, kActionRepulse, 1.0f);
+        !(other.flags & kPersoFlagDead) && other.stateCode != A_LAY) {
+      SetPersoAction(HeroRow, A_REPULSE, 1.0f);
       return;
     }
   }

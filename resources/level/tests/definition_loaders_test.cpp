@@ -68,10 +68,7 @@ std::vector<uint8_t> Scene(std::initializer_list<SceneNode> nodes) {
 class DefinitionLoadersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    LogHook = CaptureLine;
-    DebugLines.clear();
+    StartCapturingTest();
     // The models of the tests, in the archive "Objects".
     std::vector<ArchiveSourceDirectory> roots(1);
     roots[0].name = "MODELS";

@@ -67,10 +67,7 @@ int ThrowsWith(const std::string& text, int level) {
 class ObjAnimsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    LogHook = CaptureLine;
-    DebugLines.clear();
+    StartCapturingTest();
     ObjAnimCount = 0;
     std::vector<ArchiveSourceDirectory> roots(1);
     roots[0].name = "DATAS";

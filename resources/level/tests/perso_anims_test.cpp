@@ -127,10 +127,7 @@ const char kHeroGen[] =
 class PersoAnimsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    LogHook = CaptureLine;
-    DebugLines.clear();
+    StartCapturingTest();
     ReleaseAllModelSlots();
     ReleaseAllAnimationSlots();
     ResetAllPersoRows();

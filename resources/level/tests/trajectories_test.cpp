@@ -36,10 +36,7 @@ std::vector<uint8_t> ArchiveOf(const std::string& top, const std::string& sub, c
 class TrajectoriesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    LogHook = CaptureLine;
-    DebugLines.clear();
+    StartCapturingTest();
     ReleaseAllTrajects();
     for (TrajectEntry& t : TrajectTable) t.kind = 0;
     TrajectTotalCount = GlobalTrajectCount = 0;
