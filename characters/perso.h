@@ -147,10 +147,10 @@ struct Perso {
   std::map<int32_t, float> lightMap;
 
   // Hero controls: the lying enemy a close blow may finish (-1 none), the
-  // move direction from the keys, the turning time, the facing yaw.
+  // AI's target row, the turning time (s), the facing yaw (radians), the
+  // shot and reaction words.
   int32_t finishingTarget = -1;
   int32_t targetRow = -1;
-  Vec3 inputMove{0.0f, 0.0f, 0.0f};
   float speedRot = 0.5f;
   float heading = 0.0f;
   int32_t shotWord = 0;

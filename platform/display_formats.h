@@ -35,6 +35,15 @@ struct DevicePixelFormat {
   bool operator==(const DevicePixelFormat&) const = default;
 };
 
+// A z-buffer format of that depth and z mask.
+inline DevicePixelFormat ZBufferFormat(uint32_t bits, uint32_t mask) {
+  DevicePixelFormat f;
+  f.flags = DDPF_ZBUFFER;
+  f.bitCount = bits;
+  f.mask[1] = mask;
+  return f;
+}
+
 // Surface capabilities (DDSCAPS_*).
 constexpr uint32_t DDSCAPS_BACKBUFFER = 0x4;
 constexpr uint32_t DDSCAPS_COMPLEX = 0x8;

@@ -6,10 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#ifndef KVX_DEFAULT_PARENTAL_LOCK_WORD
-#error "KVX_DEFAULT_PARENTAL_LOCK_WORD is set by the build (CMake cache variable)"
-#endif
-
 ConfigSettingsRecord ConfigSettings;
 bool LauncherVideosHeader = false;
 
@@ -54,7 +50,7 @@ void LauncherConfigDefaults() {
   c.language = kLauncherDefaultLanguage;
   c.slowMotion = 1;
   c.gameTextes = 1;
-  c.lockHash = HashParentalLockWord(KVX_DEFAULT_PARENTAL_LOCK_WORD);
+  c.lockHash = HashParentalLockWord(DefaultParentalLockWord());
   c.lighting = 1;
   c.lockLevel = 3;
   c.laserDrawing = 2;

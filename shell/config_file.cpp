@@ -5,10 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#ifndef KVX_DEFAULT_PARENTAL_LOCK_WORD
-#error "KVX_DEFAULT_PARENTAL_LOCK_WORD is set by the build (CMake cache variable)"
-#endif
-
 ConfigSettingsRecord ConfigSettings;
 bool VideosHeaderFlag = false;
 uint32_t GameOptionFlags = 0;
@@ -17,8 +13,6 @@ namespace {
 constexpr const char* kGameTitleLine = "| Configuration File for Quellmire|";
 constexpr size_t kGameBoxWidth = 36;
 }  // namespace
-
-const char* DefaultParentalLockWord() { return KVX_DEFAULT_PARENTAL_LOCK_WORD; }
 
 void SetDefaultConfig() {
   ConfigSettingsRecord& c = ConfigSettings;

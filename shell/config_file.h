@@ -24,9 +24,6 @@ constexpr const char* kConfigFileName = "Config.ini";
 // The game's default language.
 constexpr const char* kDefaultLanguage = "Us";
 
-// The parental-lock word a new settings file starts with (a build setting).
-const char* DefaultParentalLockWord();
-
 // The game's defaults (EAX is left as it is).
 void SetDefaultConfig();
 // Reads `path` into ConfigSettings; the defaults when it cannot be opened.

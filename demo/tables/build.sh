@@ -13,10 +13,28 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$game/Datas"
 
-# Unpacks ARCHIVE (when it exists) into DIR so that new files join its entries.
+# Unpacks ARCHIVE (when it exists; with its INDEX .str when given and
+# present) into DIR so that new files join its entries.
 start_from() {
   mkdir -p "$2"
-  if [ -f "$1" ]; then "$kvxdata" archive extract "$1" "$2"; fi
+  if [ ! -f "$1" ]; then return; fi
+  if [ -n "${3:-}" ] && [ -f "$3" ]; then
+    "$kvxdata" archive extract "$1" "$2" --index "$3"
+  else
+    "$kvxdata" archive extract "$1" "$2"
+  fi
+}
+
+# Packs every trajectory description of SRCDIR as DIR/SUBDIR/NAME.TOT into
+# ARCHIVE, keeping the entries it already has.
+pack_trajectories() {
+  local srcdir=$1 archive=$2 dir=$3 subdir=$4
+  start_from "$archive" "$dir"
+  mkdir -p "$dir/$subdir"
+  for desc in "$srcdir"/*.json; do
+    "$kvxdata" tot create "$desc" "$dir/$subdir/$(basename "$desc" .json).TOT"
+  done
+  "$kvxdata" archive pack "$dir" "$archive"
 }
 
 start_from "$game/Datas/Gens.gtz" "$work/gens"
@@ -32,29 +50,11 @@ for desc in "$here"/models/*.json; do
 done
 "$kvxdata" archive pack "$work/objects" "$game/Datas/objects.gtz"
 
-start_from "$game/Datas/Trajects.gtz" "$work/trajects"
-mkdir -p "$work/trajects/DATAS/TRAJECT"
-for desc in "$here"/trajects/*.json; do
-  "$kvxdata" tot create "$desc" "$work/trajects/DATAS/TRAJECT/$(basename "$desc" .json).TOT"
-done
-"$kvxdata" archive pack "$work/trajects" "$game/Datas/Trajects.gtz"
-
-start_from "$game/Datas/Trajs25.gtz" "$work/trajs25"
-mkdir -p "$work/trajs25/Datas/Trajs25"
-for desc in "$here"/trajs25/*.json; do
-  "$kvxdata" tot create "$desc" "$work/trajs25/Datas/Trajs25/$(basename "$desc" .json).TOT"
-done
-"$kvxdata" archive pack "$work/trajs25" "$game/Datas/Trajs25.gtz"
+pack_trajectories "$here/trajects" "$game/Datas/Trajects.gtz" "$work/trajects" DATAS/TRAJECT
+pack_trajectories "$here/trajs25" "$game/Datas/Trajs25.gtz" "$work/trajs25" Datas/Trajs25
 
 persos_index="$game/Datas/persos.str"
-mkdir -p "$work/persos"
-if [ -f "$game/Datas/persos.gtz" ]; then
-  if [ -f "$persos_index" ]; then
-    "$kvxdata" archive extract "$game/Datas/persos.gtz" "$work/persos" --index "$persos_index"
-  else
-    "$kvxdata" archive extract "$game/Datas/persos.gtz" "$work/persos"
-  fi
-fi
+start_from "$game/Datas/persos.gtz" "$work/persos" "$persos_index"
 mkdir -p "$work/persos/PERSOS/CORVAN"
 for desc in "$here"/persos/*.json; do
   "$kvxdata" scene create "$desc" "$work/persos/PERSOS/CORVAN/$(basename "$desc" .json).DB"

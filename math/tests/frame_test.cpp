@@ -8,16 +8,11 @@
 
 #include "math/frame.h"
 #include "math/transform.h"
+#include "math/tests/vec_expect.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-void ExpectVecNear(const Vec3& v, const Vec3& e, float tol = 1e-5f) {
-  EXPECT_NEAR(v.x, e.x, tol);
-  EXPECT_NEAR(v.y, e.y, tol);
-  EXPECT_NEAR(v.z, e.z, tol);
-}
 
 // Equal rotations up to the sign of the quaternion.
 void ExpectSameRotation(const Quaternion& q, const Quaternion& e, float tol = 1e-5f) {

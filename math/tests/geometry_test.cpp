@@ -7,16 +7,11 @@
 #include "math/bounds.h"
 #include "math/geometry_queries.h"
 #include "math/tests/mesh_fixture.h"
+#include "math/tests/vec_expect.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-void ExpectVecNear(const Vec3& v, const Vec3& e, float tol = 1e-5f) {
-  EXPECT_NEAR(v.x, e.x, tol);
-  EXPECT_NEAR(v.y, e.y, tol);
-  EXPECT_NEAR(v.z, e.z, tol);
-}
 
 // One triangle in the plane z = 0, facing +z, legs of 4 along x and y.
 const TestMesh& Triangle() {

@@ -107,6 +107,19 @@ class FrameWalk {
 
   void PieceCode(Piece p, int ox, int oy) { key_ ? KeyPiece(p, ox, oy) : PredictedPiece(p, ox, oy); }
 
+  // The 8x8 block as two halves (top and bottom, or left and right), or as
+  // four quarters in reading order.
+  void BlockHalves(Piece half) {
+    PieceCode(half, 0, 0);
+    if (half == kHalfTop)
+      PieceCode(half, 0, 4);
+    else
+      PieceCode(half, 4, 0);
+  }
+  void BlockQuarters() {
+    for (int q = 0; q < 4; ++q) PieceCode(kQuarter, (q & 1) * 4, (q >> 1) * 4);
+  }
+
   void PredictedBlock() {
     if (s_.Bit() == 0) {
       if (s_.Bit() == 0) return Spiral(0, 0, 8, 8);
@@ -114,19 +127,10 @@ class FrameWalk {
       return Intra();
     }
     const uint32_t b = s_.Bits(2);
-    if (b == 0) {
-      PieceCode(kHalfTop, 0, 0);
-      return PieceCode(kHalfTop, 0, 4);
-    }
-    if (b == 1) {
-      PieceCode(kHalfLeft, 0, 0);
-      return PieceCode(kHalfLeft, 4, 0);
-    }
+    if (b == 0) return BlockHalves(kHalfTop);
+    if (b == 1) return BlockHalves(kHalfLeft);
     if (b == 2) return Keep(0, 0, 8, 8);
-    if (s_.Bit() == 0) {
-      for (int q = 0; q < 4; ++q) PieceCode(kQuarter, (q & 1) * 4, (q >> 1) * 4);
-      return;
-    }
+    if (s_.Bit() == 0) return BlockQuarters();
     throw QevFrameError{"unused block code 1111 in a predicted frame"};
   }
 
@@ -158,18 +162,9 @@ class FrameWalk {
 
   void KeyBlock() {
     const uint32_t b = s_.Bits(2);
-    if (b == 0) {
-      PieceCode(kHalfTop, 0, 0);
-      return PieceCode(kHalfTop, 0, 4);
-    }
-    if (b == 1) {
-      PieceCode(kHalfLeft, 0, 0);
-      return PieceCode(kHalfLeft, 4, 0);
-    }
-    if (b == 2) {
-      for (int q = 0; q < 4; ++q) PieceCode(kQuarter, (q & 1) * 4, (q >> 1) * 4);
-      return;
-    }
+    if (b == 0) return BlockHalves(kHalfTop);
+    if (b == 1) return BlockHalves(kHalfLeft);
+    if (b == 2) return BlockQuarters();
     if (s_.Bit() == 0) return Intra();
     LongRange(0, 0, 8, 8, -1, s_.Bits(2));
   }

@@ -52,14 +52,6 @@ DeviceInfo DefaultDevice() {
   return d;
 }
 
-DevicePixelFormat ZFormat(uint32_t bits, uint32_t mask) {
-  DevicePixelFormat f;
-  f.flags = DDPF_ZBUFFER;
-  f.bitCount = bits;
-  f.mask[1] = mask;
-  return f;
-}
-
 }  // namespace
 
 class FakeSurface final : public MemorySurface {
@@ -186,7 +178,7 @@ class FakeDriver final : public DisplayDriver {
       return DD_OK;
     }
     if (d.width == 0 || d.height == 0) return DDERR_INVALIDPARAMS;
-    if ((d.caps & DDSCAPS_ZBUFFER) && d.format.bitCount == 0) d.format = ZFormat(16, 0xFFFF);
+    if ((d.caps & DDSCAPS_ZBUFFER) && d.format.bitCount == 0) d.format = ZBufferFormat(16, 0xFFFF);
     *out = std::make_unique<FakeSurface>(d);
     return DD_OK;
   }
@@ -270,7 +262,7 @@ void ResetDisplay() {
   d.hardwareCaps = DriverCaps{};
   d.hardwareCaps.caps2 = DDCAPS2_CANRENDERWINDOWED;
   d.devices = {DefaultDevice()};
-  d.zformats = {ZFormat(16, 0xFFFF), ZFormat(32, 0xFFFFFF)};
+  d.zformats = {ZBufferFormat(16, 0xFFFF), ZBufferFormat(32, 0xFFFFFF)};
   d.systemCopyTextures = false;
 }
 

@@ -48,14 +48,6 @@ DeviceDesc HalDesc() {
   return d;
 }
 
-DevicePixelFormat ZFormat(uint32_t bits, uint32_t mask) {
-  DevicePixelFormat f;
-  f.flags = DDPF_ZBUFFER;
-  f.bitCount = bits;
-  f.mask[1] = mask;
-  return f;
-}
-
 class SdlDirect3D final : public Direct3D {
  public:
   std::vector<DeviceInfo> EnumDevices() override {
@@ -68,7 +60,7 @@ class SdlDirect3D final : public Direct3D {
   }
   std::vector<DevicePixelFormat> EnumZBufferFormats(const uint8_t guid[16]) override {
     if (std::memcmp(guid, kHalDeviceGuid, 16) != 0) return {};
-    return {ZFormat(16, 0xFFFF), ZFormat(32, 0xFFFFFF)};
+    return {ZBufferFormat(16, 0xFFFF), ZBufferFormat(32, 0xFFFFFF)};
   }
   Result CreateDevice(const uint8_t guid[16], Surface* renderTarget, std::unique_ptr<Device3D>* out) override {
     if (std::memcmp(guid, kHalDeviceGuid, 16) != 0) return D3DERR_INVALID_DEVICE;
@@ -134,7 +126,7 @@ class SdlDriver final : public DisplayDriver {
     }
     if (d.width == 0 || d.height == 0 || d.width > 8192 || d.height > 8192) return DDERR_INVALIDPARAMS;
     if (d.caps & DDSCAPS_ZBUFFER) {
-      if (!(d.format.flags & DDPF_ZBUFFER)) d.format = ZFormat(16, 0xFFFF);
+      if (!(d.format.flags & DDPF_ZBUFFER)) d.format = ZBufferFormat(16, 0xFFFF);
       *out = std::make_unique<GlDepthSurface>(d);
     } else if (d.caps & DDSCAPS_3DDEVICE) {
       *out = std::make_unique<GlRenderTarget>(d);

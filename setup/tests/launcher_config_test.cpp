@@ -20,7 +20,7 @@ TEST_F(LauncherConfigTest, DefaultsAreTheLaunchersOwnAndSurviveARoundTrip) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   ReadLauncherConfig(text);
   EXPECT_EQ(WriteLauncherConfig(), text);
-  EXPECT_EQ(ConfigSettings.lockHash, HashParentalLockWord(KVX_DEFAULT_PARENTAL_LOCK_WORD));
+  EXPECT_EQ(ConfigSettings.lockHash, HashParentalLockWord(DefaultParentalLockWord()));
   EXPECT_EQ(ConfigSettings.lockLevel, 3);
 }
 

@@ -80,6 +80,8 @@ std::string FormatConfigText(const ConfigSettingsRecord& settings, bool videosHe
 
 // The hash of a lock word (only its first 8 characters count).
 ParentalLockHash HashParentalLockWord(std::string_view word);
+// The parental-lock word a new settings file starts with (a build setting).
+const char* DefaultParentalLockWord();
 
 // Packs the lock into the three numbers of the "ParentalLock" line:
 // `first` and `second` the two inverted halves of the hash, `level` replaced

@@ -5,11 +5,17 @@
 
 #include <cstring>
 
+#ifndef KVX_DEFAULT_PARENTAL_LOCK_WORD
+#error "KVX_DEFAULT_PARENTAL_LOCK_WORD is set by the build (CMake cache variable)"
+#endif
+
 namespace {
 // Bits of the third number outside the level's byte.
 constexpr uint32_t kLevelFill = 0x5A00C3A5u;
 constexpr char kHashPrefix[] = "Quellmire parental lock\n";
 }  // namespace
+
+const char* DefaultParentalLockWord() { return KVX_DEFAULT_PARENTAL_LOCK_WORD; }
 
 ParentalLockHash HashParentalLockWord(std::string_view word) {
   std::string input(kHashPrefix);

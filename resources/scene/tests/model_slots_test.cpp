@@ -8,6 +8,7 @@
 #include "resources/scene/model_slots.h"
 #include "resources/scene/scene_file.h"
 #include "resources/scene/scene_writer.h"
+#include "resources/scene/tests/model_test_base.h"
 #include "resources/scene/tests/scene_fixtures.h"
 #include "resources/tests/test_dir.h"
 #include "shell/directx/directx_lists.h"
@@ -16,29 +17,7 @@
 
 namespace {
 
-class ModelSlots : public ::testing::Test {
- protected:
-  void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    Zentrik::ResetDriverEnumerationForTests();
-    ASSERT_TRUE(Zentrik::SelectD3DDevice("display", "Direct3D HAL"));
-    TheArchiveManager().CloseAll();
-    ReleaseAllModelSlots();
-    ReleaseAllAnimationSlots();
-    GlobalTextureManager = &textures;
-  }
-  void TearDown() override {
-    ReleaseAllModelSlots();
-    ReleaseAllAnimationSlots();
-    GlobalTextureManager = nullptr;
-    TheArchiveManager().CloseAll();
-    CurrentSceneDb.Clear();
-    Zentrik::ResetDriverEnumerationForTests();
-  }
-  TempGameDir dir;
-  TextureManager textures;
-};
+class ModelSlots : public ModelTestBase {};
 
 TEST_F(ModelSlots, LowestFreeSlotAndCountedReleases) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(AllocModelSlot(nullptr, "a.db", 1), i);

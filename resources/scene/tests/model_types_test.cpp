@@ -9,6 +9,7 @@
 #include "resources/scene/perso_library.h"
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
+#include "resources/scene/tests/model_test_base.h"
 #include "resources/scene/tests/scene_fixtures.h"
 #include "resources/tests/test_dir.h"
 #include "shell/directx/directx_lists.h"
@@ -19,17 +20,10 @@
 
 namespace {
 
-class ModelTypes : public ::testing::Test {
+class ModelTypes : public ModelTestBase {
  protected:
   void SetUp() override {
-    platform::fake::Use();
-    platform::fake::Reset();
-    Zentrik::ResetDriverEnumerationForTests();
-    ASSERT_TRUE(Zentrik::SelectD3DDevice("display", "Direct3D HAL"));
-    TheArchiveManager().CloseAll();
-    ReleaseAllModelSlots();
-    GlobalTextureManager = &textures;
-
+    ModelTestBase::SetUp();
     SceneDb skinned = MakeSampleScene();
     skinned.materials["Opaque"] = skinned.materials.at("Mat");
     skinned.materials["Opaque"].name = "Opaque";
@@ -49,15 +43,6 @@ class ModelTypes : public ::testing::Test {
     TheArchiveManager().AddArchive("Objects", "Datas/Objects.gtz", "");
     TheArchiveManager().AddArchive("Persos", "Datas/Persos.gtz", "");
   }
-  void TearDown() override {
-    ReleaseAllModelSlots();
-    ReleaseAllAnimationSlots();
-    GlobalTextureManager = nullptr;
-    TheArchiveManager().CloseAll();
-    Zentrik::ResetDriverEnumerationForTests();
-  }
-  TempGameDir dir;
-  TextureManager textures;
 };
 
 TEST_F(ModelTypes, ObjectModelsSharedByNameAndKind) {

@@ -1,0 +1,12 @@
+// Component-wise comparison of vectors for the math tests.
+#pragma once
+
+#include "math/vec.h"
+
+#include <gtest/gtest.h>
+
+inline void ExpectVecNear(const Vec3& v, const Vec3& e, float tol = 1e-5f) {
+  EXPECT_NEAR(v.x, e.x, tol);
+  EXPECT_NEAR(v.y, e.y, tol);
+  EXPECT_NEAR(v.z, e.z, tol);
+}
