@@ -1,7 +1,5 @@
 // The character records: the 64-row PersoTable (row 0 is the hero), the
-// hero's extra record and the trajectory players. The tables themselves are
-// built with the other game-state tables (shell/game/state); this header
-// gives their records and names.
+// hero's extra record and the trajectory players.
 #pragma once
 
 #include "math/frame.h"

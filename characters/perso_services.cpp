@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+PersoTypeList* PersoType = nullptr;
+PersoFlagDefList* PersoFlagDefs = nullptr;
+CharacterPointMap* CharacterPointMapInstance = nullptr;
+
 Perso* HeroPerso = nullptr;
 Perso* ControlledPerso = nullptr;
 int HeroRow = 0;

@@ -16,6 +16,10 @@ class CharacterPointMap {
  public:
   virtual ~CharacterPointMap() = default;
 };
+// Created by the game's managers.
+extern PersoTypeList* PersoType;
+extern PersoFlagDefList* PersoFlagDefs;
+extern CharacterPointMap* CharacterPointMapInstance;
 
 // Words shared with the hero's mouse look and aim.
 extern int PendingMouseLook[2];

@@ -5,20 +5,23 @@
 #include "frontend/menus.h"
 
 #include "shell/debug_stream.h"
-#include "shell/game/game_flow.h"
-#include "shell/game/game_keys.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
+#include "shell/input/input_dispatch.h"
 
 int MenuTreeArgument = -1;
+ClockRecord MenuClock;
+MenuContinuations GameFlowForMenus;
 
 namespace {
 void MenuFrame(Task*) {
-  if (!GameInProgress()) {
+  const MenuContinuations& flow = GameFlowForMenus;
+  if (!flow.gameInProgress || !flow.startNewGame || !flow.resumeGame) return;
+  if (!flow.gameInProgress()) {
     DebugStream << "Menus not built: starting a new game\n";
-    StartNewGame();
+    flow.startNewGame();
   } else {
     DebugStream << "Menus not built: back to the game\n";
-    ResumeGame();
+    flow.resumeGame();
   }
 }
 }  // namespace

@@ -3,6 +3,11 @@
 // is nothing to create, run or free yet.
 #include "fx/fx_managers.h"
 
+FXListRegistry* FXListRegistryInstance = nullptr;
+GenManagerListRecord* GenManagerList = nullptr;
+ARayManager* ARayManagerInstance = nullptr;
+FxReplayList* FxReplayListInstance = nullptr;
+
 void ARayManager::Compute(float) {}
 
 void ReleaseGenManagerList(GenManagerListRecord* list) {

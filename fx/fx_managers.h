@@ -20,6 +20,12 @@ struct FxReplayList {
   int count = 0;
 };
 
+// Created by the game's managers.
+extern FXListRegistry* FXListRegistryInstance;
+extern GenManagerListRecord* GenManagerList;
+extern ARayManager* ARayManagerInstance;
+extern FxReplayList* FxReplayListInstance;
+
 void ReleaseGenManagerList(GenManagerListRecord* list);
 
 // An effect sequence of the manager "SequenceAPGenManager".

@@ -2,6 +2,9 @@
 // HUD subsystem; until then there is nothing to create or delete.
 #include "hud/hud_services.h"
 
+HudFontList* HudFontListInstance = nullptr;
+InterfaceRegistry* InterfaceRegistryInstance = nullptr;
+
 void CreateLifeNumberFont() {}
 void InitHudInterfaces(int) {}
 void ReleaseHudInterfaces() {}

@@ -23,6 +23,10 @@ struct InterfaceRegistry {
   HudInterface* Find(const char* name);
 };
 
+// Created by the game's managers.
+extern HudFontList* HudFontListInstance;
+extern InterfaceRegistry* InterfaceRegistryInstance;
+
 void CreateLifeNumberFont();
 void InitHudInterfaces(int level);
 void ReleaseHudInterfaces();

@@ -3,6 +3,9 @@
 // no text is loaded or drawn, and the slots only remember what is shown.
 #include "hud/text_manager.h"
 
+TextManager TextManagerInstance;
+ClockRecord TextClock;
+
 namespace {
 struct BuiltInText {
   int id;

@@ -2,6 +2,8 @@
 // text slots.
 #pragma once
 
+#include "shell/clock.h"
+
 #include <string>
 
 class TextManager {
@@ -35,8 +37,10 @@ class TextManager {
   bool initialised_ = false;
 };
 
-// The one text system, built with the global game state.
+// The one text system, built before main.
 extern TextManager TextManagerInstance;
+// The texts' clock record.
+extern ClockRecord TextClock;
 
 // The built-in text of an id, or null.
 const char* BuiltInErrorText(int id);

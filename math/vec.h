@@ -16,6 +16,11 @@ struct Vec3 {
   float x, y, z;
 };
 
+inline constexpr Vec3 UnitX{1.0f, 0.0f, 0.0f};
+inline constexpr Vec3 UnitY{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 UnitZ{0.0f, 0.0f, 1.0f};
+inline constexpr Vec3 NegUnitY{0.0f, -1.0f, 0.0f};
+
 // Also a rotation (see quaternion.h) and a floating-point RGBA colour
 // (x red, y green, z blue, w alpha).
 struct Vec4 {

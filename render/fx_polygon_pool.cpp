@@ -3,6 +3,8 @@
 
 #include "render/material_cache.h"
 
+FxPolygonPool* FxPolygonPoolInstance = nullptr;
+
 FxVertex* FxPolygonPool::GetVertex() {
   FxVertex* v = freeVertices_;
   if (!v) {

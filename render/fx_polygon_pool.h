@@ -47,3 +47,6 @@ class FxPolygonPool {
 
 // Frees what the pool holds (the game-wide release).
 void ReleaseFxPolygonPool(FxPolygonPool* pool);
+
+// The game's one pool (created by the game's managers).
+extern FxPolygonPool* FxPolygonPoolInstance;

@@ -3,6 +3,8 @@
 
 #include "image/texture/texture_manager.h"
 
+MaterialCache* MaterialCacheInstance = nullptr;
+
 MaterialCacheEntry* MaterialCache::FindEntry(const Texture* texture, uint32_t flags) {
   for (MaterialCacheEntry& e : entries_)
     if (e.material->flags == flags && e.material->texture == texture) return &e;

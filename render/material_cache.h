@@ -50,3 +50,6 @@ class MaterialCache {
 
   std::list<MaterialCacheEntry> entries_;  // newest first
 };
+
+// The game's one cache (created by the game's managers).
+extern MaterialCache* MaterialCacheInstance;

@@ -6,7 +6,7 @@
 #include "math/quaternion.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/mesh_object.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <algorithm>
 

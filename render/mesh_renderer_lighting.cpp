@@ -10,7 +10,7 @@
 #include "render/material.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/light.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <algorithm>
 #include <cmath>

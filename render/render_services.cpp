@@ -4,6 +4,10 @@
 #include "render/render_services.h"
 
 MeshRenderer GlobalMeshRenderer;
+ArrayPool* IndexArrayPool = nullptr;
+ArrayPool* Vec3ArrayPool = nullptr;
+ArrayPool* UVArrayPool = nullptr;
+ScenePassList* ScenePassListInstance = nullptr;
 int MaterialStateManager::frameFlag = 0;
 
 // Nothing is ever put into the array pools before the renderer exists.

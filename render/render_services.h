@@ -6,7 +6,7 @@
 #include "render/fx_polygon_pool.h"
 #include "render/material_cache.h"
 #include "render/mesh_renderer_base.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <cstdint>
 
@@ -16,12 +16,18 @@ struct ArrayPool {
   int count = 0;
 };
 void ReleaseArrayPool(ArrayPool* pool);
+// The freed index, Vec3 and UV arrays (created by the game's managers).
+extern ArrayPool* IndexArrayPool;
+extern ArrayPool* Vec3ArrayPool;
+extern ArrayPool* UVArrayPool;
 
 struct ScenePassList {
   int count = 0;
   void* head = nullptr;
   ViewProjection view;
 };
+// Created by the game's managers.
+extern ScenePassList* ScenePassListInstance;
 
 class MaterialStateManager {
  public:

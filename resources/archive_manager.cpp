@@ -50,3 +50,5 @@ ArchiveManager& TheArchiveManager() {
   static ArchiveManager* manager = new ArchiveManager;  // never destroyed: users may outlive statics
   return *manager;
 }
+
+ArchiveManager* ArchiveManagerInstance = nullptr;

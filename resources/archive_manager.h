@@ -33,3 +33,5 @@ class ArchiveManager {
 
 // The game's one archive manager; lives until the program ends.
 ArchiveManager& TheArchiveManager();
+// Points at it while the game's managers exist (set and cleared by them).
+extern ArchiveManager* ArchiveManagerInstance;

@@ -9,11 +9,14 @@
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "frontend/loading_screen.h"
 #include "view/view_services.h"
 #include "resources/level/definition_tables.h"
 #include "weapons/world_objects.h"
+
+ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
+static_assert(std::size(ScriptEntityRecords) == 10);
 
 int RequestedLevel = 0;
 int MenuReturnValue = 0;

@@ -10,6 +10,7 @@ double ClockFrequency = 1e9;
 uint8_t ClockUsesTsc = 0;
 
 GameClock GameTime;
+ClockRecord LevelClock;
 double FrameGameTime = 0.0;
 
 namespace {

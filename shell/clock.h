@@ -25,6 +25,17 @@ struct GameClock {
 };
 
 extern GameClock GameTime;
+
+// A clock record of the level, the menus or the texts: base, frozen value,
+// offset.
+struct ClockRecord {
+  double base = 0.0;
+  double frozen = 0.0;
+  double offset = 0.0;
+};
+// The level's clock: its base is set after a movie and read by the level
+// load.
+extern ClockRecord LevelClock;
 extern double FrameGameTime;
 
 // The current game time: ClockNow - base + offset.

@@ -1,6 +1,6 @@
+// Fatal errors: raising them by text id or text, and the "Error" box.
 #include "shell/fatal_error.h"
 
-#include "hud/text_manager.h"
 #include "platform/dialogs.h"
 #include "platform/platform.h"
 #include "shell/debug_stream.h"
@@ -10,8 +10,14 @@
 
 bool GameWindowExists = false;
 
+namespace {
+GameTextLookup g_textLookup = nullptr;
+}  // namespace
+
+void SetGameTextLookup(GameTextLookup lookup) { g_textLookup = lookup; }
+
 void RaiseGameError(int textId, const char* text) {
-  if (textId != 0) throw std::runtime_error(TextManager::GetTextString(textId));
+  if (textId != 0) throw std::runtime_error(g_textLookup ? g_textLookup(textId) : "Missing text");
   throw std::runtime_error(text ? text : "");
 }
 

@@ -15,6 +15,12 @@
 
 [[noreturn]] void ShowFatalError(const std::exception& error);
 
+// Where RaiseGameError finds the text of an id. The text system lives above
+// the shell, so the game installs its lookup at start-up; without one (before
+// that, and in programs without texts) every id reads "Missing text".
+using GameTextLookup = std::string (*)(int textId);
+void SetGameTextLookup(GameTextLookup lookup);
+
 // Whether the game window exists (it then owns the "Error" box); the display
 // layer keeps it up to date.
 extern bool GameWindowExists;

@@ -1,8 +1,7 @@
-// The camera and monitor records. The tables are built with the global game
-// state (shell/game/state).
+// The camera and monitor tables and their records.
 #pragma once
 
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <cstdint>
 
@@ -26,3 +25,7 @@ extern CameraRecord CameraTable[kCameraCount];
 extern MonitorRecord MonitorTable[kMonitorCount];
 extern int MainCameraIndex;
 extern int PreviousCameraIndex;
+// A work frame of the camera modes.
+extern Frame CameraWorkFrame;
+// The view of the screen layout and the new-item window.
+extern ViewProjection MonitorViewProjection;

@@ -3,15 +3,14 @@
 // and these keep only the values the game flow reads.
 #include "view/view_services.h"
 
+#include "math/frame.h"
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
 #include "shell/directx/display_startup.h"
 #include "shell/fatal_error.h"
-#include "shell/game/game_startup.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
 #include "shell/input/joystick.h"
 #include "view/camera_tables.h"
 
@@ -25,6 +24,7 @@ int SharedCameraWord = -1;
 int SlowMotionCameraIndices[2] = {-1, -1};
 int ScreenShakeState = 0;
 int ScreenshotNumber = 0;
+DynamicLightGroups* DynamicLightGroupsInstance = nullptr;
 
 namespace {
 constexpr int kNoHardwareDeviceText = 1700008;

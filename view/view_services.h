@@ -20,6 +20,8 @@ extern int ScreenshotNumber;
 struct DynamicLightGroups {
   int count = 0;
 };
+// Created by the game's managers.
+extern DynamicLightGroups* DynamicLightGroupsInstance;
 
 void InitDisplay();
 void SetGamma(float red, float green, float blue);

@@ -5,7 +5,7 @@
 #include "characters/perso.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/config_file.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "weapons/inventory.h"
 
 namespace {

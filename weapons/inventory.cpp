@@ -1,6 +1,10 @@
 // The player's inventory entries.
 #include "weapons/inventory.h"
 
+#include <iterator>
+
+InventoryEntry InventoryTable[kInventoryCapacity];
+static_assert(std::size(InventoryTable) == 130);
 int InventoryCount = 0;
 
 void ClearInventory() {

@@ -10,6 +10,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+
+PickupRecord PickupTable[kPickupCount];
+Projectile ProjectilePool[kProjectileCount];
+static_assert(std::size(PickupTable) == 50);
+static_assert(std::size(ProjectilePool) == 100);
+Vec3 DoorRayPoint{0.0f, 0.0f, 0.0f};
+DefList* BulletDefList = nullptr;
+DefList* MaterialDefList = nullptr;
+WallDefListRecord* WallDefList = nullptr;
+SniperControlSlotRecord* SniperControlSlot = nullptr;
 
 int DisplayedPickupIndex = -1;
 float HeroReactionTimer = 0.0f;

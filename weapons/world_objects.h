@@ -27,6 +27,8 @@ struct Projectile {
 
 extern PickupRecord PickupTable[kPickupCount];
 extern Projectile ProjectilePool[kProjectileCount];
+// Where the last door-finding ray ended.
+extern Vec3 DoorRayPoint;
 
 // The displayed pickup (-1 none), the hero's reaction timer (s), the hero's
 // object-use timer (s), the moved-objects flag and the 128-word table that
@@ -55,6 +57,11 @@ int FindDefNumberByName(const DefList* list, const char* name);
 struct WallDefListRecord {
   int count = 0;
 };
+// The bullet kinds, material and wall definitions loaded at start-up
+// (created by the game's managers).
+extern DefList* BulletDefList;
+extern DefList* MaterialDefList;
+extern WallDefListRecord* WallDefList;
 
 // The sniper scope control held for the scripts.
 class SniperControl {
@@ -70,6 +77,9 @@ struct SniperControlSlotRecord {
   int32_t active = 0;
   SniperControl* control = nullptr;
 };
+// The slot the scripts hold the sniper control in (created by the game's
+// managers).
+extern SniperControlSlotRecord* SniperControlSlot;
 
 void SetDifficultyDamageScale(int difficulty);
 // The first damage factor (1.0 at the easiest difficulty).

@@ -6,7 +6,7 @@
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 
 #include <gtest/gtest.h>
 

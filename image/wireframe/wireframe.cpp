@@ -4,7 +4,7 @@
 
 #include "render/mesh_renderer_base.h"
 #include "resources/scene/compiled_mesh.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <cstddef>
 

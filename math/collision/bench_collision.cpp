@@ -8,11 +8,12 @@
 #include "math/collision/sphere_sweeps.h"
 #include "math/collision/world_segment_queries.h"
 
+#include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/bench_level_scenes.h"
 #include "resources/level/level_data.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -5,12 +5,16 @@
 
 #include "math/collision/ray_query.h"
 
+#include <string>
+
 // Sweeps every present character along its path, settles it on the floor
 // or lets it fall, and records the floor it stands on.
 void GereColPerso();
 // Pushes the hero back until his weapon is out of the walls.
 void CheckCorvanWallCol();
 void CheckZoneCollisionHero();
+// The work text of the zone test.
+extern std::string ZoneHitName;
 
 // The ground steps of one character slot.
 void FollowPersoFloor(int row);

@@ -5,7 +5,6 @@
 #include "fx/fx_generator.h"
 #include "math/collision/ray_query.h"
 #include "math/quaternion.h"
-#include "shell/game/state/game_managers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/random.h"
+#include "resources/level/level_tables.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
 
 int FootHitMatches(const FootHitGenerator* generator, int action, int wall, int keyKind) {
   return generator->action == action && generator->key == wall && generator->keyKind == keyKind;

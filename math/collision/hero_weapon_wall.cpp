@@ -6,10 +6,11 @@
 #include "math/collision/last_hit.h"
 #include "math/collision/sphere_sweeps.h"
 #include "math/collision/world_segment_queries.h"
+#include "math/frame.h"
 #include "math/quaternion.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/weapon_defs.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/global_state.h"
 
 #include <cmath>
 

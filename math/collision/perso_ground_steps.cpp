@@ -8,7 +8,7 @@
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "weapons/world_objects.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "characters/perso_moves.h"
 #include "math/collision/wall_feelers.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 
 namespace {
 

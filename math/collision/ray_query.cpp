@@ -3,11 +3,14 @@
 #include "math/collision/ray_query.h"
 
 #include "math/collision/object_space.h"
+#include "math/frame.h"
 #include "math/geometry_queries.h"
 #include "math/quaternion.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <cmath>
+
+RayQuery* WorldRayQuery = nullptr;
 
 namespace {
 

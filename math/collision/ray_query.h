@@ -40,6 +40,8 @@ struct RayQuery {
 // and 1, front faces only; 1 on a hit. A zero-length segment returns 0 and
 // leaves the previous answer untouched.
 int RayQueryCast(RayQuery* query, const Vec3* start, const Vec3* end);
+// The game's one query (created by the game's managers).
+extern RayQuery* WorldRayQuery;
 // The mesh and frame of LevelObjectList entry hitObjectIndex (none when the
 // entry does not exist).
 CompiledMesh* RayQueryGetHitMesh(RayQuery* query);

@@ -9,8 +9,21 @@
 #include "resources/scene/level_mesh.h"
 #include "resources/scene/mesh_object.h"
 
+#include <cstdint>
+#include <vector>
+
 extern BoxTreeQuery ObjectTreeQuery;
 extern BoxTreeQuery FaceTreeQuery;
+
+// An entry of the collision candidate list: a level object, one of its
+// mesh's faces and the object's index in LevelObjectList.
+struct CollisionCandidate {
+  MeshNode* object = nullptr;
+  uint16_t face = 0;
+  int32_t objectIndex = 0;
+};
+// The faces the last sphere-sweep step gathered around the sphere.
+extern std::vector<CollisionCandidate> CollisionCandidates;
 
 // Calls onFace(face, hit, localStart) for every face of `node`'s mesh that
 // the world segment start..end crosses on a side of `sideMask`, in face-tree

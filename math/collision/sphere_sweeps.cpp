@@ -6,8 +6,9 @@
 #include "math/bounds.h"
 #include "math/collision/object_space.h"
 #include "math/collision/segment_query_state.h"
+#include "math/frame.h"
 #include "math/geometry_queries.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <cmath>
 #include <functional>

@@ -9,13 +9,14 @@
 #include "math/collision/object_space.h"
 #include "math/collision/segment_query_state.h"
 #include "math/geometry_queries.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <cmath>
 #include <cstring>
 
 LastHitRecord LastHit;
 BoxTreeQuery ObjectTreeQuery;
+std::vector<CollisionCandidate> CollisionCandidates;
 BoxTreeQuery FaceTreeQuery;
 
 void ResetLastHit() {

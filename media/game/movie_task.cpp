@@ -7,14 +7,14 @@
 #include "frontend/menus.h"
 #include "frontend/picture_screens.h"
 #include "media/game/sound_manager.h"
+#include "script/script_services.h"
 #include "shell/clock.h"
 #include "shell/debug_stream.h"
-#include "shell/game/game_flow.h"
-#include "script/script_services.h"
-#include "shell/game/game_keys.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
+#include "shell/input/input_dispatch.h"
 
 Task MoviePlaybackTask;
+void (*InstallGameFrameTaskAfterMovie)() = nullptr;
 
 namespace {
 std::string g_moviePath;
@@ -33,7 +33,7 @@ void MovieTask(Task*) {
   PauseGameTime();
   DebugStream << "Movie " << g_moviePath << " not played (no movie player)\n";
   GameSoundManager.Shutdown();
-  StopGameFrameTask();
+  FrameTask.Stop();
   ResumeGameTime();
   LevelClock.base = ClockNow();
   GameSoundManager.Init();
@@ -53,7 +53,7 @@ void AfterMovie() {
   MoviePlaybackTask.Stop();
   switch (g_afterAction) {
     case 0:
-      InstallGameFrameTask();
+      if (InstallGameFrameTaskAfterMovie) InstallGameFrameTaskAfterMovie();
       break;
     case 1:
       BuildMenuTree(1);

@@ -12,3 +12,8 @@ extern Task MoviePlaybackTask;
 void PlayMovie(const std::string& path, int afterAction);
 // The stored after-movie action.
 void AfterMovie();
+
+// The game frame task goes back in after a movie (after-action 0). It
+// belongs to the game flow, which sits above the movie task: the game
+// installs it at start-up.
+extern void (*InstallGameFrameTaskAfterMovie)();

@@ -3,6 +3,8 @@
 // whether the manager is started.
 #include "media/game/sound_manager.h"
 
+SoundManager GameSoundManager;
+
 void SoundManager::Init() { open_ = true; }
 void SoundManager::Shutdown() { open_ = false; }
 void SoundManager::PauseAll() {}

@@ -23,7 +23,7 @@ class SoundManager {
   bool open_ = false;
 };
 
-// The one sound manager, built with the global game state.
+// The one sound manager, built before main.
 extern SoundManager GameSoundManager;
 
 // Moves attached 3D voices to their sources and updates the sound manager.

@@ -5,7 +5,7 @@
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "resources/scene/compiled_mesh.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <gtest/gtest.h>
 

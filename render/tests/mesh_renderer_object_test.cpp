@@ -9,7 +9,7 @@
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/light.h"
 #include "resources/scene/mesh_object.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <gtest/gtest.h>
 

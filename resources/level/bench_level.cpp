@@ -7,7 +7,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -13,10 +13,12 @@
 #include "resources/scene/model_slots.h"
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
-#include "shell/game/state/game_managers.h"
 #include "weapons/world_objects.h"
 
 #include <stdexcept>
+
+BulletDef BulletDefTable[kBulletDefCount];
+static_assert(std::size(BulletDefTable) == 30);
 
 namespace {
 

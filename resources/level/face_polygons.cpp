@@ -6,7 +6,6 @@
 #include "render/material_cache.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/model_mesh.h"
-#include "shell/game/state/game_managers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,9 @@
 #include <iterator>
 #include <numbers>
 
+ItemDef ItemDefTable[kItemDefCount];
+static_assert(std::size(ItemDefTable) == 130);
+
 const ItemKindName ItemKinds[kItemKindCount] = {
     {"WEAPON", kItemWeapon}, {"MEDIKIT", kItemMedikit}, {"SPELL", kItemSpell},
     {"DUMMY", kItemDummy},   {"RELOAD", kItemReload},   {"CAMERA", kItemCamera},

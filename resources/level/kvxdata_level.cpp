@@ -10,7 +10,7 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/data_file.h"
-#include "shell/game/state/global_state.h"
+#include "resources/level/level_tables.h"
 
 #include <unistd.h>
 

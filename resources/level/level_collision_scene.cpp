@@ -3,8 +3,8 @@
 // mesh and the box tree over them.
 #include "resources/level/level_data.h"
 #include "resources/level/level_load_steps.h"
+#include "resources/level/level_tables.h"
 
-#include "shell/game/state/global_state.h"
 
 void LoadLevelCollisionScene(const SceneDb& db) {
   CompileSceneMeshes(LevelCollisionMeshes);

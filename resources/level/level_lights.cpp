@@ -2,8 +2,8 @@
 // kept twice (drawing and sampling), the ambient one apart, and a box tree
 // over a cube around each light for the light sampling's lookups.
 #include "resources/level/level_load_steps.h"
+#include "resources/level/level_tables.h"
 
-#include "shell/game/state/global_state.h"
 
 Light AmbientLight;
 

@@ -3,9 +3,9 @@
 // per-node face materials and word lists the scene drawing reads.
 #include "resources/level/level_load_steps.h"
 
+#include "resources/level/level_tables.h"
 #include "resources/scene/model_slot_setup.h"
 #include "resources/scene/model_slots.h"
-#include "shell/game/state/global_state.h"
 
 namespace {
 

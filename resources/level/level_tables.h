@@ -1,7 +1,7 @@
-// The record kinds of the per-level tables: what the level loader fills from
+// The per-level tables and their records: what the level loader fills from
 // the level's scene file and what the renderer, collision, doors, scripts
-// and zone visibility read. The tables themselves are global objects
-// (shell/game/state/global_state.h).
+// and zone visibility read. The tables are global objects that live for the
+// whole run; a level fills them at load and empties them at unload.
 #pragma once
 
 #include "math/bbox.h"
@@ -69,3 +69,41 @@ struct PortalObjectRef {
   MeshNode* node = nullptr;
   uint8_t linked = 0;
 };
+
+// The level's lights and their copies.
+extern std::vector<Light> LevelLights;
+extern std::vector<Light> LevelLightCopies;
+// Per-node words and per-face materials, by node name, and each object's.
+extern std::map<std::string, NodeWordList> NodeWordLists;
+extern std::vector<NodeWordList*> ObjectWordListRefs;
+extern std::map<std::string, NodeFaceMaterialList> NodeFaceMaterials;
+extern std::vector<NodeFaceMaterialList*> ObjectFaceMaterialRefs;
+// The drawn scene: meshes by name, the object holding every node, and the
+// entries of the objects with a mesh (1000 entries each).
+extern std::map<std::string, ModelMesh> LevelRenderMeshes;
+extern MeshObject LevelRenderObject;
+extern std::vector<ObjectNodeEntry> RenderObjectEntries;
+extern std::vector<ObjectListEntry> LevelObjectList;
+// The collision scene and the boxes of its objects.
+extern std::map<std::string, LevelMesh> LevelCollisionMeshes;
+extern MeshObject LevelCollisionObject;
+extern std::vector<ObjectNodeEntry> ObjectBoxEntries;
+extern std::vector<ObjectListEntry> LevelObjectStateList;
+extern std::vector<BBox> ObjectBoxes;
+extern std::unique_ptr<BoxTree> ObjectBoxTree;
+// The zone scene: the zones' own meshes and their box tree.
+extern std::map<std::string, LevelMesh> ZoneSceneMeshes;
+extern MeshObject ZoneSceneObject;
+extern std::vector<BBox> ZoneSceneBoxes;
+extern std::vector<ObjectNodeEntry> ZoneSceneBoxEntries;
+extern std::vector<MeshNode*> ZoneSceneNodeRefs;
+extern std::unique_ptr<BoxTree> ZoneBoxTree;
+// The lights' boxes and their tree.
+extern std::vector<BBox> LightBoxes;
+extern std::unique_ptr<BoxTree> LightBoxTree;
+extern std::vector<int32_t> LightBoxIndices;
+// Zones, their parts and objects by zone code, and the portals by name.
+extern std::map<std::string, ZoneRecord> ZoneMap;
+extern std::map<std::string, ZoneEntry> ZonePartLists;
+extern std::map<std::string, ZoneEntry> ZoneObjectLists;
+extern std::map<std::string, PortalObjectRef> PortalObjectMap;

@@ -3,11 +3,12 @@
 // in another frame, and whether a scene holds skeleton nodes.
 #include "resources/level/level_data.h"
 
+#include "math/frame.h"
 #include "resources/archive_manager.h"
 #include "resources/data_file.h"
+#include "resources/level/level_tables.h"
 #include "resources/scene/model_load_scope.h"
 #include "resources/scene/scene_file.h"
-#include "shell/game/state/global_state.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "resources/level/level_load_steps.h"
 
 #include "resources/ascii.h"
+#include "resources/level/level_tables.h"
 #include "shell/fatal_error.h"
-#include "shell/game/state/global_state.h"
 
 #include <algorithm>
 

@@ -9,16 +9,19 @@
 #include "resources/level/animation_files.h"
 #include "resources/level/definition_models.h"
 #include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/model_load_scope.h"
 #include "resources/scene/model_slots.h"
 #include "resources/scene/scene_file.h"
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
-#include "shell/game/state/global_state.h"
 #include "weapons/world_objects.h"
 
 #include <algorithm>
+
+ObjAnim ObjAnimTable[kObjAnimCount];
+static_assert(std::size(ObjAnimTable) == 100);
 
 int ObjAnimCount = 0;
 

@@ -4,8 +4,8 @@
 
 #include "math/quaternion.h"
 #include "resources/ascii.h"
+#include "resources/level/level_tables.h"
 #include "shell/fatal_error.h"
-#include "shell/game/state/global_state.h"
 #include "weapons/world_objects.h"
 
 #include <algorithm>

@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <optional>
 
+TrajectEntry TrajectTable[kTrajectRowCount];
+static_assert(std::size(TrajectTable) == 250);
+
 int GlobalTrajectCount = 0;
 int TrajectTotalCount = 0;
 

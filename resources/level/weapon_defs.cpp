@@ -13,6 +13,9 @@
 #include "resources/scene/model_slots.h"
 #include "shell/fatal_error.h"
 
+WeaponDef WeaponDefTable[kWeaponDefCount];
+static_assert(std::size(WeaponDefTable) == 9);
+
 namespace {
 
 Frame* NodeFrame(MeshObject& model, const char* name) {

@@ -1,10 +1,11 @@
 // Model slot set-up and the release and reload of slot textures.
 #include "resources/scene/model_slot_setup.h"
 
-#include "hud/text_manager.h"
 #include "image/texture/texture_manager.h"
 #include "resources/archive_manager.h"
 #include "resources/scene/model_slots.h"
+
+TextDeviceHooks TextDeviceObjects;
 
 namespace {
 
@@ -58,7 +59,7 @@ void RestoreModelTextures(int restore) {
     }
   }
   if (GlobalTextureManager) GlobalTextureManager->RestoreAll(restore != 0);
-  TextManagerInstance.Restore();
+  if (TextDeviceObjects.restore) TextDeviceObjects.restore();
 }
 
 void ReleaseDeviceTextures() {
@@ -67,5 +68,5 @@ void ReleaseDeviceTextures() {
     for (auto& [name, texture] : slot.textures) texture.surface.Uninitialize();
   }
   if (GlobalTextureManager) GlobalTextureManager->ReleaseAllSurfaces();
-  TextManagerInstance.Release();
+  if (TextDeviceObjects.release) TextDeviceObjects.release();
 }

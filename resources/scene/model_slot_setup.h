@@ -15,3 +15,12 @@ void LoadSceneMaterialTexture(const SceneMaterial& material, Texture& texture);
 // restore != 0: the surfaces were only lost; 0: they are created again.
 void RestoreModelTextures(int restore);
 void ReleaseDeviceTextures();
+
+// The text system keeps device objects of its own that go and come back with
+// the textures; it sits above the scene code, so the game installs these at
+// start-up (either may stay null).
+struct TextDeviceHooks {
+  void (*release)() = nullptr;
+  void (*restore)() = nullptr;
+};
+extern TextDeviceHooks TextDeviceObjects;

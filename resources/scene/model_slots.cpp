@@ -7,6 +7,7 @@
 
 ModelSlot ModelSlotTable[kModelSlotCount];
 AnimationSlot AnimationSlotTable[kAnimationSlotCount];
+std::string ModelDirectory;
 
 int FindSlotMeshTexture() {
   for (int i = 0; i < kModelSlotCount; ++i)

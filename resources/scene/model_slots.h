@@ -49,6 +49,8 @@ struct AnimationSlot {
 
 extern ModelSlot ModelSlotTable[kModelSlotCount];
 extern AnimationSlot AnimationSlotTable[kAnimationSlotCount];
+// The folder of the model slot set up last.
+extern std::string ModelDirectory;
 
 // The lowest free slot; a full table stops the game.
 int FindSlotMeshTexture();

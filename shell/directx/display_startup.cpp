@@ -1,8 +1,12 @@
+// Opening the game's display in one call, and the clear-and-flip task.
 #include "shell/directx/display_startup.h"
 
 #include "shell/directx/directdraw_window.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/scheduler.h"
+
+std::string WindowTitle;
+int FullScreenMode = 0;
 
 namespace Zentrik {
 namespace {

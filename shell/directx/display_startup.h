@@ -6,6 +6,11 @@
 
 #include <string>
 
+// The game window's title (set by start-up) and whether it opens full
+// screen (1).
+extern std::string WindowTitle;
+extern int FullScreenMode;
+
 namespace Zentrik {
 
 class CDirectDrawWindow;

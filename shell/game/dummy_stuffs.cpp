@@ -5,7 +5,7 @@
 #include "characters/perso_services.h"
 #include "platform/random.h"
 #include "shell/game/play_steps.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "weapons/world_objects.h"
 
 #include <cstring>

@@ -16,9 +16,7 @@
 #include "shell/game/frame_task.h"
 #include "shell/game/game_keys.h"
 #include "shell/game/game_window.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_state_tables.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 

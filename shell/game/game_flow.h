@@ -14,6 +14,9 @@ void RestoreDisplaySettings();
 void LoadLevel();
 void SetupHeroForLevel();
 void HeroSetup();
+// Points the hero and controlled-character pointers at row 0 and the hero
+// state.
+void PointHeroAtRowZero();
 void ResetPlayState();
 // 1 gives the player the hero (not to a dead hero), 0 takes it away.
 void EnableHeroControl(int flag);

@@ -9,11 +9,11 @@
 #include "script/script_services.h"
 #include "shell/clock.h"
 #include "shell/game/frame_task.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_managers.h"
+#include "shell/frame_state.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
 #include "view/camera_tables.h"
+#include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
@@ -41,8 +41,6 @@ struct SlowMotionMessage {
 };
 constexpr SlowMotionMessage kSlowMotionMessages[] = {
     {"", 0.5f}, {"/2", 0.5f}, {"/5", 0.2f}, {"/10", 0.1f}, {"/50", 0.02f}};
-
-void IgnoreKey(int) {}
 
 int CurrentKeyNumber() { return KeyNumberTable[LastKeyCode & 0xFF]; }
 
@@ -121,7 +119,3 @@ void GameKeyDownHandler(int) {
 
 void BindGameKeyDownHandler() { KeyDownHandler.Bind(&GameKeyDownHandler); }
 
-void BindDoNothingKeyHandlers() {
-  KeyDownHandler.Bind(&IgnoreKey);
-  KeyUpHandler.Bind(&IgnoreKey);
-}

@@ -4,8 +4,6 @@
 
 // Binds GameKeyDownHandler into KeyDownHandler.
 void BindGameKeyDownHandler();
-// Binds DoNothing into KeyDownHandler and KeyUpHandler.
-void BindDoNothingKeyHandlers();
 // The key-down handler of play: a focused HUD interface or the sniper scope
 // gets the key first, then GameKeyDown.
 void GameKeyDownHandler(int);

@@ -21,11 +21,13 @@
 #include "resources/level/perso_loader.h"
 #include "script/script_services.h"
 #include "shell/config_file.h"
-#include "shell/game/state/game_managers.h"
-#include "shell/game/state/global_state.h"
+#include "shell/directx/display_startup.h"
+#include "shell/game/game_flow.h"
+#include "shell/game/game_hooks.h"
+#include "shell/game/game_managers.h"
 #include "shell/input/joystick.h"
 #include "shell/input/window_input.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 
@@ -52,14 +54,6 @@ void SetStartupProjection() {
   view.SetCentre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
   view.SetClipRect(0, 0, ScreenWidth - 1, ScreenHeight - 1);
   MaterialStateManager::SetProjectionFromView(view);
-}
-
-void PointHeroAtRowZero() {
-  HeroPerso = &PersoTable[0];
-  ControlledPerso = &PersoTable[0];
-  HeroRow = 0;
-  HeroStatePointer = &HeroState;
-  ControlledHeroStatePointer = &HeroState;
 }
 
 void LoadBehindLoadingScreen() {
@@ -136,6 +130,7 @@ void LoadConfigAndOpenDisplay() {
 }
 
 void GameStartup(Framework*) {
+  InstallGameHooks();
   WindowTitle = kGameTitle;
   if (CheckSingleInstance(kSingleInstanceName) == 1) {
     // Another game runs: leave at once, silently, without the exit callback.

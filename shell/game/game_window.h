@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+constexpr uint32_t OpaqueBlack = 0xFF000000u;
+
 // Presents the back buffer.
 void FlipGameWindow();
 // Clears the window to a colour (0xAARRGGBB).

@@ -10,15 +10,17 @@
 #include "math/angles.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
+#include "math/frame.h"
 #include "platform/random.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/game/hero_input.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_state_tables.h"
+#include "shell/frame_state.h"
 #include "view/camera_at_frame.h"
 #include "weapons/hero_use_action.h"
 
 #include <cmath>
+
+Frame CloseAttackCamera;
 
 namespace {
 

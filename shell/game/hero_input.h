@@ -2,6 +2,7 @@
 // per frame while the player steers the hero.
 #pragma once
 
+#include "math/frame.h"
 #include "math/vec.h"
 
 // The weapon the hero is to take next, -1 for none.
@@ -35,3 +36,5 @@ void HeroActionKey();
 void StartCloseAttack(int row);
 int CanReachForCloseAttack(int a, int b);
 void PlaceCloseAttackCamera(const Vec3& victimPosition);
+// Where PlaceCloseAttackCamera put the close-combat view.
+extern Frame CloseAttackCamera;

@@ -5,8 +5,7 @@
 #include "shell/game/frame_task.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/hero_input.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_state_tables.h"
+#include "shell/frame_state.h"
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
@@ -14,6 +13,9 @@
 namespace {
 constexpr int kHeroFlagsSetAtStart = 0x80000 | 0x200000;
 constexpr float kHeroDrawStyleTiming = 8.0f;
+// Where a new game places the hero.
+constexpr Vec3 HeroStartPosition{-1542.0f, 0.0f, -2303.0f};
+}  // namespace
 
 void PointHeroAtRowZero() {
   HeroPerso = &PersoTable[0];
@@ -22,7 +24,6 @@ void PointHeroAtRowZero() {
   HeroStatePointer = &HeroState;
   ControlledHeroStatePointer = &HeroState;
 }
-}  // namespace
 
 void HeroSetup() {
   ClearInventory();

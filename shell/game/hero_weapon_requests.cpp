@@ -8,7 +8,7 @@
 #include "characters/perso_states.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/game/hero_input.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "weapons/hero_weapons.h"
 #include "weapons/world_objects.h"
 

@@ -3,7 +3,7 @@
 #include "characters/perso_services.h"
 #include "shell/game/hero_input.h"
 #include "shell/game/play_steps.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 

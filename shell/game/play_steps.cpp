@@ -10,8 +10,7 @@
 #include "script/script_services.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/hero_input.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_managers.h"
+#include "shell/frame_state.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 

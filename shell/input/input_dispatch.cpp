@@ -123,3 +123,12 @@ void ResetInputState() {
   InputWindowReady = false;
   for (auto& k : KeyStateTable) k = 0;
 }
+
+namespace {
+void IgnoreKey(int) {}
+}  // namespace
+
+void BindDoNothingKeyHandlers() {
+  KeyDownHandler.Bind(&IgnoreKey);
+  KeyUpHandler.Bind(&IgnoreKey);
+}

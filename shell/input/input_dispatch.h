@@ -31,5 +31,9 @@ void CreateMouseDevice(uint32_t options);
 // The window task's tick.
 int DXDispatch(Task* task);
 
+// Binds a handler that ignores the key into KeyDownHandler and KeyUpHandler
+// (while a movie or the menus take the keys).
+void BindDoNothingKeyHandlers();
+
 // Clears the input state (tests).
 void ResetInputState();

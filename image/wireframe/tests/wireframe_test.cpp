@@ -7,7 +7,7 @@
 #include "math/frame.h"
 #include "render/mesh_renderer_base.h"
 #include "resources/scene/compiled_mesh.h"
-#include "view/view_projection.h"
+#include "view/projection/view_projection.h"
 
 #include <gtest/gtest.h>
 

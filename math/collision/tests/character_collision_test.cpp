@@ -9,7 +9,7 @@
 #include "math/collision/tests/collision_fixture.h"
 #include "resources/level/weapon_defs.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // In-memory collision levels for the query tests.
 #include "math/collision/tests/collision_fixture.h"
 
+#include "math/collision/segment_query_state.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/tests/level_fixture.h"
-#include "shell/game/state/global_state.h"
 
 #include <algorithm>
 #include <utility>

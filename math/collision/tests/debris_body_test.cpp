@@ -7,7 +7,6 @@
 #include "math/collision/tests/collision_fixture.h"
 #include "math/quaternion.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/game_managers.h"
 
 #include <gtest/gtest.h>
 

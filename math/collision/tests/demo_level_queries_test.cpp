@@ -10,8 +10,8 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
-#include "shell/game/state/global_state.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -4,11 +4,11 @@
 
 #include "fx/foot_hit_wall_gen_manager.h"
 #include "math/collision/collision_walls.h"
+#include "math/collision/segment_query_state.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/frame.h"
 #include "resources/scene/mesh_object.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "math/collision/sphere_sweeps.h"
 
 #include "math/collision/last_hit.h"
+#include "math/collision/segment_query_state.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/collision/world_segment_queries.h"
 #include "math/frame.h"
-#include "shell/game/state/global_state.h"
 
 #include <gtest/gtest.h>
 

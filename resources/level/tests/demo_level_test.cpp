@@ -2,13 +2,13 @@
 // flags, zone graph, doors and light tree its sources give, its zone
 // scene, and `kvxdata level check` on it.
 #include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/obj_anims.h"
 #include "resources/level/object_queries.h"
 
 #include "frontend/loading_screen.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
-#include "shell/game/state/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // coordinates, planes, the group material and its flags, faces that give
 // none) and the transform-only passes through the game's renderer.
 #include "resources/level/face_polygons.h"
+#include "render/fx_polygon_pool.h"
+#include "render/material_cache.h"
 #include "resources/level/transform_no_draw.h"
 
 #include "image/texture/texture.h"
@@ -11,7 +13,6 @@
 #include "resources/scene/light.h"
 #include "resources/scene/mesh_object.h"
 #include "resources/scene/model_mesh.h"
-#include "shell/game/state/game_managers.h"
 
 #include "render/tests/lit_triangle_fixture.h"
 

@@ -2,6 +2,8 @@
 // fills, the progress it reports, what unload leaves, the zone scene, and
 // the errors that damaged level data gives.
 #include "resources/level/level_data.h"
+#include "math/frame.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/tests/level_fixture.h"
 
 #include "frontend/loading_screen.h"
@@ -10,7 +12,6 @@
 #include "resources/scene/model_slots.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/tests/test_dir.h"
-#include "shell/game/state/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
 #include "resources/level/animation_files.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/obj_anims.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/tests/test_dir.h"
 #include "shell/debug_stream.h"
-#include "shell/game/state/global_state.h"
 
 #include "resources/level/tests/test_capture.h"
 

@@ -5,9 +5,9 @@
 
 #include "platform/fake/fake_platform.h"
 #include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "resources/level/tests/level_fixture.h"
 #include "resources/tests/test_dir.h"
-#include "shell/game/state/global_state.h"
 #include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>

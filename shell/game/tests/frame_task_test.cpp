@@ -5,19 +5,23 @@
 #include "characters/perso.h"
 #include "frontend/menus.h"
 #include "hud/text_manager.h"
+#include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/level/definition_tables.h"
 #include "resources/level/tests/level_fixture.h"
+#include "resources/level/weapon_defs.h"
 #include "script/script_services.h"
 #include "shell/clock.h"
 #include "shell/game/game_flow.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_managers.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
+#include "shell/game/game_managers.h"
 #include "shell/game/tests/game_test_env.h"
 #include "shell/input/input_dispatch.h"
 
 #include "shell/key_tables.h"
+#include "shell/scheduler.h"
+#include "view/view_services.h"
+#include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "shell/game/game_keys.h"
 
 #include "characters/perso.h"
+#include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "script/script_services.h"
 #include "shell/game/frame_task.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/game_managers.h"
+#include "shell/frame_state.h"
 #include "shell/game/tests/game_test_env.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"

@@ -11,7 +11,7 @@
 #include "resources/archive_manager.h"
 #include "shell/config_file.h"
 #include "shell/game/game_flow.h"
-#include "shell/game/state/game_managers.h"
+#include "shell/game/game_managers.h"
 #include "view/view_services.h"
 #include "shell/game/tests/game_test_env.h"
 #include "resources/level/tests/level_fixture.h"

@@ -1,8 +1,10 @@
 // The game-state tables and global objects as they stand before start-up.
 #include "characters/perso.h"
 #include "characters/perso_services.h"
-#include "shell/game/state/game_state_tables.h"
-#include "shell/game/state/global_state.h"
+#include "math/vec.h"
+#include "resources/level/level_tables.h"
+#include "shell/game/game_window.h"
+#include "shell/numeric_helpers.h"
 #include "view/camera_tables.h"
 #include "weapons/world_objects.h"
 

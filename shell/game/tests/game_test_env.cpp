@@ -7,8 +7,8 @@
 #include "resources/archive_builder.h"
 #include "shell/clock.h"
 #include "shell/game/frame_task.h"
-#include "shell/game/state/frame_state.h"
-#include "shell/game/state/global_state.h"
+#include "shell/frame_state.h"
+#include "shell/game/game_hooks.h"
 #include "media/game/movie_task.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/scheduler.h"
@@ -34,6 +34,7 @@ void ResetGameForTest(double time) {
   FrameStepObserver = nullptr;
   LoadingProgressObserver = nullptr;
   LastKeyCode = 0;
+  InstallGameHooks();
 }
 
 void StopGameTasks() {

@@ -1,5 +1,7 @@
 // Storage of the frame task's state.
-#include "shell/game/state/frame_state.h"
+#include "shell/frame_state.h"
+
+Task FrameTask;
 
 double LapTime = 0.0;
 double LapReferenceTime = 0.0;

@@ -1,10 +1,17 @@
-// The state the game frame task works on: the frame time, the time scale,
-// the interval flags and the request flags that other parts of the game set
-// for the frame task to consume.
+// The state the game frame task works on: the task itself, the frame time,
+// the time scale, the interval flags and the request flags that other parts
+// of the game set for the frame task to consume. It sits in the shell's core
+// because every per-frame step below the game reads it.
 #pragma once
+
+#include "shell/scheduler.h"
 
 #include <cstdint>
 #include <string>
+
+// The game's frame task: the game flow binds the game frame into it, the
+// menus, the loading screen and the closing pictures their own frames.
+extern Task FrameTask;
 
 // Seconds of the current frame; every per-frame step reads it.
 extern double LapTime;

@@ -1,5 +1,17 @@
 // Creating and destroying the global managers.
-#include "shell/game/state/game_managers.h"
+#include "shell/game/game_managers.h"
+
+#include "characters/perso_services.h"
+#include "fx/fx_managers.h"
+#include "hud/hud_services.h"
+#include "image/texture/texture_manager.h"
+#include "math/collision/ray_query.h"
+#include "render/render_services.h"
+#include "resources/archive_manager.h"
+#include "resources/scene/object_models.h"
+#include "resources/scene/perso_library.h"
+#include "view/view_services.h"
+#include "weapons/world_objects.h"
 
 #include <new>
 
@@ -23,6 +35,20 @@ void Destroy(T*& p) {
   p = nullptr;
 }
 }  // namespace
+
+bool GameManagerExists(int index) {
+  const void* const pointers[kGameManagerCount] = {
+      IndexArrayPool,           Vec3ArrayPool,          UVArrayPool,
+      ArchiveManagerInstance,   GlobalTextureManager,   MaterialCacheInstance,
+      ObjectModelCacheInstance, FXListRegistryInstance, GenManagerList,
+      WorldRayQuery,            FxPolygonPoolInstance,  BulletDefList,
+      WallDefList,              PersoType,              PersoFlagDefs,
+      MaterialDefList,          HudFontListInstance,    InterfaceRegistryInstance,
+      DynamicLightGroupsInstance, ScenePassListInstance, ARayManagerInstance,
+      SniperControlSlot,        CharacterPointMapInstance, PersoLibraryInstance,
+      FxReplayListInstance};
+  return index >= 0 && index < kGameManagerCount && pointers[index] != nullptr;
+}
 
 void InitGameManagers() {
   IndexArrayPool = Create<ArrayPool>();

@@ -1,0 +1,2 @@
+// A world header.
+#pragma once

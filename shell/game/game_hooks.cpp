@@ -1,0 +1,19 @@
+// Setting the hooks the lower layers call up through.
+#include "shell/game/game_hooks.h"
+
+#include "frontend/menus.h"
+#include "hud/text_manager.h"
+#include "media/game/movie_task.h"
+#include "resources/scene/model_slot_setup.h"
+#include "shell/fatal_error.h"
+#include "shell/game/game_flow.h"
+
+void InstallGameHooks() {
+  SetGameTextLookup(&TextManager::GetTextString);
+  TextDeviceObjects.release = [] { TextManagerInstance.Release(); };
+  TextDeviceObjects.restore = [] { TextManagerInstance.Restore(); };
+  GameFlowForMenus.gameInProgress = &GameInProgress;
+  GameFlowForMenus.startNewGame = &StartNewGame;
+  GameFlowForMenus.resumeGame = &ResumeGame;
+  InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;
+}
