@@ -2,6 +2,7 @@
 // the action by), kind bits and priority, indexed by action id.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 struct ActionEntry {
@@ -34,6 +35,7 @@ enum ActionId : int32_t {
   A_HIGHLAND = 39,
   A_STARTBACKRUN = 62,
   A_BACKRUN = 63,
+  A_WALK_1 = 71,
   A_STAT_1 = 78,
   A_STAT_2 = 79,
   A_STICK = 83,
@@ -45,7 +47,7 @@ enum ActionId : int32_t {
   A_REPULSE = 137,
 };
 
-extern const ActionEntry ActionTable[kActionTableSize];
+extern const std::array<ActionEntry, kActionTableSize> ActionTable;
 
 // Kind bits of an action id; 0 for an id outside the table.
 int32_t ActionKind(int action);

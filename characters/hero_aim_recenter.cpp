@@ -5,6 +5,9 @@
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
 
+float HeroYawSpeed = 0.0f;
+float HeroPitchSpeed = 0.0f;
+int HeroMouseSteers = 0;
 float HeroAimYaw = 0.0f;
 float HeroBodyYaw = 0.0f;
 float HeroAimPitch = 0.0f;

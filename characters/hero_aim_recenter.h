@@ -2,6 +2,13 @@
 // are handed to the whole body, at once or by half each call.
 #pragma once
 
+// The look change asked for this frame (radians, from the mouse and the
+// head controls); cleared when control of the hero is given or taken.
+extern float HeroYawSpeed;
+extern float HeroPitchSpeed;
+// 1 while the main camera lets the mouse's yaw turn the whole hero.
+extern int HeroMouseSteers;
+
 // The hero's aim offsets (radians): yaw of the aim and of the body, pitch
 // of the aim, the head and the torso, yaw of the head and the torso.
 extern float HeroAimYaw;

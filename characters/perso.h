@@ -33,6 +33,13 @@ constexpr int kPersoFlagFrozenInAir = 0x100000;
 constexpr int kPersoFlagDead = 0x4;
 constexpr int kPersoFlagHasStickAttack = 0x200000;
 constexpr int kPersoFlagStickHold = 0x400000;
+// Not a valid enemy for the perception (0x40000 also walks with A_WALK_1).
+constexpr int kPersoFlagNotEnemy = 0x20000;
+constexpr int kPersoFlagNotEnemyWalk1 = 0x40000;
+// Bits 0x10 to 0x40 of the collision passes, cleared when a character lies.
+constexpr int kPersoFlagsMoving = kPersoFlagFreeSweep | kPersoFlagFalling | kPersoFlagZoneOnly;
+// The heading words: bits 0-11 pitch, bits 12-23 yaw, 4096 units a turn.
+constexpr int32_t kHeadingYawMask = 0xFFF000;
 
 // Actions of a fall and its two landings.
 constexpr int kActionFalling = 37;
@@ -170,7 +177,7 @@ struct HeroStateRecord {
     value = 0.0f;
     inZone = zoneCount = 0;
     for (auto& n : zoneNames) n.clear();
-    for (auto& w : slotWords) w = -1;
+    for (auto& w : quaternionSlotWords) w = -1;
   }
   float quaternionsStat[30][4];
   float quaternionsShoot[30][4];
@@ -178,7 +185,9 @@ struct HeroStateRecord {
   int32_t inZone = 0;
   int32_t zoneCount = 0;
   std::string zoneNames[9];
-  int32_t slotWords[4] = {-1, -1, -1, -1};
+  // Which of the further quaternion slots are taken, four words of -1 while
+  // none is.
+  int32_t quaternionSlotWords[4] = {-1, -1, -1, -1};
 };
 
 struct TrajectoryPlayer {

@@ -60,9 +60,8 @@ void TurnAboutPivot(Perso& p, const Quaternion& r, bool set) {
 // The previous heading word takes the yaw bits (12..23) of the heading
 // word, which then takes `yaw`.
 void StoreYaw(Perso& p, int32_t yaw) {
-  constexpr int32_t kYawBits = 0xFFF000;
-  p.headingWords[1] = (p.headingWords[1] & ~kYawBits) | (p.headingWords[0] & kYawBits);
-  p.headingWords[0] = (p.headingWords[0] & ~kYawBits) | ((yaw & 0xFFF) << 12);
+  p.headingWords[1] = (p.headingWords[1] & ~kHeadingYawMask) | (p.headingWords[0] & kHeadingYawMask);
+  p.headingWords[0] = (p.headingWords[0] & ~kHeadingYawMask) | ((yaw & 0xFFF) << 12);
 }
 
 void MarkHeroMove(int row) {
@@ -117,7 +116,7 @@ void SetPersoPosition(int row, const Vec3& position) {
   }
   p.previousRootPosition = position;
   p.position = position;
-  p.headingWords[1] = (p.headingWords[1] & ~0xFFF000) | (p.headingWords[0] & 0xFFF000);
+  p.headingWords[1] = (p.headingWords[1] & ~kHeadingYawMask) | (p.headingWords[0] & kHeadingYawMask);
   p.flags |= kPersoFlagLanded;
   FrameSetPosition(&p.frame, WorldFrame(), position);
 }
@@ -128,7 +127,7 @@ void SetPersoStanding(int row, int standing) {
   if (standing) {
     p.flags &= ~kPersoFlagLying;
   } else {
-    p.flags &= ~0x70;
+    p.flags &= ~kPersoFlagsMoving;
     p.flags |= kPersoFlagLying;
   }
 }

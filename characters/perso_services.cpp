@@ -4,6 +4,7 @@
 #include "characters/perso_services.h"
 
 #include "characters/action_table.h"
+#include "characters/perso_moves.h"
 
 #include <algorithm>
 
@@ -17,8 +18,6 @@ int HeroRow = 0;
 HeroStateRecord* HeroStatePointer = nullptr;
 HeroStateRecord* ControlledHeroStatePointer = nullptr;
 
-int PendingMouseLook[2] = {0, 0};
-int HeroAimWords[4] = {0, 0, 0, 0};
 int HeroArmAimWords[2] = {0, 0};
 int HeroMoveActionWord = 0;
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
@@ -67,7 +66,7 @@ uint8_t PersoRowRelations[kPersoCount][kPersoCount] = {};
 
 int IsPersoEnemy(int a, int b) {
   if (a < 0 || a >= kPersoCount || b < 0 || b >= kPersoCount) return 0;
-  if (PersoTable[b].flags & 0x60000) return 0;
+  if (PersoTable[b].flags & (kPersoFlagNotEnemy | kPersoFlagNotEnemyWalk1)) return 0;
   return PersoRowRelations[a][b] == 2 ? 1 : 0;
 }
 
@@ -93,8 +92,8 @@ void StartPersoFall(int row, int) {
 int SetPersoAction(int row, int action, float speed) {
   if (row < 0 || row >= kPersoCount) return 0;
   Perso& p = PersoTable[row];
-  p.flags &= ~0xC00000;
-  if ((p.flags & 0x40000) && action == 1) action = 71;
+  p.flags &= ~(kPersoFlagStickHold | kPersoFlagStrafeMove);
+  if ((p.flags & kPersoFlagNotEnemyWalk1) && action == A_WALK) action = A_WALK_1;
   if (action < 0 || action >= kActionTableSize) return 0;
   if (static_cast<uint32_t>(p.actionPriority) > static_cast<uint32_t>(ActionTable[action].priority))
     return p.actionPriority;

@@ -21,9 +21,8 @@ extern PersoTypeList* PersoType;
 extern PersoFlagDefList* PersoFlagDefs;
 extern CharacterPointMap* CharacterPointMapInstance;
 
-// Words shared with the hero's mouse look and aim.
-extern int PendingMouseLook[2];
-extern int HeroAimWords[4];
+// Shared with the hero's mouse look and aim: the left and right arm-aim
+// words, cleared by the play-state reset.
 extern int HeroArmAimWords[2];
 extern int HeroMoveActionWord;
 extern float MouseLookSpeeds[3];

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
-// The list of generator managers (five words).
+class FXGenManager;
+// The list of effect generator managers: the first of a linked list of
+// managers and their count.
 struct GenManagerListRecord {
-  uint32_t words[5] = {};
+  FXGenManager* first = nullptr;
+  int32_t count = 0;
 };
 struct FXListRegistry {
   int count = 0;
@@ -28,11 +34,21 @@ extern FxReplayList* FxReplayListInstance;
 
 void ReleaseGenManagerList(GenManagerListRecord* list);
 
-// An effect sequence of the manager "SequenceAPGenManager".
-class SequenceAPGenerator;
+// An effect sequence of the manager "SequenceAPGenManager". Until the
+// effect generators exist it is only a name.
+class SequenceAPGenerator {
+ public:
+  explicit SequenceAPGenerator(std::string sequenceName) : name(std::move(sequenceName)) {}
+  std::string name;
+};
 // The sequence whose name equals `name` exactly, of the manager
-// "SequenceAPGenManager" in the GenManagerList; null when none.
+// "SequenceAPGenManager" in the GenManagerList; null when none. Until the
+// effect generators exist every non-empty name is answered with a sequence
+// of that name, made on first request and kept for the run, so that valid
+// definitions load.
 SequenceAPGenerator* FindSequenceAPGenerator(const char* name);
+// The names requested so far, in the order first asked (tests).
+std::vector<std::string> RequestedSequenceNames();
 
 // Creates the effect generator managers into GenManagerList.
 void InitAllGenManagers();

@@ -9,9 +9,9 @@ class HudInterface;
 struct HudFontList {
   int count = 0;
 };
-// Six words; the first is non-zero while an interface has the focus.
 struct InterfaceRegistry {
-  uint32_t words[6] = {};
+  // Non-zero while an interface has the focus.
+  int32_t focus = 0;
   // While an interface has the focus, key events go to it. No interface
   // exists yet: both do nothing.
   void HandleKey(int keyNumber);

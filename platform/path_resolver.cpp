@@ -1,6 +1,7 @@
 // Plain POSIX directory scanning; see path_resolver.h.
 #include "platform/path_resolver.h"
 
+#include "platform/ascii.h"
 #include "platform/debug_output.h"
 #include "platform/platform.h"
 
@@ -10,15 +11,6 @@
 
 namespace platform {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 // The name in `directory` that `component` stands for: itself when present,
 // else the smallest name equal to it without regard to ASCII case.
@@ -32,7 +24,7 @@ std::optional<std::string> MatchComponent(const std::string& directory, const st
       best = component;
       break;
     }
-    if (EqualsNoCase(name, component) && (!best || name < *best)) best = std::string(name);
+    if (EqualsNoCaseAscii(name, component) && (!best || name < *best)) best = std::string(name);
   }
   closedir(dir);
   return best;

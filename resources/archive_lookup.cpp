@@ -3,7 +3,7 @@
 // backslashes, or at slashes when it has no backslash.
 #include "resources/archive_tree.h"
 
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 
 namespace {
 

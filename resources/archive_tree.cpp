@@ -1,7 +1,7 @@
 // Reading an archive index into the tree, and unpacking an entry.
 #include "resources/archive_tree.h"
 
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/mfc_archive.h"
 #include "shell/debug_stream.h"
 

@@ -17,6 +17,7 @@
 
 ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
 static_assert(std::size(ScriptEntityRecords) == 10);
+int32_t GameVars[kGameVarCount] = {};
 
 int RequestedLevel = 0;
 int MenuReturnValue = 0;

@@ -25,6 +25,11 @@ static_assert(sizeof(ScriptEntityRecord) == 248);
 constexpr int kScriptEntityCount = 10;
 extern ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
 
+// The 128 game-state values the scripts read and write; the play-state reset
+// of every level sets them to 0 and entry 3 to 1.
+constexpr int kGameVarCount = 128;
+extern int32_t GameVars[kGameVarCount];
+
 void GereAllScript();
 void ChangeLevel();
 void InitLevelScripts(int level);

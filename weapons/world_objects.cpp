@@ -27,7 +27,6 @@ float HeroReactionTimer = 0.0f;
 float HeroObjectUseTimer = 0.0f;
 int BoxesDirty = 0;
 int DeadPersoRemovalState = 0;
-int32_t PlayStateWords[128] = {};
 float DamageFactorFirst = 1.0f;
 float DamageFactorSecond = 1.0f;
 

@@ -31,15 +31,13 @@ extern Projectile ProjectilePool[kProjectileCount];
 extern Vec3 DoorRayPoint;
 
 // The displayed pickup (-1 none), the hero's reaction timer (s), the hero's
-// object-use timer (s), the moved-objects flag and the 128-word table that
-// ResetPlayState resets.
+// object-use timer (s) and the moved-objects flag.
 extern int DisplayedPickupIndex;
 extern float HeroReactionTimer;
 extern float HeroObjectUseTimer;
 extern int BoxesDirty;
 // The state of the removal of dead characters.
 extern int DeadPersoRemovalState;
-extern int32_t PlayStateWords[128];
 
 // A singly linked list of named definitions.
 struct DefListNode {

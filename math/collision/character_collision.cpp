@@ -20,8 +20,8 @@ Frame* RootNode(Perso& p) {
 
 bool IsResting(const Perso& p) {
   return p.rootPosition.x == p.previousRootPosition.x && p.rootPosition.y == p.previousRootPosition.y &&
-         p.rootPosition.z == p.previousRootPosition.z && (p.flags & 0x78) == 0 &&
-         ((p.headingWords[0] ^ p.headingWords[1]) & 0xFFF000) == 0;
+         p.rootPosition.z == p.previousRootPosition.z && (p.flags & (kPersoFlagLanded | kPersoFlagsMoving)) == 0 &&
+         ((p.headingWords[0] ^ p.headingWords[1]) & kHeadingYawMask) == 0;
 }
 
 void CollidePerso(int row) {

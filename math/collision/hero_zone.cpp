@@ -7,6 +7,7 @@
 #include "math/collision/object_space.h"
 #include "math/collision/segment_query_state.h"
 #include "math/geometry_queries.h"
+#include "platform/ascii.h"
 #include "resources/level/level_tables.h"
 
 std::string ZoneHitName;
@@ -14,12 +15,6 @@ std::string ZoneHitName;
 namespace {
 
 constexpr int kZoneNameSlots = 9;
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return text;
-}
 
 // 1 when the segment crosses any face of the zone object, either side.
 bool CrossesZoneObject(MeshNode* node, const Vec3& start, const Vec3& end) {
@@ -40,7 +35,7 @@ void CheckZoneCollisionHero() {
     if (leaf >= ZoneSceneBoxEntries.size()) continue;
     MeshNode* node = ZoneSceneBoxEntries[leaf].node;
     if (node == nullptr || node->mesh == nullptr || !CrossesZoneObject(node, start, end)) continue;
-    HeroState.zoneNames[HeroState.zoneCount] = UpperAscii(node->name);
+    HeroState.zoneNames[HeroState.zoneCount] = UpperCasedAscii(node->name);
     ++HeroState.zoneCount;
     HeroState.inZone = 1;
     if (HeroState.zoneCount >= kZoneNameSlots) break;

@@ -61,7 +61,7 @@ int RayQueryCast(RayQuery* q, const Vec3* start, const Vec3* end) {
     if (leaf >= ObjectBoxEntries.size()) continue;
     const ObjectNodeEntry& entry = ObjectBoxEntries[leaf];
     MeshNode* node = entry.node;
-    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & 0x3) != 0x3) continue;
+    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & (kObjectCollides | kObjectDrawn)) != (kObjectCollides | kObjectDrawn)) continue;
     q->currentObject = node;
     q->localStart = WorldToObjectLocal(&node->frame, *start);
     q->localEnd = WorldToObjectLocal(&node->frame, *end);

@@ -36,7 +36,7 @@ void GatherCandidates(const BBox& worldBox) {
     if (leaf >= ObjectBoxEntries.size()) continue;
     const ObjectNodeEntry& entry = ObjectBoxEntries[leaf];
     MeshNode* node = entry.node;
-    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & 0x1) == 0) continue;
+    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & kObjectCollides) == 0) continue;
     BBox local;
     TransformBBox(&local, &node->frame, WorldFrame(), worldBox);
     BoxTreeQueryBox(&FaceTreeQuery, &static_cast<LevelMesh*>(node->mesh)->tree, local);

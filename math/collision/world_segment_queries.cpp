@@ -39,9 +39,9 @@ constexpr uint32_t kSideFront = 1;
 constexpr uint32_t kSideBoth = 3;
 constexpr uint32_t kSeeThroughButStops = 49;
 
-bool AdmitCollides(uint32_t flags) { return (flags & 0x1) != 0; }
-bool AdmitFiltered(uint32_t flags) { return (flags & 0x1) && (flags & 0xC002); }
-bool AdmitFlag10(uint32_t flags) { return (flags & 0x11) == 0x11; }
+bool AdmitCollides(uint32_t flags) { return (flags & kObjectCollides) != 0; }
+bool AdmitFiltered(uint32_t flags) { return (flags & kObjectCollides) && (flags & kObjectSeenByBullets); }
+bool AdmitFlag10(uint32_t flags) { return (flags & (kObjectCollides | kObjectFlag10)) == (kObjectCollides | kObjectFlag10); }
 
 struct FaceHit {
   const ObjectNodeEntry* entry;
@@ -177,7 +177,7 @@ int CollideSegmentCandidates(const Vec3* start, const Vec3* end) {
   bool found = false;
   for (const CollisionCandidate& c : CollisionCandidates) {
     MeshNode* node = c.object;
-    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & 0x1) == 0) continue;
+    if (node == nullptr || node->mesh == nullptr || (node->objectFlags & kObjectCollides) == 0) continue;
     const MeshFaces faces = node->mesh->Faces();
     if (c.face >= faces.FaceCount() || !faces.FaceIsValid(c.face)) continue;
     const Vec3 localStart = WorldToObjectLocal(&node->frame, *start);

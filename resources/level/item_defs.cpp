@@ -2,7 +2,7 @@
 #include "resources/level/item_defs.h"
 
 #include "resources/archive_manager.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/data_file.h"
 #include "resources/gen_file.h"
 #include "resources/level/definition_models.h"

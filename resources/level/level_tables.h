@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
-// Object flags of a level object (render and collision node alike).
+// Object flags of a level object (render and collision node alike). The
+// collision queries test kObjectCollides; the filtered and bullet queries
+// admit what is drawn or a mirror (kObjectSeenByBullets).
 enum : uint32_t {
-  kObjectDrawn = 0x1,
-  kObjectCollides = 0x2,
+  kObjectCollides = 0x1,
+  kObjectDrawn = 0x2,
   kObjectPortalOrDoor = 0x8,
   kObjectMirror = 0x80,
   kObjectAnimated = 0x800,
@@ -30,6 +32,9 @@ enum : uint32_t {
   kObjectCamera = 0x2000,
   kObjectMirrorAlongX = 0x4000,
   kObjectMirrorAlongZ = 0x8000,
+  // Admits the object to CollideSegmentFlag10.
+  kObjectFlag10 = 0x10,
+  kObjectSeenByBullets = kObjectDrawn | kObjectMirrorAlongX | kObjectMirrorAlongZ,
 };
 
 // A node's per-face material overrides: the node's entries and one

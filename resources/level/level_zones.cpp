@@ -5,7 +5,7 @@
 #include "resources/level/level_data.h"
 #include "resources/level/level_load_steps.h"
 
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/level/level_tables.h"
 #include "shell/fatal_error.h"
 
@@ -21,12 +21,12 @@ void CheckNameLength(const std::string& name, size_t needed, const std::string& 
 }
 
 uint32_t FlagsForType(const std::string& type) {
-  uint32_t flags = kObjectDrawn | kObjectCollides;
-  if (type == "TOI") flags = kObjectCollides;
-  if (type == "CCC") flags &= ~kObjectCollides;
+  uint32_t flags = kObjectCollides | kObjectDrawn;
+  if (type == "TOI") flags = kObjectDrawn;
+  if (type == "CCC") flags &= ~kObjectDrawn;
   if (type == "GUN") flags |= kObjectGun;
   if (type == "CAM") flags |= kObjectCamera;
-  if (type == "MIR") flags = (flags & ~kObjectCollides) | kObjectMirror;
+  if (type == "MIR") flags = (flags & ~kObjectDrawn) | kObjectMirror;
   return flags;
 }
 

@@ -3,7 +3,7 @@
 #include "resources/level/obj_anims.h"
 
 #include "resources/archive_manager.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/data_file.h"
 #include "resources/gen_file.h"
 #include "resources/level/animation_files.h"
@@ -27,8 +27,6 @@ int ObjAnimCount = 0;
 
 namespace {
 
-constexpr uint32_t kObjectCollidesFlag = 0x2;
-constexpr uint32_t kObjectAnimatedFlag = 0x800;
 
 int KindOfName(const std::string& name) {
   const std::string code = name.size() >= 5 ? name.substr(3, 2) : "";
@@ -94,7 +92,7 @@ void BindObjAnims() {
     if (i < 0 || !ObjAnimTable[i].inUse || ObjAnimTable[i].kind == 3) continue;
     ObjAnimTable[i].boundObject = int32_t(j);
     for (MeshNode* node : {&render, LevelCollisionObject.nodes[j].get()})
-      node->objectFlags = (node->objectFlags & ~kObjectCollidesFlag) | kObjectAnimatedFlag;
+      node->objectFlags = (node->objectFlags & ~kObjectDrawn) | kObjectAnimated;
   }
 }
 

@@ -3,7 +3,7 @@
 #include "resources/level/object_queries.h"
 
 #include "math/quaternion.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/level/level_tables.h"
 #include "shell/fatal_error.h"
 #include "weapons/world_objects.h"

@@ -4,7 +4,7 @@
 
 #include "characters/action_table.h"
 #include "resources/archive_manager.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/data_file.h"
 #include "resources/level/animation_files.h"
 #include "resources/scene/anim_track.h"

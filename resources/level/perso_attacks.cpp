@@ -4,7 +4,7 @@
 #include "characters/action_table.h"
 #include "characters/perso.h"
 #include "math/vec.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/level/bullet_defs.h"
 #include "resources/level/object_queries.h"
 #include "resources/level/perso_anims.h"

@@ -3,7 +3,7 @@
 
 #include "characters/perso.h"
 #include "characters/perso_services.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/gen_file.h"
 #include "resources/level/object_queries.h"
 #include "resources/level/perso_anims.h"

@@ -7,7 +7,7 @@
 #include "characters/perso.h"
 #include "platform/path_resolver.h"
 #include "resources/archive_manager.h"
-#include "resources/ascii.h"
+#include "platform/ascii.h"
 #include "resources/data_file.h"
 #include "resources/gen_file.h"
 #include "script/script_services.h"

@@ -100,7 +100,7 @@ void CompileMesh(const SceneMesh& s, CompiledMesh& m, uint32_t compileFlags) {
   m.name = s.name;
   m.bounds = s.placement;
   m.flags = 0;
-  m.rendererWord = 0;
+  m.fxPolygons = nullptr;
   m.vertexCount = s.vertexCount;
   m.faceCount = faces;
   m.cornerCount = corners;

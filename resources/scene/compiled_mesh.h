@@ -35,6 +35,8 @@ inline constexpr float kMissingPlaneD = std::bit_cast<float>(uint32_t{0x7F7FFFFF
 inline constexpr size_t kVertexGroupFloats = 12;  // x0..x3, y0..y3, z0..z3
 inline constexpr size_t kPlaneGroupFloats = 16;   // x0..x3, y0..y3, z0..z3, d0..d3
 
+class FxPolygonStore;
+
 class CompiledMesh {
  public:
   CompiledMesh() = default;
@@ -47,7 +49,9 @@ class CompiledMesh {
   uint32_t flags = 0;
   float boxRows[4][4] = {};
   float boxHalfAxes[4][4] = {};
-  uint32_t rendererWord = 0;
+  // The effect polygons placed on this mesh (decals, projected lights); none
+  // until an effect places one.
+  FxPolygonStore* fxPolygons = nullptr;
   uint32_t vertexCount = 0;
   uint32_t faceCount = 0;
   uint32_t cornerCount = 0;

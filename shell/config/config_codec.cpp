@@ -1,6 +1,8 @@
 // Reading and writing the text of Config.ini.
 #include "shell/config/config_settings.h"
 
+#include "platform/ascii.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -40,15 +42,6 @@ constexpr KeyName kKeys[] = {
     {"Action", Key::Action}, {"HeadUp", Key::HeadUp}, {"HeadDown", Key::HeadDown},
     {"Fire", Key::Fire}, {"Reload", Key::Reload},
 };
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (Upper(text[i]) != Upper(prefix[i])) return false;
-  return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -169,7 +162,7 @@ struct Choice {
 
 void ReadChoice(std::string_view value, int32_t& field, const Choice* choices, size_t n) {
   for (size_t i = 0; i < n; ++i) {
-    if (StartsWithNoCase(value, choices[i].text)) {
+    if (StartsWithNoCaseAscii(value, choices[i].text)) {
       field = choices[i].value;
       return;
     }
@@ -189,10 +182,10 @@ void ReadValue(Key key, std::string_view value, ConfigSettingsRecord& c,
     case Key::SlowMotion:
     case Key::GameTextes:
     case Key::MouseInv:
-      IntField(c, key) = StartsWithNoCase(word, "TRUE") ? 1 : 0;
+      IntField(c, key) = StartsWithNoCaseAscii(word, "TRUE") ? 1 : 0;
       break;
     case Key::Lighting:
-      c.lighting = StartsWithNoCase(word, "HIGH") ? 1 : 0;
+      c.lighting = StartsWithNoCaseAscii(word, "HIGH") ? 1 : 0;
       break;
     case Key::SpeakerPlacement: {
       static const Choice kChoices[] = {
@@ -281,13 +274,13 @@ void ParseConfigText(std::string_view text, ConfigSettingsRecord& settings, bool
 
     const KeyName* match = nullptr;
     for (const KeyName& k : kKeys) {
-      if (StartsWithNoCase(line, k.name)) {
+      if (StartsWithNoCaseAscii(line, k.name)) {
         match = &k;
         break;
       }
     }
     if (!match) {
-      if (StartsWithNoCase(line, "[VIDEOS]") && line.substr(0, 8) == "[VIDEOS]") videosHeader = true;
+      if (StartsWithNoCaseAscii(line, "[VIDEOS]") && line.substr(0, 8) == "[VIDEOS]") videosHeader = true;
       continue;
     }
     // The value starts after the first '=' after the key, on this line only.

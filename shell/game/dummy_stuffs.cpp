@@ -3,6 +3,7 @@
 // the character SD_RAZOVE1B_02.
 #include "characters/perso.h"
 #include "characters/perso_services.h"
+#include "platform/ascii.h"
 #include "platform/random.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
@@ -14,13 +15,6 @@
 namespace {
 constexpr int kSeen = 2;
 constexpr int kRemarkSituation = 2;
-
-std::string UpperAscii(const std::string& s) {
-  std::string r = s;
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 void MaybeRemarkOnEnemies() {
   if (!HeroPerso || HeroPerso->perceptionCount < 1) return;
@@ -41,7 +35,7 @@ void ApplyZoneSdRule() {
   if (!HeroPerso || std::strcmp(HeroPerso->zoneCode, "SD") != 0) return;
   for (int row = 0; row < kPersoCount; ++row) {
     Perso& p = PersoTable[row];
-    if (!IsPersoPresent(&p) || UpperAscii(p.instanceName) != "SD_RAZOVE1B_02") continue;
+    if (!IsPersoPresent(&p) || UpperCasedAscii(p.instanceName) != "SD_RAZOVE1B_02") continue;
     p.flags &= ~kPersoFlagInvulnerable;
     DamageCharacter(row, 10000);
   }

@@ -1,6 +1,7 @@
 // Moving the game between the menus, the movies and play.
 #include "shell/game/game_flow.h"
 
+#include "characters/hero_aim_recenter.h"
 #include "characters/perso_services.h"
 #include "fx/fx_managers.h"
 #include "frontend/loading_screen.h"
@@ -126,7 +127,7 @@ void EnableHeroControl(int flag) {
   } else if (flag == 0) {
     HeroControlEnabled = 0;
   }
-  PendingMouseLook[0] = PendingMouseLook[1] = 0;
+  HeroYawSpeed = HeroPitchSpeed = 0.0f;
 }
 
 void UpdateSoundListener() {

@@ -106,7 +106,7 @@ void GameKeyDown() {
 }
 
 void GameKeyDownHandler(int) {
-  if (InterfaceRegistryInstance && InterfaceRegistryInstance->words[0] != 0) {
+  if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
     InterfaceRegistryInstance->HandleKey(CurrentKeyNumber());
     return;
   }

@@ -96,7 +96,7 @@ void AdjustHeroViewOffset() {
 
 void HeroInput() {
   HeroMoveActionWord = 0;
-  if (InterfaceRegistryInstance && InterfaceRegistryInstance->words[0] != 0) {
+  if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
     InterfaceRegistryInstance->CheckClose();
     return;
   }

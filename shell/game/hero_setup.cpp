@@ -1,11 +1,14 @@
 // The hero at the start of a level, and the per-play state of the
 // subsystems reset with it.
+#include "shell/game/game_flow.h"
+
+#include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
-#include "shell/game/frame_task.h"
-#include "shell/game/game_flow.h"
-#include "shell/game/hero_input.h"
+#include "script/script_services.h"
 #include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/hero_input.h"
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
@@ -56,13 +59,14 @@ void HeroSetup() {
 
 void ResetPlayState() {
   SharedCameraWord = -1;
-  for (int& w : HeroAimWords) w = 0;
-  PendingMouseLook[0] = PendingMouseLook[1] = 0;
+  HeroAimPitch = HeroAimYaw = HeroBodyYaw = 0.0f;
+  HeroMouseSteers = 0;
+  HeroYawSpeed = HeroPitchSpeed = 0.0f;
   SetSlowMotionLevel(0);
   SlowMotionCameraIndices[0] = SlowMotionCameraIndices[1] = -1;
   RequestedWeapon = -1;
-  for (int32_t& w : PlayStateWords) w = 0;
-  PlayStateWords[3] = 1;
+  for (int32_t& v : GameVars) v = 0;
+  GameVars[3] = 1;
   SlowMotionCameraActive = 0;
   HeroMoveActionWord = 0;
   InventoryUsePending = 0;

@@ -1,6 +1,7 @@
 // The bullet, item and weapon loaders on GEN files written by the tests:
 // table limits, skipped rows, defaults and conversions, names found across
 // the tables, and rows with models from a small "Objects" archive.
+#include "fx/fx_managers.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
@@ -191,12 +192,15 @@ TEST_F(DefinitionLoadersTest, BulletModelTransparencyTypeAndSounds) {
   EXPECT_EQ(shot.defined, 0);
 }
 
-TEST_F(DefinitionLoadersTest, UnknownEffectOfAModelledBulletStopsTheGame) {
+TEST_F(DefinitionLoadersTest, AModelledBulletTakesTheEffectSequenceOfItsUpperCasedName) {
   Gen("BULLETS.GEN", "MAX_BULLET : 1\r\nBULLET_0 :\r\nB_NAME : SHOT\r\nB_FILENAME : MODELS/SHOT\r\nB_FX : smoke\r\n");
-  const std::string text = "Init Bullets Failed : There is a problem with Bullet SHOT.\nCheck the FX name !\n";
-  EXPECT_EQ(ThrownBy(InitAllBullets), text);
-  EXPECT_NE(DebugLines.find("Init Bullets Failed : There is a problem with Bullet SHOT."), std::string::npos);
-  EXPECT_NE(DebugLines.find("Check the FX name !"), std::string::npos);
+  InitAllBullets();
+  ASSERT_NE(BulletDefTable[0].effectSequence, nullptr);
+  EXPECT_EQ(BulletDefTable[0].effectSequence->name, "SMOKE");
+  EXPECT_EQ(BulletDefTable[0].effectSequence, FindSequenceAPGenerator("SMOKE"));
+  const std::vector<std::string> names = RequestedSequenceNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "SMOKE"), names.end());
+  EXPECT_EQ(DebugLines.find("Check the FX name !"), std::string::npos);
 }
 
 TEST_F(DefinitionLoadersTest, ItemRowsKindsAndDefaults) {

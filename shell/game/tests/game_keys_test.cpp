@@ -126,10 +126,10 @@ TEST_F(GameKeysTest, FocusedInterfaceOrSniperScopeTakeTheKeyFirst) {
   SniperControlSlotRecord* savedSlot = SniperControlSlot;
   InterfaceRegistryInstance = &registry;
   SniperControlSlot = &slot;
-  registry.words[0] = 1;  // an interface has the focus
+  registry.focus = 1;  // an interface has the focus
   Press(1);
   EXPECT_EQ(MenuRequestEsc, 0);
-  registry.words[0] = 0;
+  registry.focus = 0;
 
   struct Scope : SniperControl {
     int answer = 0;

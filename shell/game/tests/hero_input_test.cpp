@@ -229,10 +229,10 @@ TEST_F(HeroInputTest, TurnActionStartsOnlyWhenThePostureHasIt) {
 }
 
 TEST_F(HeroInputTest, ControlsAreIdleWhileFocusedScopedOrBusy) {
-  registry_.words[0] = 1;
+  registry_.focus = 1;
   Frame({kForward});
   EXPECT_EQ(Hero().stateCode, A_STAT);
-  registry_.words[0] = 0;
+  registry_.focus = 0;
 
   struct Scope : SniperControl {
     int answer = 0;
