@@ -1,34 +1,69 @@
 # Small helpers so every subsystem folder declares its tests, fuzz targets,
 # benchmarks and kvxdata sub-commands in its own CMakeLists.txt.
 
-# kvx_test(NAME SOURCES <files> LIBS <libs> [LABELS unit|e2e|slow] [ENV k=v ...])
-function(kvx_test name)
-  if(NOT KVX_TESTS)
-    return()
+# True (in `out`) when KVX_TESTS asks for tests with these labels: "all" (or
+# ON) builds every test, "unit" and "e2e" only those with that label.
+function(kvx_tests_wanted out)
+  set(wanted FALSE)
+  if(KVX_TESTS STREQUAL "all" OR KVX_TESTS STREQUAL "ON")
+    set(wanted TRUE)
+  elseif(KVX_TESTS)
+    foreach(label ${ARGN})
+      if(label STREQUAL KVX_TESTS)
+        set(wanted TRUE)
+      endif()
+    endforeach()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;ENV;WORKING_DIRECTORY" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(${out} ${wanted} PARENT_SCOPE)
+endfunction()
+
+# Test programs share one precompiled GoogleTest header and skip the
+# optimiser (the code under test is optimised in its own libraries).
+function(kvx_test_compile_settings target)
+  target_precompile_headers(${target} REUSE_FROM kvx_test_pch)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
+# kvx_test(NAME SOURCES <files> LIBS <libs> [LABELS unit|e2e|slow] [ENV k=v ...]
+#          [DEPENDS <targets>] [WORKING_DIRECTORY <dir>] [REAL_BACKEND])
+# REAL_BACKEND: the test opens SDL and OpenGL, whose drivers leak at exit, so
+# the leak check is off for it (and for no other test).
+function(kvx_test name)
+  cmake_parse_arguments(T "REAL_BACKEND" "WORKING_DIRECTORY" "SOURCES;LIBS;LABELS;ENV;DEPENDS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
+  endif()
+  kvx_tests_wanted(wanted ${T_LABELS})
+  if(NOT wanted)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  kvx_test_compile_settings(${name})
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
   endif()
   set(wd ${CMAKE_CURRENT_BINARY_DIR})
   if(T_WORKING_DIRECTORY)
     set(wd ${T_WORKING_DIRECTORY})
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${wd})
-  set(env "KVX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KVX_BINARY_DIR=${CMAKE_BINARY_DIR}"
-          "ASAN_OPTIONS=detect_leaks=0" "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy"
-          "ALSOFT_DRIVERS=null" ${T_ENV})
+  set(asan "ASAN_OPTIONS=detect_leaks=1")
+  if(T_REAL_BACKEND)
+    set(asan "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set(env "KVX_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "KVX_BINARY_DIR=${CMAKE_BINARY_DIR}" ${asan}
+          "SDL_VIDEODRIVER=offscreen" "SDL_AUDIODRIVER=dummy" "ALSOFT_DRIVERS=null" "KVX_NO_MESSAGEBOX=1"
+          ${T_ENV})
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}")
 endfunction()
 
 # kvx_fuzz_target(READER SOURCE <file> LIBS <libs>)
-# Builds fuzz_<READER> with libFuzzer when KVX_FUZZ is on; otherwise a
-# replay program that runs the seed corpus fuzz/corpus/<READER>/ as a test.
+# With KVX_FUZZ: the libFuzzer program fuzz_<READER>. Otherwise the reader
+# joins the one replay program (fuzz/), which runs the seed corpus
+# fuzz/corpus/<READER>/ as the unit test replay_<READER>.
 function(kvx_fuzz_target reader)
   cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
-  set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${reader})
   if(KVX_FUZZ)
     add_executable(fuzz_${reader} ${F_SOURCE})
     target_compile_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
@@ -36,16 +71,25 @@ function(kvx_fuzz_target reader)
     target_link_libraries(fuzz_${reader} PRIVATE ${F_LIBS})
     # scripts/fuzz.sh finds the fuzzers at the top of the build directory.
     set_target_properties(fuzz_${reader} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  elseif(KVX_TESTS)
-    add_executable(replay_${reader} ${F_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-    target_link_libraries(replay_${reader} PRIVATE ${F_LIBS})
-    add_test(NAME replay_${reader} COMMAND replay_${reader} ${corpus})
-    set_tests_properties(replay_${reader} PROPERTIES LABELS unit
-      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;KVX_PLATFORM=fake")
+    return()
   endif()
+  kvx_tests_wanted(wanted unit)
+  if(NOT wanted)
+    return()
+  endif()
+  # The replay program holds every reader: each target's entry point is
+  # renamed to FuzzTarget_<READER> in a wrapper.
+  set(wrapper ${CMAKE_BINARY_DIR}/fuzz_replay/${reader}.cpp)
+  file(CONFIGURE OUTPUT ${wrapper} CONTENT
+    "#define LLVMFuzzerTestOneInput FuzzTarget_${reader}\n#include \"${F_SOURCE}\"\n")
+  set_property(GLOBAL APPEND PROPERTY KVX_FUZZ_READERS ${reader})
+  set_property(GLOBAL APPEND PROPERTY KVX_FUZZ_WRAPPERS ${wrapper})
+  set_property(GLOBAL APPEND PROPERTY KVX_FUZZ_LIBS ${F_LIBS})
 endfunction()
 
 # kvx_benchmark(NAME SOURCES <files> LIBS <libs>)
+# Benchmarks land in <build>/bench/, beside the demo game directory
+# <build>/game that bench/bench_data.h finds from there.
 function(kvx_benchmark name)
   if(NOT KVX_BENCH OR KVX_FUZZ)
     return()
@@ -54,6 +98,7 @@ function(kvx_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY KVX_BENCHMARKS ${name})
 endfunction()
 

@@ -5,7 +5,7 @@
 #include "resources/archive_manager.h"
 #include "resources/data_file.h"
 #include "resources/mfc_archive.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "resources/archive_builder.h"
 #include "resources/archive_tree.h"
 #include "resources/mfc_archive.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

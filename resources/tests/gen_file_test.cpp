@@ -4,7 +4,7 @@
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
 #include "resources/gen_file.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

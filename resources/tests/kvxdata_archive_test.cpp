@@ -1,6 +1,6 @@
 // kvxdata archive and gen through the built binary: a fixture directory
 // packed, listed, read back and extracted; GEN lookups with exit codes.
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include "tools/testing/run_command.h"
 

@@ -1,7 +1,7 @@
 // The data-path resolver on a case-sensitive disk.
 #include "platform/fake/fake_platform.h"
 #include "platform/path_resolver.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

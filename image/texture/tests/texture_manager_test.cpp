@@ -6,7 +6,7 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "shell/directx/directx_lists.h"
 
 #include <gtest/gtest.h>

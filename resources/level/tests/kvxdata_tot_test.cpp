@@ -1,7 +1,7 @@
 // `kvxdata tot`: a description made into a file and dumped back, and the
 // errors that name a damaged file.
 #include "resources/level/tot_file.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include "tools/testing/run_command.h"
 

@@ -11,7 +11,7 @@
 #include "resources/archive_manager.h"
 #include "resources/scene/model_slots.h"
 #include "resources/scene/scene_writer.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/obj_anims.h"
 #include "resources/scene/scene_writer.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "shell/debug_stream.h"
 
 #include "resources/level/tests/test_capture.h"

@@ -7,7 +7,7 @@
 #include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
 #include "resources/level/tests/level_fixture.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>

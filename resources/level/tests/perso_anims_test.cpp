@@ -15,7 +15,7 @@
 #include "resources/level/perso_loader.h"
 #include "resources/scene/perso_library.h"
 #include "resources/scene/scene_writer.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "shell/debug_stream.h"
 
 #include "resources/level/tests/test_capture.h"

@@ -8,7 +8,7 @@
 #include "resources/archive_manager.h"
 #include "resources/level/tests/tot_fixtures.h"
 #include "resources/level/trajectories.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "script/script_services.h"
 #include "shell/debug_stream.h"
 

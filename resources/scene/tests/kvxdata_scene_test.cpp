@@ -1,6 +1,6 @@
 // kvxdata scene through the built binary: create from a description, info,
 // and dump then create giving the same file.
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include "tools/testing/run_command.h"
 

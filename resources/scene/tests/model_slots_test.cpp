@@ -10,7 +10,7 @@
 #include "resources/scene/scene_writer.h"
 #include "resources/scene/tests/model_test_base.h"
 #include "resources/scene/tests/scene_fixtures.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "shell/directx/directx_lists.h"
 
 #include <gtest/gtest.h>

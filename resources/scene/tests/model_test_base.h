@@ -8,7 +8,7 @@
 #include "resources/archive_manager.h"
 #include "resources/scene/model_slots.h"
 #include "resources/scene/scene_file.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 #include "shell/directx/directx_lists.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/scene/tests/scene_fixtures.h"
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 

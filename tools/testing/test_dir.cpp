@@ -1,5 +1,5 @@
 // Temporary game directories for the resources tests.
-#include "resources/tests/test_dir.h"
+#include "tools/testing/test_dir.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,1 @@
+// The anchor of the precompiled test header (see test_pch.h).
