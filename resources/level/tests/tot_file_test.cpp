@@ -1,6 +1,6 @@
 // The trajectory file writer, checks and JSON description.
 #include "resources/level/tests/tot_fixtures.h"
-#include "resources/level/tot_json.h"
+#include "resources/level/tools/tot_json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The JSON description: dump then create gives the same file, byte for
 // byte; hand-written descriptions fill the defaults.
-#include "resources/scene/scene_json.h"
+#include "resources/scene/tools/scene_json.h"
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/scene/tests/scene_fixtures.h"
