@@ -153,7 +153,7 @@ void Collect(const fs::path& dir, ArchiveSourceDirectory& out) {
 }
 
 int Pack(const fs::path& dir, const std::string& gtz, const std::string& str, bool storeOnly) {
-  if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a directory");
+  if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + ": is not a directory");
   const std::vector<fs::directory_entry> items = SortedDescending(dir);
   std::vector<ArchiveSourceDirectory> roots;
   for (const auto& item : items) {

@@ -93,7 +93,8 @@ class JsonValue {
   bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   const JsonValue& At(std::string_view key) const;  // throws when absent
   JsonValue& operator[](std::string_view key);       // null becomes an empty object first
-  // The member converted with As<T>, or `fallback` when absent; errors name the key.
+  // The member converted with As<T>, or `fallback` when absent; errors name
+  // the key. Throws when this is not an object.
   template <class T>
   T Value(std::string_view key, T fallback) const;
 
@@ -137,6 +138,7 @@ T JsonValue::As() const {
 
 template <class T>
 T JsonValue::Value(std::string_view key, T fallback) const {
+  if (!IsObject()) WrongType("object");
   const JsonValue* v = Find(key);
   if (!v) return fallback;
   try {
