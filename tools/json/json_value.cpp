@@ -5,6 +5,7 @@
 #include "platform/text_encoding.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -23,6 +24,37 @@ std::string WithArticle(const char* name) {
 }
 
 }  // namespace
+
+JsonValue::JsonValue() noexcept = default;
+JsonValue::~JsonValue() = default;
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
+JsonValue::JsonValue(std::nullptr_t) noexcept {}
+JsonValue::JsonValue(bool b) : value_(b) {}
+JsonValue::JsonValue(int v) : value_(int64_t(v)) {}
+JsonValue::JsonValue(unsigned v) : value_(uint64_t(v)) {}
+JsonValue::JsonValue(long v) : value_(int64_t(v)) {}
+JsonValue::JsonValue(unsigned long v) : value_(uint64_t(v)) {}
+JsonValue::JsonValue(long long v) : value_(int64_t(v)) {}
+JsonValue::JsonValue(unsigned long long v) : value_(uint64_t(v)) {}
+JsonValue::JsonValue(double v) : value_(v) {}
+JsonValue::JsonValue(float v) : value_(double(v)) {}
+JsonValue::JsonValue(std::string utf8) : value_(std::move(utf8)) {}
+JsonValue::JsonValue(const char* utf8) : value_(std::string(utf8)) {}
+JsonValue::JsonValue(Array a) : value_(std::move(a)) {}
+JsonValue::JsonValue(Object o) : value_(std::move(o)) {}
+JsonValue JsonValue::MakeArray() { return JsonValue(Array{}); }
+JsonValue JsonValue::MakeObject() { return JsonValue(Object{}); }
+
+bool JsonValue::IsNull() const { return value_.index() == 0; }
+bool JsonValue::IsBool() const { return value_.index() == 1; }
+bool JsonValue::IsNumber() const { return value_.index() >= 2 && value_.index() <= 4; }
+bool JsonValue::IsInteger() const { return value_.index() == 2 || value_.index() == 3; }
+bool JsonValue::IsString() const { return value_.index() == 5; }
+bool JsonValue::IsArray() const { return value_.index() == 6; }
+bool JsonValue::IsObject() const { return value_.index() == 7; }
 
 JsonValue JsonValue::Text(std::string_view bytes) { return JsonValue(platform::Windows1252ToUtf8(bytes)); }
 
@@ -52,10 +84,53 @@ void JsonValue::WrongType(const char* wanted) const {
   throw JsonError(WithArticle(wanted) + " was expected, not " + WithArticle(TypeName()));
 }
 
-void JsonValue::OutOfRange(double v, long double low, long double high) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%.17g is not a whole number from %.0Lf to %.0Lf", v, low, high);
-  throw JsonError(text);
+namespace {
+
+[[noreturn]] void OutOfRange(const std::string& value, const std::string& low, const std::string& high) {
+  throw JsonError(value + " is not a whole number from " + low + " to " + high);
+}
+
+std::string Shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+}  // namespace
+
+int64_t JsonValue::WholeSigned(int64_t low, int64_t high) const {
+  if (const auto* i = std::get_if<int64_t>(&value_)) {
+    if (*i < low || *i > high) OutOfRange(std::to_string(*i), std::to_string(low), std::to_string(high));
+    return *i;
+  }
+  if (const auto* u = std::get_if<uint64_t>(&value_)) {
+    if (*u > uint64_t(high)) OutOfRange(std::to_string(*u), std::to_string(low), std::to_string(high));
+    return int64_t(*u);
+  }
+  if (const auto* d = std::get_if<double>(&value_)) {
+    // Doubles from -2^63 up to (not including) 2^63 convert exactly.
+    if (!(*d >= -0x1p63 && *d < 0x1p63) || std::trunc(*d) != *d || int64_t(*d) < low || int64_t(*d) > high)
+      OutOfRange(Shown(*d), std::to_string(low), std::to_string(high));
+    return int64_t(*d);
+  }
+  WrongType("number");
+}
+
+uint64_t JsonValue::WholeUnsigned(uint64_t high) const {
+  if (const auto* i = std::get_if<int64_t>(&value_)) {
+    if (*i < 0 || uint64_t(*i) > high) OutOfRange(std::to_string(*i), "0", std::to_string(high));
+    return uint64_t(*i);
+  }
+  if (const auto* u = std::get_if<uint64_t>(&value_)) {
+    if (*u > high) OutOfRange(std::to_string(*u), "0", std::to_string(high));
+    return *u;
+  }
+  if (const auto* d = std::get_if<double>(&value_)) {
+    if (!(*d >= 0 && *d < 0x1p64) || std::trunc(*d) != *d || uint64_t(*d) > high)
+      OutOfRange(Shown(*d), "0", std::to_string(high));
+    return uint64_t(*d);
+  }
+  WrongType("number");
 }
 
 bool JsonValue::operator==(const JsonValue& other) const {

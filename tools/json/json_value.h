@@ -6,8 +6,6 @@
 // dump and a create give the same bytes.
 #pragma once
 
-#include <cmath>
-#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,25 +28,34 @@ class JsonValue {
   using Array = std::vector<JsonValue>;
   using Object = std::map<std::string, JsonValue, std::less<>>;
 
-  JsonValue() = default;  // null
-  JsonValue(std::nullptr_t) {}
-  JsonValue(bool b) : value_(b) {}
-  template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  JsonValue(T v) {
-    if constexpr (std::is_signed_v<T>) value_ = int64_t(v);
-    else value_ = uint64_t(v);
-  }
-  JsonValue(double v) : value_(v) {}
-  JsonValue(float v) : value_(double(v)) {}
-  // A string as it is (UTF-8): names of host files, keys.
-  JsonValue(std::string utf8) : value_(std::move(utf8)) {}
-  JsonValue(const char* utf8) : value_(std::string(utf8)) {}
-  JsonValue(Array a) : value_(std::move(a)) {}
-  JsonValue(Object o) : value_(std::move(o)) {}
+  // Everything that touches the storage is defined in json_value.cpp, so
+  // that the files using JsonValue compile little of it.
+  JsonValue() noexcept;  // null
+  ~JsonValue();
+  JsonValue(const JsonValue& other);
+  JsonValue(JsonValue&& other) noexcept;
+  JsonValue& operator=(const JsonValue& other);
+  JsonValue& operator=(JsonValue&& other) noexcept;
 
-  static JsonValue MakeArray() { return JsonValue(Array{}); }
-  static JsonValue MakeObject() { return JsonValue(Object{}); }
+  JsonValue(std::nullptr_t) noexcept;
+  JsonValue(bool b);
+  // Smaller integer types promote to int.
+  JsonValue(int v);
+  JsonValue(unsigned v);
+  JsonValue(long v);
+  JsonValue(unsigned long v);
+  JsonValue(long long v);
+  JsonValue(unsigned long long v);
+  JsonValue(double v);
+  JsonValue(float v);
+  // A string as it is (UTF-8): names of host files, keys.
+  JsonValue(std::string utf8);
+  JsonValue(const char* utf8);
+  JsonValue(Array a);
+  JsonValue(Object o);
+
+  static JsonValue MakeArray();
+  static JsonValue MakeObject();
   // A text field: one character for each Windows-1252 byte.
   static JsonValue Text(std::string_view bytes);
   // A float field: its number, or the string "0x7FC00000" of its bit
@@ -59,13 +66,13 @@ class JsonValue {
   // The bytes of such a key; throws JsonError like AsText.
   static std::string KeyText(std::string_view key);
 
-  bool IsNull() const { return value_.index() == 0; }
-  bool IsBool() const { return value_.index() == 1; }
-  bool IsNumber() const { return value_.index() >= 2 && value_.index() <= 4; }
-  bool IsInteger() const { return value_.index() == 2 || value_.index() == 3; }
-  bool IsString() const { return value_.index() == 5; }
-  bool IsArray() const { return value_.index() == 6; }
-  bool IsObject() const { return value_.index() == 7; }
+  bool IsNull() const;
+  bool IsBool() const;
+  bool IsNumber() const;
+  bool IsInteger() const;
+  bool IsString() const;
+  bool IsArray() const;
+  bool IsObject() const;
   // "null", "boolean", "number", "string", "array" or "object".
   const char* TypeName() const;
 
@@ -109,7 +116,9 @@ class JsonValue {
  private:
   friend struct JsonCodec;
   [[noreturn]] void WrongType(const char* wanted) const;
-  [[noreturn]] static void OutOfRange(double v, long double low, long double high);
+  // The value as a whole number within [low, high]; throws otherwise.
+  int64_t WholeSigned(int64_t low, int64_t high) const;
+  uint64_t WholeUnsigned(uint64_t high) const;
   std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, Array, Object> value_;
 };
 
@@ -119,20 +128,10 @@ T JsonValue::As() const {
     return T(AsDouble());
   } else {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
-    constexpr long double low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
-    if (const auto* i = std::get_if<int64_t>(&value_)) {
-      if (*i < low || *i > high) OutOfRange(double(*i), low, high);
-      return T(*i);
-    }
-    if (const auto* u = std::get_if<uint64_t>(&value_)) {
-      if (*u > high) OutOfRange(double(*u), low, high);
-      return T(*u);
-    }
-    if (const auto* d = std::get_if<double>(&value_)) {
-      if (!(*d >= low && *d <= high) || std::trunc(*d) != *d) OutOfRange(*d, low, high);
-      return T(*d);
-    }
-    WrongType("number");
+    if constexpr (std::is_signed_v<T>)
+      return T(WholeSigned(std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    else
+      return T(WholeUnsigned(std::numeric_limits<T>::max()));
   }
 }
 
