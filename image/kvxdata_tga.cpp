@@ -4,12 +4,11 @@
 //                                       format (default a8r8g8b8), write OUT
 #include "image/blit.h"
 #include "image/tga.h"
-#include "shell/config/config_settings.h"
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,10 +23,10 @@ int Usage() {
 }
 
 bool ReadFile(const char* path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  std::string reason;
+  if (platform::ReadInputFile(path, bytes, &reason)) return true;
+  std::fprintf(stderr, "kvxdata tga: %s: %s\n", path, reason.c_str());
+  return false;
 }
 
 const PixelFormatEntry* FindFormat(const char* name) {
@@ -39,10 +38,7 @@ const PixelFormatEntry* FindFormat(const char* name) {
 
 int Info(const char* path) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes)) {
-    std::fprintf(stderr, "kvxdata tga: %s: cannot be read\n", path);
-    return 1;
-  }
+  if (!ReadFile(path, bytes)) return 1;
   TgaInput input(bytes);
   TgaHeader h;
   if (!ReadTgaHeader(input, h)) {
@@ -80,10 +76,7 @@ int Convert(const char* in, const char* out, const char* formatName) {
     return 2;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadFile(in, bytes)) {
-    std::fprintf(stderr, "kvxdata tga: %s: cannot be read\n", in);
-    return 1;
-  }
+  if (!ReadFile(in, bytes)) return 1;
   TgaPicture picture;
   std::string reason;
   if (!ReadTgaPicture(bytes, in, picture, &reason)) {
@@ -101,8 +94,8 @@ int Convert(const char* in, const char* out, const char* formatName) {
               0);
   std::ostringstream file;
   std::string error;
-  if (!WriteTga(file, converted) || !WriteFileAtomically(out, file.str(), &error)) {
-    std::fprintf(stderr, "kvxdata tga: %s: cannot be written %s\n", out, error.c_str());
+  if (!WriteTga(file, converted) || !platform::WriteFileAtomically(out, file.str(), &error)) {
+    std::fprintf(stderr, "kvxdata tga: %s\n", error.empty() ? "the picture cannot be encoded" : error.c_str());
     return 1;
   }
   return 0;

@@ -23,6 +23,31 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+// Decodes the UTF-8 sequence at text[i]; false (with `length` the bytes to
+// skip) when it is broken or cut.
+bool DecodeUtf8(std::string_view text, size_t i, char32_t& cp, size_t& length) {
+  const unsigned char c = static_cast<unsigned char>(text[i]);
+  length = 1;
+  if (c < 0x80) { cp = c; return true; }
+  if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; length = 2; }
+  else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; length = 3; }
+  else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; length = 4; }
+  else return false;
+  if (i + length > text.size()) {
+    length = text.size() - i;
+    return false;
+  }
+  for (size_t k = 1; k < length; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(text[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      length = 1;
+      return false;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  return true;
+}
 }  // namespace
 
 char32_t Windows1252ToCodePoint(unsigned char c) {
@@ -31,6 +56,14 @@ char32_t Windows1252ToCodePoint(unsigned char c) {
     return m ? m : c;  // undefined bytes map to the C1 control of that value
   }
   return c;
+}
+
+int CodePointToWindows1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
+  if (cp < 0xA0) return kHigh[cp - 0x80] ? -1 : int(cp);  // the undefined bytes' C1 controls
+  for (int k = 0; k < 32; ++k)
+    if (kHigh[k] && kHigh[k] == cp) return 0x80 + k;
+  return -1;
 }
 
 std::string Windows1252ToUtf8(std::string_view text) {
@@ -44,28 +77,26 @@ std::string Utf8ToWindows1252(std::string_view text) {
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
     char32_t cp;
-    size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > text.size()) { out += '?'; break; }
-    bool ok = true;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) { out += '?'; ++i; continue; }
-    i += len;
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) { out += static_cast<char>(cp); continue; }
-    char mapped = '?';
-    for (int k = 0; k < 32; ++k)
-      if (kHigh[k] && kHigh[k] == cp) { mapped = static_cast<char>(0x80 + k); break; }
-    out += mapped;
+    size_t length;
+    const int byte = DecodeUtf8(text, i, cp, length) ? CodePointToWindows1252(cp) : -1;
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    i += length;
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToWindows1252Exact(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp;
+    size_t length;
+    const int byte = DecodeUtf8(text, i, cp, length) ? CodePointToWindows1252(cp) : -1;
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+    i += length;
   }
   return out;
 }

@@ -1,7 +1,11 @@
 // Text in the game is Windows-1252 bytes; the platform boundary (window
-// title, message box, font glyph lookup) converts it.
+// title, message box, font glyph lookup) and the tools' JSON texts convert
+// it. Every byte has one character: the five bytes the code page leaves
+// undefined stand for the C1 controls of the same value, so the mapping
+// goes both ways for all 256 bytes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +14,12 @@ namespace platform {
 std::string Windows1252ToUtf8(std::string_view text);
 // Characters with no Windows-1252 form become '?'.
 std::string Utf8ToWindows1252(std::string_view text);
+// The bytes of `text`, or nullopt when it is not UTF-8 or holds a character
+// with no Windows-1252 byte.
+std::optional<std::string> Utf8ToWindows1252Exact(std::string_view text);
 // The Unicode code point of one Windows-1252 byte.
 char32_t Windows1252ToCodePoint(unsigned char c);
+// The byte of a code point, or -1 when the code page has none.
+int CodePointToWindows1252(char32_t cp);
 
 }  // namespace platform

@@ -96,23 +96,3 @@ BuiltArchive BuildArchive(const std::vector<ArchiveSourceDirectory>& roots, bool
   for (const ArchiveSourceDirectory& r : roots) WriteDirectory(w, r);
   return {std::move(w.gtz.Bytes()), std::move(w.str.Bytes())};
 }
-
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-  int saved = errno;
-  if (f && std::fclose(f) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    std::remove(temp.c_str());
-    if (error) *error = "cannot write " + path + ": " + std::strerror(saved);
-  }
-  return ok;
-}

@@ -46,7 +46,3 @@ struct BuiltArchive {
 // `storeOnly` stores every file that is not forced to compression.
 // Throws std::runtime_error when the archive would pass 4 GiB.
 BuiltArchive BuildArchive(const std::vector<ArchiveSourceDirectory>& roots, bool storeOnly = false);
-
-// Writes bytes to a file through a temporary file and a rename; false with
-// `error` filled on failure.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

@@ -26,11 +26,3 @@ bool FileDataSource::ReadAt(uint64_t offset, uint8_t* out, size_t size) {
   if (fseeko(file_, off_t(offset), SEEK_SET) != 0) return false;
   return std::fread(out, 1, size, file_) == size;
 }
-
-bool ReadWholeFile(std::FILE* file, std::vector<uint8_t>& out) {
-  out.clear();
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) out.insert(out.end(), chunk, chunk + n);
-  return !std::ferror(file);
-}

@@ -44,6 +44,3 @@ class FileDataSource final : public ArchiveDataSource {
   uint64_t size_ = 0;
   std::string name_;
 };
-
-// Reads a whole open file; false on a read error.
-bool ReadWholeFile(std::FILE* file, std::vector<uint8_t>& out);

@@ -4,9 +4,6 @@
 #include "platform/path_resolver.h"
 #include "resources/archive_manager.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -26,17 +23,7 @@ DataFileHandle OpenDataFileRaw(std::string_view path, std::string* why) {
     if (why) *why = "refused path (" + reason + ")";
     return nullptr;
   }
-  DataFileHandle f(std::fopen(host->c_str(), "rb"));
-  if (!f) {
-    if (why) *why = std::strerror(errno);
-    return nullptr;
-  }
-  struct stat st {};
-  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-    if (why) *why = "not a regular file";
-    return nullptr;
-  }
-  return f;
+  return platform::OpenInputFile(*host, why);
 }
 
 uint32_t GetDataFileSize(std::string_view path) {

@@ -2,6 +2,8 @@
 // path, else from the disk through the path resolver.
 #pragma once
 
+#include "platform/input_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -10,10 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct DataFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using DataFileHandle = std::unique_ptr<std::FILE, DataFileCloser>;
+using DataFileHandle = platform::InputFile;
 
 // The size of the file: the current archive's entry when its size is not 0,
 // else the disk file's; 0 when absent on both sides.
@@ -23,7 +22,8 @@ uint32_t GetDataFileSize(std::string_view path);
 // length + 1), or nullopt when absent or empty.
 std::optional<std::vector<uint8_t>> ReadDataFile(std::string_view path);
 
-// A disk data file opened read-only, or null (with the reason in `why`).
+// A disk data file opened read-only, or null (with the reason in `why`):
+// a directory or special file there counts as absent.
 DataFileHandle OpenDataFileRaw(std::string_view path, std::string* why = nullptr);
 
 // Appends "." and `extension` when the path's file name has no extension.

@@ -4,15 +4,15 @@
 //   archive extract GTZ DIR [--index STR]   every entry below DIR
 //   archive pack DIR OUT.gtz [--str OUT.str] [--store-only]
 // GTZ, STR and DIR are paths on the disk.
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_data_source.h"
 #include "resources/archive_tree.h"
 #include "resources/mfc_archive.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,12 +35,9 @@ int Usage() {
 }
 
 std::vector<uint8_t> ReadDiskFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
   std::vector<uint8_t> bytes;
-  bool ok = ReadWholeFile(f, bytes);
-  std::fclose(f);
-  if (!ok) throw std::runtime_error("cannot read " + path);
+  std::string reason;
+  if (!platform::ReadInputFile(path, bytes, &reason)) throw std::runtime_error(path + ": " + reason);
   return bytes;
 }
 
@@ -53,9 +50,10 @@ void LoadTree(ArchiveTree& tree, const std::string& gtz, const std::string& str)
     tree.Serialize(ar, nullptr);
     return;
   }
-  std::FILE* f = std::fopen(gtz.c_str(), "rb");
-  if (!f) throw std::runtime_error("cannot open " + gtz + ": " + std::strerror(errno));
-  auto data = std::make_shared<FileDataSource>(f, gtz);
+  std::string reason;
+  platform::InputFile f = platform::OpenInputFile(gtz, &reason);
+  if (!f) throw std::runtime_error(gtz + ": " + reason);
+  auto data = std::make_shared<FileDataSource>(f.release(), gtz);
   std::vector<uint8_t> index = ReadDiskFile(str);
   ArchiveReader ar(index, str);
   tree.Serialize(ar, std::move(data));
@@ -122,7 +120,7 @@ int Extract(ArchiveTree& tree, const fs::path& outDir) {
       std::error_code ec;
       fs::create_directories(target.parent_path(), ec);
       std::string error;
-      if (!WriteFileAtomically(key, *data, &error)) {
+      if (!platform::WriteFileAtomically(key, *data, &error)) {
         std::fprintf(stderr, "kvxdata archive: %s\n", error.c_str());
         ++failures;
       }
@@ -155,7 +153,7 @@ void Collect(const fs::path& dir, ArchiveSourceDirectory& out) {
 }
 
 int Pack(const fs::path& dir, const std::string& gtz, const std::string& str, bool storeOnly) {
-  if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a directory");
+  if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + ": is not a directory");
   const std::vector<fs::directory_entry> items = SortedDescending(dir);
   std::vector<ArchiveSourceDirectory> roots;
   for (const auto& item : items) {
@@ -170,7 +168,7 @@ int Pack(const fs::path& dir, const std::string& gtz, const std::string& str, bo
   }
   BuiltArchive built = BuildArchive(roots, storeOnly);
   std::string error;
-  if (!WriteFileAtomically(gtz, built.gtz, &error) || (!str.empty() && !WriteFileAtomically(str, built.str, &error))) {
+  if (!platform::WriteFileAtomically(gtz, built.gtz, &error) || (!str.empty() && !platform::WriteFileAtomically(str, built.str, &error))) {
     std::fprintf(stderr, "kvxdata archive: %s\n", error.c_str());
     return 1;
   }

@@ -3,7 +3,7 @@
 //   gen int FILE KEY [--section NAME N]   the value as GetInt converts it
 // Exit 1 when the key is absent, 2 when the section is absent, 3 on a usage
 // error or an unreadable FILE (a path on the disk).
-#include "resources/archive_data_source.h"
+#include "platform/input_file.h"
 #include "resources/gen_file.h"
 
 #include <cerrno>
@@ -46,16 +46,10 @@ int KvxdataCommand_gen(int argc, char** argv) {
     section = argv[5];
   }
 
-  std::FILE* f = std::fopen(file, "rb");
-  if (!f) {
-    std::fprintf(stderr, "kvxdata gen: cannot open %s: %s\n", file, std::strerror(errno));
-    return 3;
-  }
   std::vector<uint8_t> bytes;
-  bool ok = ReadWholeFile(f, bytes);
-  std::fclose(f);
-  if (!ok) {
-    std::fprintf(stderr, "kvxdata gen: cannot read %s\n", file);
+  std::string reason;
+  if (!platform::ReadInputFile(file, bytes, &reason)) {
+    std::fprintf(stderr, "kvxdata gen: %s: %s\n", file, reason.c_str());
     return 3;
   }
   GenFile gen;

@@ -1,12 +1,10 @@
 // Opening an archive's files and reading its index.
 #include "resources/packed_archive.h"
 
+#include "platform/input_file.h"
 #include "resources/data_file.h"
 #include "resources/mfc_archive.h"
 #include "shell/fatal_error.h"
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -19,7 +17,8 @@ DataFileHandle OpenOrStop(const std::string& path) {
 
 std::vector<uint8_t> ReadOrStop(std::FILE* f, const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(f, bytes)) RaiseGameError(0, "Cannot read the archive file " + path + ": " + std::strerror(errno));
+  std::string why;
+  if (!platform::ReadToEnd(f, bytes, &why)) RaiseGameError(0, "Cannot read the archive file " + path + ": " + why);
   return bytes;
 }
 

@@ -3,8 +3,7 @@
 // and its wider comment box.
 #include "setup/launcher_config.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/atomic_file.h"
 
 ConfigSettingsRecord ConfigSettings;
 bool LauncherVideosHeader = false;
@@ -84,27 +83,21 @@ std::string WriteLauncherConfig() {
 }
 
 ConfigLoadResult LoadConfigFile() {
-  std::ifstream in(ConfigFilePath(), std::ios::binary);
-  if (!in) {
-    LauncherConfigDefaults();
-    return ConfigLoadResult::Missing;
+  std::string text;
+  switch (ReadConfigFileText(ConfigFilePath(), text)) {
+    case ConfigFileText::kUnreadable:
+      LauncherConfigDefaults();
+      return ConfigLoadResult::Missing;
+    case ConfigFileText::kTooBig:
+      LauncherConfigDefaults();
+      return ConfigLoadResult::TooBig;
+    case ConfigFileText::kRead:
+      break;
   }
-  in.seekg(0, std::ios::end);
-  std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0) {
-    LauncherConfigDefaults();
-    return ConfigLoadResult::Missing;
-  }
-  if (static_cast<size_t>(length) > kMaxConfigFileSize) {
-    LauncherConfigDefaults();
-    return ConfigLoadResult::TooBig;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ReadLauncherConfig(text);
   return ConfigLoadResult::Read;
 }
 
 bool SaveConfigFile(std::string* error) {
-  return WriteFileAtomically(ConfigFilePath(), WriteLauncherConfig(), error);
+  return platform::WriteFileAtomically(ConfigFilePath(), WriteLauncherConfig(), error);
 }

@@ -1,9 +1,8 @@
 #include "shell/config_file.h"
 
+#include "platform/atomic_file.h"
 #include "shell/fatal_error.h"
 
-#include <fstream>
-#include <iterator>
 
 ConfigSettingsRecord ConfigSettings;
 bool VideosHeaderFlag = false;
@@ -63,19 +62,15 @@ void ReadConfigText(const std::string& text) {
 }
 
 void ReadConfigFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetDefaultConfig();
-    return;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
+  std::string text;
+  const ConfigFileText read = ReadConfigFileText(path, text);
   SetDefaultConfig();
-  if (length < 0 || static_cast<size_t>(length) > kMaxConfigFileSize) {
+  // A file that cannot be read (missing, a directory, no permission) leaves
+  // the defaults, which the exit writes back.
+  if (read == ConfigFileText::kUnreadable) return;
+  if (read == ConfigFileText::kTooBig) {
     RaiseGameError(0, "Configuration file Config.ini is missing. Please launch setup again.");
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ParseConfigText(text, ConfigSettings, VideosHeaderFlag, kDefaultLanguage);
 }
 
@@ -85,7 +80,7 @@ std::string FormatGameConfig() {
 }
 
 bool WriteConfigFile(const std::string& path, std::string* error) {
-  return WriteFileAtomically(path, FormatGameConfig(), error);
+  return platform::WriteFileAtomically(path, FormatGameConfig(), error);
 }
 
 bool ParentalLockMatches(const std::string& word) {

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -15,14 +14,23 @@ int Usage() {
   return 2;
 }
 
+// Reads IN as the game does, except that a file the game would quietly
+// replace by the defaults (missing, unreadable, not a file) is an error here.
 bool Read(const char* path) {
-  try {
-    ReadConfigFile(path);
-    return true;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return false;
+  std::string text, reason;
+  switch (ReadConfigFileText(path, text, &reason)) {
+    case ConfigFileText::kUnreadable:
+      std::fprintf(stderr, "kvxdata config: %s: %s\n", path, reason.c_str());
+      return false;
+    case ConfigFileText::kTooBig:
+      std::fprintf(stderr, "kvxdata config: %s: larger than %zu bytes, which stops the game\n", path,
+                   kMaxConfigFileSize);
+      return false;
+    case ConfigFileText::kRead:
+      break;
   }
+  ReadConfigText(text);
+  return true;
 }
 
 void Show() {
@@ -58,7 +66,7 @@ int KvxdataCommand_config(int argc, char** argv) {
     if (!Read(argv[2])) return 1;
     std::string error;
     if (!WriteConfigFile(argv[3], &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+      std::fprintf(stderr, "kvxdata config: %s\n", error.c_str());
       return 1;
     }
     return 0;

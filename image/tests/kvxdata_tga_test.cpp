@@ -108,7 +108,7 @@ TEST(KvxdataTga, RefusesWhatItCannotReadOrWrite) {
 
   r = RunTool("tga convert " + (scratch.dir / "missing.tga").string() + " " + out.string());
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.output.find("missing.tga: cannot be read"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("missing.tga: cannot be opened: No such file or directory"), std::string::npos) << r.output;
 
   r = RunTool("tga info " + (scratch.dir / "missing.tga").string());
   EXPECT_EQ(r.exitCode, 1);

@@ -1,10 +1,10 @@
 // QEV file reading (frame list, chunk search) and frame writing.
 #include "media/qev/qev_file.h"
 
+#include "platform/input_file.h"
+
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -62,12 +62,12 @@ bool QevFindChunk(const uint8_t* body, uint32_t bodyLength, const char tag[2], Q
 }
 
 bool QevFile::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be opened";
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!platform::ReadInputFile(path, bytes, &reason)) {
+    error = path + ": " + reason;
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!Parse(std::move(bytes), error)) {
     error = path + ": " + error;
     return false;

@@ -1,12 +1,12 @@
 #include "platform/fake/fake_input.h"
 
 #include "platform/fake/fake_platform.h"
+#include "platform/input_file.h"
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -53,10 +53,9 @@ void LoadEnvironmentScript() {
   std::string text = GetEnv("KVX_FAKE_SCRIPT");
   std::string file = GetEnv("KVX_FAKE_SCRIPT_FILE");
   if (!file.empty()) {
-    std::ifstream in(file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    text += "\n" + ss.str();
+    std::string script, reason;
+    if (platform::ReadInputFile(file, script, &reason)) text += "\n" + script;
+    else std::fprintf(stderr, "fake script: %s: %s\n", file.c_str(), reason.c_str());
   }
   if (text.empty()) return;
   std::string error;

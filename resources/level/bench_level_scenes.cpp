@@ -1,6 +1,7 @@
 // Level scenes the benchmarks load: the demo level and a ten-fold copy.
 #include "resources/level/bench_level_scenes.h"
 
+#include "platform/atomic_file.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
 #include "resources/scene/scene_file.h"
@@ -79,7 +80,7 @@ std::string BenchWriteLevelDir(const SceneDb& db) {
   root.name = "DATAS";
   root.AddDirectory("LEVEL25").AddFile("LEVEL25.DB", WriteSceneDb(db));
   std::string error;
-  WriteFileAtomically(dir + "/Datas/Level25.gtz", BuildArchive({root}).gtz, &error);
+  platform::WriteFileAtomically(dir + "/Datas/Level25.gtz", BuildArchive({root}).gtz, &error);
   static std::string removeAtExit;
   if (removeAtExit.empty()) std::atexit([] { std::filesystem::remove_all(removeAtExit); });
   removeAtExit = dir;

@@ -37,6 +37,7 @@ struct TrajectEntry {
   int32_t Version() const { return TotReadInt(file.data(), kTotVersionOffset); }
   int32_t Colour() const { return TotReadInt(file.data(), kTotColourOffset); }
   uint8_t HideoutParameter(int i) const { return file[kTotHideoutParamOffset + i]; }
+  TotPlayerSettings PlayerSettings() const { return ReadTotPlayerSettings(file.data()); }
   float PointWord(int point, int word) const { return TotReadFloat(file.data(), TotPointWordOffset(point, word)); }
   void SetPointWord(int point, int word, float v) { TotWriteFloat(file.data(), TotPointWordOffset(point, word), v); }
   Vec3 Position(int point) const {

@@ -2,15 +2,14 @@
 //   scene info FILE.db           the records read, one a line
 //   scene dump FILE.db [OUT.json] a JSON description of everything read
 //   scene create DESC.json OUT.db  a scene file from a description
-#include "resources/archive_builder.h"
-#include "resources/scene/scene_json.h"
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
+#include "resources/scene/tools/scene_json.h"
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,9 +25,10 @@ int Usage() {
 }
 
 std::vector<uint8_t> ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string(path) + ": cannot be opened");
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!platform::ReadInputFile(path, bytes, &reason)) throw std::runtime_error(std::string(path) + ": " + reason);
+  return bytes;
 }
 
 SceneDb Load(const char* path) {
@@ -66,8 +66,8 @@ void Info(const SceneDb& db) {
 
 bool WriteOut(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string error;
-  if (!WriteFileAtomically(path, bytes, &error)) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+  if (!platform::WriteFileAtomically(path, bytes, &error)) {
+    std::fprintf(stderr, "kvxdata scene: %s\n", error.c_str());
     return false;
   }
   return true;
@@ -93,7 +93,12 @@ int KvxdataCommand_scene(int argc, char** argv) {
     }
     if (verb == "create" && argc == 4) {
       std::vector<uint8_t> text = ReadAll(argv[2]);
-      SceneDb db = SceneDbFromJson(std::string(text.begin(), text.end()));
+      SceneDb db;
+      try {
+        db = SceneDbFromJson(std::string(text.begin(), text.end()));
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(argv[2]) + ": " + e.what());
+      }
       for (const auto& [key, mesh] : db.meshes) {
         std::string problem = CheckSceneMesh(mesh);
         if (!problem.empty()) throw std::runtime_error(std::string(argv[2]) + ": mesh \"" + key + "\": " + problem);
@@ -104,7 +109,7 @@ int KvxdataCommand_scene(int argc, char** argv) {
       return WriteOut(argv[3], bytes) ? 0 : 1;
     }
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "kvxdata scene: %s\n", e.what());
     return 1;
   }
   return Usage();

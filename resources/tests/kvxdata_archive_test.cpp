@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +77,20 @@ TEST(KvxdataArchive, PackListCatExtractRoundTrip) {
   EXPECT_EQ(Kvxdata("archive list missing.gtz").code, 1);
   dir.Write("cut.gtz", std::string("\x01\x00\x00", 3));
   EXPECT_EQ(Kvxdata("archive list cut.gtz").code, 1);
+}
+
+// A name of 255 bytes, the file system's limit, goes through every command:
+// extraction writes it through a temporary file whose name is shorter.
+TEST(KvxdataArchive, TheLongestEntryNameGoesThroughEveryCommand) {
+  TempGameDir dir;
+  const std::string name = std::string(251, 'n') + ".txt";
+  dir.Write("src/M/" + name, "hi\n");
+  ASSERT_EQ(Kvxdata("archive pack src a.gtz").code, 0);
+  EXPECT_EQ(Kvxdata("archive list a.gtz").out, "M\\" + name + "\tstored\t3\n");
+  EXPECT_EQ(Kvxdata("archive cat a.gtz M/" + name).out, "hi\n");
+  ASSERT_EQ(Kvxdata("archive extract a.gtz out").code, 0);
+  EXPECT_EQ(Text(ReadFileBytes("out/M/" + name)), "hi\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("out/M"), fs::directory_iterator()), 1);
 }
 
 TEST(KvxdataGen, GetAndIntWithExitCodes) {

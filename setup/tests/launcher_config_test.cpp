@@ -91,6 +91,12 @@ TEST_F(LauncherConfigTest, LoadingReadsTheGameDirectorysFileUpToItsSizeLimit) {
   WriteFile(dir_ / "Config.ini", text + "/");
   EXPECT_EQ(LoadConfigFile(), ConfigLoadResult::TooBig);
   EXPECT_EQ(ConfigSettings.generalVolume, 80);
+
+  fs::remove(dir_ / "Config.ini");
+  fs::create_directory(dir_ / "Config.ini");  // read like a missing file, without stopping
+  ConfigSettings.generalVolume = 1;
+  EXPECT_EQ(LoadConfigFile(), ConfigLoadResult::Missing);
+  EXPECT_EQ(ConfigSettings.generalVolume, 80);
 }
 
 TEST_F(LauncherConfigTest, SavingReplacesTheFileWholeOrReportsWhyNot) {
@@ -100,7 +106,7 @@ TEST_F(LauncherConfigTest, SavingReplacesTheFileWholeOrReportsWhyNot) {
   std::string error;
   ASSERT_TRUE(SaveConfigFile(&error)) << error;
   EXPECT_EQ(ReadFile(dir_ / "Config.ini"), WriteLauncherConfig());
-  EXPECT_FALSE(fs::exists(dir_ / "Config.ini.tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary file
 
   SetGameDirectory((dir_ / "missing" / "dir").string());
   EXPECT_FALSE(SaveConfigFile(&error));

@@ -57,6 +57,13 @@ struct ConfigSettingsRecord {
 
 // The largest Config.ini either program accepts.
 constexpr size_t kMaxConfigFileSize = 5000;
+
+enum class ConfigFileText { kRead, kUnreadable, kTooBig };
+// Reads the text of the settings file `path`: kUnreadable, with the reason,
+// when it is missing or not a readable regular file; kTooBig (nothing read)
+// when it is over kMaxConfigFileSize bytes.
+ConfigFileText ReadConfigFileText(const std::string& path, std::string& text, std::string* reason = nullptr);
+
 // The longest Device or Language value kept.
 constexpr size_t kMaxConfigTextLength = 199;
 // The longest Language name accepted (it becomes part of archive paths).
@@ -92,7 +99,3 @@ void EncodeParentalLock(const ParentalLockHash& hash, int32_t& first, int32_t& s
 // Unpacks the three numbers.
 void DecodeParentalLock(ParentalLockHash& hash, int32_t first, int32_t second, int32_t& level);
 
-// Writes `bytes` to `path` through a temporary file in the same directory and
-// a rename, so a crash never leaves a half-written file. False on failure,
-// with the reason in `error`.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);

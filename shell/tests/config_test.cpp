@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <fstream>
 #include <sstream>
@@ -176,13 +177,18 @@ TEST_F(ConfigTest, SizeLimitIs5000Bytes) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Configuration file Config.ini is missing. Please launch setup again.");
   }
+  // What cannot be read as a file reads as a missing one: the defaults.
+  fs::create_directory(dir_ / "folder.ini");
+  ConfigSettings.cdVolume = 9;
+  EXPECT_NO_THROW(ReadConfigFile((dir_ / "folder.ini").string()));
+  EXPECT_EQ(ConfigSettings.cdVolume, 0);
 }
 
 TEST_F(ConfigTest, WritesThroughATemporaryFile) {
   std::string path = (dir_ / "Config.ini").string();
   ReadConfigText("GeneralVolume = 42\r\n");
   ASSERT_TRUE(WriteConfigFile(path));
-  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);  // no temporary file
   ReadConfigFile(path);
   EXPECT_EQ(ConfigSettings.generalVolume, 42);
   std::string error;

@@ -95,7 +95,7 @@ TEST_F(KvxdataQev, CreateThenReadBack) {
   QevEncodedMovie expected;
   ASSERT_TRUE(QevEncodeMovie(s, pictures, sound.samples, expected, error));
   std::vector<uint8_t> written;
-  ASSERT_TRUE(ReadWholeFile(movie, written, error));
+  ASSERT_TRUE(ReadToolFile(movie, written, error));
   EXPECT_EQ(written, expected.file);
 
   std::vector<ToolPicture> by[3];
@@ -145,7 +145,7 @@ TEST_F(KvxdataQev, DamagedInputExitsOneWithTheReason) {
   const std::string movie = (dir_ / "m.qev").string();
   ASSERT_EQ(Kvxdata("qev create " + (dir_ / "m.json").string() + " " + movie, dir_).code, 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(ReadWholeFile(movie, bytes, error));
+  ASSERT_TRUE(ReadToolFile(movie, bytes, error));
 
   // Frame 1's picture: point its command words past the payload.
   const size_t frame1 = 64 + (bytes[64] | bytes[65] << 8 | bytes[66] << 16);

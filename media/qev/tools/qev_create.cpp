@@ -9,10 +9,11 @@
 #include "media/qev/qev_encoder.h"
 #include "media/qev/tools/tool_files.h"
 
-#include <nlohmann/json.hpp>
+#include "tools/json/json_value.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -26,22 +27,28 @@ int Fail(const std::string& reason) {
 int QevCreateFromDescription(const std::string& descriptionPath, const std::string& outputPath) {
   std::vector<uint8_t> text;
   std::string error;
-  if (!ReadWholeFile(descriptionPath, text, error)) return Fail(error);
-  const nlohmann::json d = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (d.is_discarded() || !d.is_object()) return Fail(descriptionPath + ": not a JSON object");
+  if (!ReadToolFile(descriptionPath, text, error)) return Fail(error);
+  JsonValue d;
+  try {
+    d = JsonValue::Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  } catch (const JsonError& e) {
+    return Fail(descriptionPath + ": " + e.what());
+  }
+  if (!d.IsObject()) return Fail(descriptionPath + ": not a JSON object");
   const std::filesystem::path base = std::filesystem::path(descriptionPath).parent_path();
   auto relative = [&](const std::string& p) { return (base / p).string(); };
   auto integer = [&](const char* key, int fallback, int low, int high, int& out) {
-    if (!d.contains(key)) {
+    const JsonValue* v = d.Find(key);
+    if (!v) {
       out = fallback;
       return true;
     }
-    if (!d[key].is_number_integer() || d[key].get<int64_t>() < low || d[key].get<int64_t>() > high) {
+    if (!v->IsInteger() || v->As<double>() < low || v->As<double>() > high) {
       error = descriptionPath + ": \"" + key + "\" must be a whole number from " +
               std::to_string(low) + " to " + std::to_string(high);
       return false;
     }
-    out = d[key].get<int>();
+    out = v->As<int>();
     return true;
   };
   QevMovieSettings s;
@@ -51,32 +58,33 @@ int QevCreateFromDescription(const std::string& descriptionPath, const std::stri
       !integer("key_interval", 0, 0, 65535, s.keyInterval))
     return Fail(error);
   s.duration = uint16_t(duration);
-  if (!d.contains("frames") || !d["frames"].is_array() || d["frames"].empty())
+  const JsonValue* frames = d.Find("frames");
+  if (!frames || !frames->IsArray() || frames->Size() == 0)
     return Fail(descriptionPath + ": \"frames\" must list the picture files");
   std::vector<QevRgbPicture> pictures;
-  for (const auto& f : d["frames"]) {
-    if (!f.is_string()) return Fail(descriptionPath + ": every frame is a file name");
+  for (const JsonValue& f : frames->Elements()) {
+    if (!f.IsString()) return Fail(descriptionPath + ": every frame is a file name");
     ToolPicture p;
-    if (!ReadTga(relative(f.get<std::string>()), p, error)) return Fail(error);
+    if (!ReadTga(relative(f.AsString()), p, error)) return Fail(error);
     if (pictures.empty()) {
       s.width = p.width;
       s.height = p.height;
     } else if (p.width != s.width || p.height != s.height) {
-      return Fail(relative(f.get<std::string>()) + ": not the size of the first picture");
+      return Fail(relative(f.AsString()) + ": not the size of the first picture");
     }
     for (uint32_t& px : p.pixels) px &= 0xFFFFFF;
     pictures.push_back(std::move(p.pixels));
   }
   ToolSound sound;
-  if (d.contains("audio")) {
-    if (!d["audio"].is_string()) return Fail(descriptionPath + ": \"audio\" is a file name");
-    if (!ReadWav(relative(d["audio"].get<std::string>()), sound, error)) return Fail(error);
+  if (const JsonValue* audio = d.Find("audio")) {
+    if (!audio->IsString()) return Fail(descriptionPath + ": \"audio\" is a file name");
+    if (!ReadWav(relative(audio->AsString()), sound, error)) return Fail(error);
     s.channels = sound.channels;
     s.sampleRate = sound.sampleRate;
   }
   QevEncodedMovie movie;
   if (!QevEncodeMovie(s, pictures, sound.samples, movie, error))
     return Fail(descriptionPath + ": " + error);
-  if (!WriteFileAtomically(outputPath, movie.file, error)) return Fail(error);
+  if (!WriteToolFile(outputPath, movie.file, error)) return Fail(error);
   return 0;
 }

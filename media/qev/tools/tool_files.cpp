@@ -1,13 +1,11 @@
 // TGA and WAV reading and writing for the movie tool.
 #include "media/qev/tools/tool_files.h"
 
-#include "shell/config/config_settings.h"
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -31,22 +29,19 @@ bool Fail(std::string& error, const std::string& path, const std::string& reason
 
 }  // namespace
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, path, std::string("cannot be opened: ") + std::strerror(errno));
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+bool ReadToolFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::string reason;
+  if (platform::ReadInputFile(path, bytes, &reason)) return true;
+  return Fail(error, path, reason);
 }
 
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string& error) {
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return ::WriteFileAtomically(path, view, &error);
+bool WriteToolFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  return platform::WriteFileAtomically(path, bytes, &error);
 }
 
 bool ReadTga(const std::string& path, ToolPicture& picture, std::string& error) {
   std::vector<uint8_t> b;
-  if (!ReadWholeFile(path, b, error)) return false;
+  if (!ReadToolFile(path, b, error)) return false;
   if (b.size() < 18) return Fail(error, path, "shorter than the 18-byte TGA header");
   const uint8_t idLength = b[0], colourMapType = b[1], imageType = b[2];
   const int width = Le16(&b[12]), height = Le16(&b[14]), bits = b[16], descriptor = b[17];
@@ -81,12 +76,12 @@ bool WriteTga(const std::string& path, const ToolPicture& picture, std::string& 
   b[16] = 32;
   b[17] = 0x28;  // 8 alpha bits, top row first
   for (uint32_t p : picture.pixels) Put32(b, p);  // B, G, R, A in memory
-  return WriteFileAtomically(path, b, error);
+  return WriteToolFile(path, b, error);
 }
 
 bool ReadWav(const std::string& path, ToolSound& sound, std::string& error) {
   std::vector<uint8_t> b;
-  if (!ReadWholeFile(path, b, error)) return false;
+  if (!ReadToolFile(path, b, error)) return false;
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4))
     return Fail(error, path, "not a RIFF WAVE file");
   bool haveFormat = false;
@@ -131,5 +126,5 @@ bool WriteWav(const std::string& path, const ToolSound& sound, std::string& erro
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   Put32(b, dataBytes);
   for (int16_t s : sound.samples) Put16(b, uint16_t(s));
-  return WriteFileAtomically(path, b, error);
+  return WriteToolFile(path, b, error);
 }

@@ -25,7 +25,7 @@ struct ToolSound {
 bool ReadWav(const std::string& path, ToolSound& sound, std::string& error);
 bool WriteWav(const std::string& path, const ToolSound& sound, std::string& error);
 
-// Writes through a temporary file in the same directory, then renames it.
-bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
-                         std::string& error);
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// The whole input file; false with "PATH: reason" in `error`.
+bool ReadToolFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+// Writes through a temporary file, then renames it; false with the reason.
+bool WriteToolFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

@@ -45,6 +45,37 @@ TEST(KvxdataTot, CreateThenDumpGivesTheDescriptionBack) {
   EXPECT_NE(dump.output.find("\"colour\": 65280"), std::string::npos) << dump.output;
 }
 
+// The header fields the trajectory players read (294 smoothing flag; 298,
+// 302, 306 position, orientation and focal rates) and the header bytes that
+// nothing reads come back from a dump and a create, byte for byte.
+TEST(KvxdataTot, DumpThenCreateKeepsTheWholeHeader) {
+  TempGameDir dir;
+  std::vector<uint8_t> bytes(310 + 88, 0);
+  TotWriteInt(bytes.data(), 22, 1006);
+  TotWriteInt(bytes.data(), 290, 1);
+  TotWriteInt(bytes.data(), 294, 1);
+  TotWriteFloat(bytes.data(), 298, 2.5f);
+  TotWriteFloat(bytes.data(), 302, -0.125f);
+  TotWriteInt(bytes.data(), 306, 0x7FC00001);  // a NaN focal rate
+  for (size_t i : {size_t(0), size_t(21), size_t(28), size_t(150), size_t(281), size_t(286), size_t(289)})
+    bytes[i] = uint8_t(0xA0 + i % 16);
+  TotWriteFloat(bytes.data(), 310 + 4 * 8, 12.0f);
+  TotWriteFloat(bytes.data(), 310 + 4 * 16, 1.0f);
+  TotWriteInt(bytes.data(), 310 + 4 * 6, 1500);  // the point's time, a word the players read
+  dir.Write("players.TOT", bytes);
+
+  ToolRun dump = Kvxdata("dump players.TOT");
+  ASSERT_EQ(dump.code, 0) << dump.output;
+  EXPECT_NE(dump.output.find("\"smoothing\": 1,"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("\"position_rate\": 2.5,"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("\"focal_rate\": \"0x7FC00001\""), std::string::npos) << dump.output;
+  dir.Write("players.json", dump.output);
+  ToolRun create = Kvxdata("create players.json again.TOT");
+  ASSERT_EQ(create.code, 0) << create.output;
+  EXPECT_EQ(ReadFileBytes("again.TOT"), bytes);
+
+}
+
 TEST(KvxdataTot, ErrorsNameTheFile) {
   TempGameDir dir;
   std::vector<uint8_t> cut(300, 0);

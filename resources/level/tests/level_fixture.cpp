@@ -1,6 +1,7 @@
 // Test levels built in code.
 #include "resources/level/tests/level_fixture.h"
 
+#include "platform/atomic_file.h"
 #include "resources/archive_builder.h"
 #include "resources/scene/scene_writer.h"
 
@@ -114,7 +115,7 @@ void WriteLevelArchive(int level, const std::vector<uint8_t>& sceneBytes) {
   BuiltArchive built = BuildArchive({root});
   std::filesystem::create_directories("Datas");
   std::string error;
-  ASSERT_TRUE(WriteFileAtomically("Datas/Level" + n + ".gtz", built.gtz, &error)) << error;
+  ASSERT_TRUE(platform::WriteFileAtomically("Datas/Level" + n + ".gtz", built.gtz, &error)) << error;
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ void WriteTestLevels(const std::vector<int>& levels) {
     root.name = "Datas";
     root.AddDirectory("Trajs" + std::to_string(level)).AddFile("README.TXT", std::string_view("test"));
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically("Datas/Trajs" + std::to_string(level) + ".gtz", BuildArchive({root}).gtz, &error))
+    ASSERT_TRUE(platform::WriteFileAtomically("Datas/Trajs" + std::to_string(level) + ".gtz", BuildArchive({root}).gtz, &error))
         << error;
   }
 }

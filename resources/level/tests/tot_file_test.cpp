@@ -1,6 +1,7 @@
 // The trajectory file writer, checks and JSON description.
 #include "resources/level/tests/tot_fixtures.h"
-#include "resources/level/tot_json.h"
+#include "resources/level/tools/tot_json.h"
+#include "resources/level/trajectories.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,31 @@ TEST(TotFile, WriterAndReaderAgreeOnEveryField) {
   TotDescription d = DecodeTotBytes(bytes.data(), bytes.size());
   EXPECT_EQ(BuildTotFile(d), bytes);
   EXPECT_EQ(BuildTotFile(TotFromJson(TotToJson(d))), bytes);
+}
+
+TEST(TotFile, PlayersSettingsAndUnreadHeaderBytesAreKept) {
+  TotDescription d;
+  d.player = {1, 2.5f, 3.0f, -4.0f};
+  d.header[3] = 0x11;
+  d.header[200] = 0x22;
+  d.header[288] = 0x33;
+  d.header[kTotColourOffset] = 0x44;  // a named field's byte: the field wins
+  std::vector<uint8_t> bytes = BuildTotFile(d);
+  EXPECT_EQ(TotReadInt(bytes.data(), 294), 1);
+  EXPECT_EQ(TotReadFloat(bytes.data(), 298), 2.5f);
+  EXPECT_EQ(TotReadFloat(bytes.data(), 302), 3.0f);
+  EXPECT_EQ(TotReadFloat(bytes.data(), 306), -4.0f);
+  EXPECT_EQ(bytes[3], 0x11);
+  EXPECT_EQ(bytes[kTotColourOffset], 0);
+  TrajectEntry t;
+  t.file = bytes;
+  EXPECT_EQ(t.PlayerSettings().smoothing, 1);
+  EXPECT_EQ(t.PlayerSettings().focalRate, -4.0f);
+
+  const std::string text = TotToJson(DecodeTotBytes(bytes.data(), bytes.size()));
+  EXPECT_NE(text.find("\"header_bytes\": {\n  \"0\": \"000000110000"), std::string::npos) << text;
+  EXPECT_EQ(BuildTotFile(TotFromJson(text)), bytes);
+  EXPECT_EQ(TotToJson(TotDescription{}).find("header_bytes"), std::string::npos);  // none when all zero
 }
 
 TEST(TotFile, DamagedBytesAreNamed) {
@@ -66,7 +92,10 @@ TEST(TotFile, JsonDescriptionDefaultsAndErrors) {
 
   for (const char* bad : {"{", R"({"hideout": [1]})", R"({"hideout": [1, 300]})",
                           R"({"points": [{"position": [1, 2]}]})", R"({"points": [{"words": {"22": 1}}]})",
-                          R"({"points": [{"words": {"x": 1}}]})"}) {
+                          R"({"points": [{"words": {"x": 1}}]})", R"({"points": [{"words": {"0": -1}}]})",
+                          R"({"header_bytes": {"289": "0000"}})", R"({"header_bytes": {"0": "0"}})",
+                          R"({"header_bytes": {"0": "zz"}})", R"({"header_bytes": {"-1": "00"}})",
+                          R"({"focal_rate": "fast"})", R"({"smoothing": 1.5})", "[]"}) {
     EXPECT_THROW(TotFromJson(bad), std::runtime_error) << bad;
   }
 }

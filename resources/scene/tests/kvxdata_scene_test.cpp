@@ -1,5 +1,7 @@
 // kvxdata scene through the built binary: create from a description, info,
-// and dump then create giving the same file.
+// and dump then create giving the same file, whatever bytes its texts hold.
+#include "resources/scene/scene_db.h"
+#include "resources/scene/scene_writer.h"
 #include "tools/testing/test_dir.h"
 
 #include "tools/testing/run_command.h"
@@ -46,6 +48,32 @@ TEST(KvxdataScene, CreateInfoDumpCreate) {
   ToolRun damaged = Kvxdata("scene info cut.db");
   EXPECT_EQ(damaged.code, 1);
   EXPECT_NE(damaged.out.find("Load, invalid .db file: cut.db"), std::string::npos) << damaged.out;
+}
+
+// A scene text is its bytes up to the first NUL: every other byte value
+// comes back from a dump and a create, the five that Windows-1252 leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) included.
+TEST(KvxdataScene, EveryByteOfATextComesBack) {
+  TempGameDir dir;
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += char(b);
+  SceneDb db;
+  db.header = kSceneDbHeaderTag;
+  db.version = kSceneDbMaxVersion;
+  db.stringTable[all] = std::string(all.rbegin(), all.rend());
+  db.stringTable["k"] = "x\x81";
+  SceneNode node;
+  node.rec = kSceneNodeRecordVersion;
+  node.name = all;
+  node.kindName = "\x81\x8D\x8F\x90\x9D";
+  db.nodes[all] = node;
+  const std::vector<uint8_t> bytes = WriteSceneDb(db);
+  dir.Write("all.db", bytes);
+  ToolRun dump = Kvxdata("scene dump all.db all.json");
+  ASSERT_EQ(dump.code, 0) << dump.out;
+  ToolRun create = Kvxdata("scene create all.json again.db");
+  ASSERT_EQ(create.code, 0) << create.out;
+  EXPECT_EQ(ReadFileBytes("again.db"), bytes);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The JSON description: dump then create gives the same file, byte for
 // byte; hand-written descriptions fill the defaults.
-#include "resources/scene/scene_json.h"
+#include "resources/scene/tools/scene_json.h"
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/scene/tests/scene_fixtures.h"
@@ -16,6 +16,8 @@ TEST(SceneJson, DumpThenCreateReproducesTheFile) {
   SceneDb db = MakeSampleScene();
   db.materials.at("Mat").value1 = std::numeric_limits<float>::infinity();
   db.nodes.at("Root").name = "Caf\xE9";  // Windows-1252
+  db.nodes.at("Root").kindName = "\x81\x8D\x8F\x90\x9D";  // bytes the code page leaves undefined
+  db.stringTable["\x9D key"] = "\x90 value";
   db.meshes.at("Quad").placement[5] = std::bit_cast<float>(0x7FC00001u);
   std::vector<uint8_t> bytes = WriteSceneDb(db);
   SceneDb read;
@@ -55,6 +57,15 @@ TEST(SceneJson, HandWrittenDescriptionTakesDefaults) {
     EXPECT_NE(std::string(e.what()).find("nodes \"A\""), std::string::npos) << e.what();
   }
   EXPECT_THROW(SceneDbFromJson("{"), std::runtime_error);
+  EXPECT_THROW(SceneDbFromJson("[]"), std::runtime_error);
+  try {
+    SceneDbFromJson(R"({"strings": {"k": "\u4e2d"}})");  // a character no byte stands for
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("strings \"k\": \"\xE4\xB8\xAD\" holds a character that is not in Windows-1252"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

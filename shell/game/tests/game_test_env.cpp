@@ -3,6 +3,7 @@
 
 #include "frontend/loading_screen.h"
 #include "frontend/menus.h"
+#include "platform/atomic_file.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "shell/clock.h"
@@ -91,9 +92,9 @@ void GameDirectory::WriteArchives(const std::string& skip) {
     root.AddFile("README.TXT", std::string_view("demo"));
     BuiltArchive built = BuildArchive({root});
     std::string error;
-    ASSERT_TRUE(WriteFileAtomically(path_ + "/" + a.archive, built.gtz, &error)) << error;
+    ASSERT_TRUE(platform::WriteFileAtomically(path_ + "/" + a.archive, built.gtz, &error)) << error;
     if (*a.index) {
-      ASSERT_TRUE(WriteFileAtomically(path_ + "/" + a.index, built.str, &error)) << error;
+      ASSERT_TRUE(platform::WriteFileAtomically(path_ + "/" + a.index, built.str, &error)) << error;
     }
   }
 }

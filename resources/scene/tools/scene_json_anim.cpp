@@ -1,9 +1,22 @@
 // JSON forms of keyframe animations, extras and lights.
-#include "resources/scene/scene_json_records.h"
-#include "resources/scene/scene_json_values.h"
+#include "resources/scene/tools/scene_json_records.h"
+#include "resources/scene/tools/scene_json_values.h"
 #include "resources/scene/scene_writer.h"
 
 using namespace scene_json;
+
+namespace {
+
+// A key of time and value, with the stored words after the value when given.
+json TimedKey(int32_t time, json value, const json* rest = nullptr) {
+  json o;
+  o["time"] = time;
+  o["value"] = std::move(value);
+  if (rest) o["rest"] = *rest;
+  return o;
+}
+
+}  // namespace
 
 json AnimationToJson(const SceneAnimation& a) {
   json o;
@@ -12,23 +25,30 @@ json AnimationToJson(const SceneAnimation& a) {
   o["name"] = S(a.name);
   o["secondName"] = S(a.secondName);
   o["animWord"] = a.animWord;
-  o["rotationKeys"] = List(a.rotationKeys, [](const SceneRotationKey& k) {
-    return json{{"time", k.time}, {"value", V4(k.value)}, {"rest", Numbers(k.rest)}};
-  });
-  o["scaleKeys"] = List(a.scaleKeys, [](const SceneScaleKey& k) {
-    return json{{"time", k.time}, {"value", V3(k.value)}, {"rest", Numbers(k.rest)}};
-  });
-  o["positionKeys"] = List(a.positionKeys, [](const ScenePositionKey& k) {
-    return json{{"time", k.time}, {"value", V3(k.value)}, {"rest", Numbers(k.rest)}};
-  });
+  auto withRest = [](const auto& k, json value) {
+    const json rest = Numbers(k.rest);
+    return TimedKey(k.time, std::move(value), &rest);
+  };
+  o["rotationKeys"] = List(a.rotationKeys, [&](const SceneRotationKey& k) { return withRest(k, V4(k.value)); });
+  o["scaleKeys"] = List(a.scaleKeys, [&](const SceneScaleKey& k) { return withRest(k, V3(k.value)); });
+  o["positionKeys"] = List(a.positionKeys, [&](const ScenePositionKey& k) { return withRest(k, V3(k.value)); });
   o["pointListKeys"] = List(a.pointListKeys, [](const ScenePointListKey& k) {
-    return json{{"name", S(k.name)}, {"time", k.time}, {"points", List(k.points, V3)}, {"rest", Numbers(k.rest)}};
+    json key;
+    key["name"] = S(k.name);
+    key["time"] = k.time;
+    key["points"] = List(k.points, V3);
+    key["rest"] = Numbers(k.rest);
+    return key;
   });
-  o["notes"] = List(a.notes, [](const SceneNote& n) { return json{{"time", n.time}, {"text", S(n.text)}}; });
-  o["linearRotationKeys"] = List(a.linearRotationKeys, [](const SceneLinearRotationKey& k) {
-    return json{{"time", k.time}, {"value", V4(k.value)}};
+  o["notes"] = List(a.notes, [](const SceneNote& n) {
+    json note;
+    note["time"] = n.time;
+    note["text"] = S(n.text);
+    return note;
   });
-  auto linear = [](const SceneLinearVec3Key& k) { return json{{"time", k.time}, {"value", V3(k.value)}}; };
+  o["linearRotationKeys"] =
+      List(a.linearRotationKeys, [](const SceneLinearRotationKey& k) { return TimedKey(k.time, V4(k.value)); });
+  auto linear = [](const SceneLinearVec3Key& k) { return TimedKey(k.time, V3(k.value)); };
   o["linearScaleKeys"] = List(a.linearScaleKeys, linear);
   o["linearPositionKeys"] = List(a.linearPositionKeys, linear);
   return o;
@@ -36,28 +56,28 @@ json AnimationToJson(const SceneAnimation& a) {
 
 SceneAnimation AnimationFromJson(const json& o) {
   SceneAnimation a;
-  a.rec = o.value("rec", kSceneAnimationRecordVersion);
+  a.rec = o.Value("rec", kSceneAnimationRecordVersion);
   if (a.rec == 0) return a;
   Get(o, "name", a.name, ToS);
   Get(o, "secondName", a.secondName, ToS);
   Get(o, "animWord", a.animWord, U32);
   GetList(o, "rotationKeys", a.rotationKeys, [](const json& e) {
     SceneRotationKey k;
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     Get(e, "value", k.value, ToV4);
     GetWords(e, "rest", k.rest);
     return k;
   });
   GetList(o, "scaleKeys", a.scaleKeys, [](const json& e) {
     SceneScaleKey k;
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     Get(e, "value", k.value, ToV3);
     GetWords(e, "rest", k.rest);
     return k;
   });
   GetList(o, "positionKeys", a.positionKeys, [](const json& e) {
     ScenePositionKey k;
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     Get(e, "value", k.value, ToV3);
     GetWords(e, "rest", k.rest);
     return k;
@@ -65,26 +85,26 @@ SceneAnimation AnimationFromJson(const json& o) {
   GetList(o, "pointListKeys", a.pointListKeys, [](const json& e) {
     ScenePointListKey k;
     Get(e, "name", k.name, ToS);
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     GetList(e, "points", k.points, ToV3);
     GetWords(e, "rest", k.rest);
     return k;
   });
   GetList(o, "notes", a.notes, [](const json& e) {
     SceneNote n;
-    n.time = e.value("time", 0);
+    n.time = e.Value("time", 0);
     Get(e, "text", n.text, ToS);
     return n;
   });
   GetList(o, "linearRotationKeys", a.linearRotationKeys, [](const json& e) {
     SceneLinearRotationKey k;
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     Get(e, "value", k.value, ToV4);
     return k;
   });
   auto linear = [](const json& e) {
     SceneLinearVec3Key k;
-    k.time = e.value("time", 0);
+    k.time = e.Value("time", 0);
     Get(e, "value", k.value, ToV3);
     return k;
   };
@@ -94,8 +114,13 @@ SceneAnimation AnimationFromJson(const json& o) {
 }
 
 json ExtraToJson(const SceneExtra& e) {
-  return json{{"name", S(e.name)},         {"secondName", S(e.secondName)}, {"rotation", V4(e.rotation)},
-              {"position", V3(e.position)}, {"words", Numbers(e.words)}};
+  json o;
+  o["name"] = S(e.name);
+  o["secondName"] = S(e.secondName);
+  o["rotation"] = V4(e.rotation);
+  o["position"] = V3(e.position);
+  o["words"] = Numbers(e.words);
+  return o;
 }
 
 SceneExtra ExtraFromJson(const json& o) {
@@ -109,13 +134,15 @@ SceneExtra ExtraFromJson(const json& o) {
 }
 
 json LightToJson(const SceneLightRecord& l) {
-  return json{{"name", S(l.name)},
-              {"secondName", S(l.secondName)},
-              {"rotation", V4(l.rotation)},
-              {"position", V3(l.position)},
-              {"colours", json::array({l.colour1, l.colour2, l.colour3})},
-              {"values", json::array({F(l.value1), F(l.value2), F(l.value3), F(l.value4), F(l.value5)})},
-              {"lightType", l.lightType}};
+  json o;
+  o["name"] = S(l.name);
+  o["secondName"] = S(l.secondName);
+  o["rotation"] = V4(l.rotation);
+  o["position"] = V3(l.position);
+  o["colours"] = json::Array{l.colour1, l.colour2, l.colour3};
+  o["values"] = json::Array{F(l.value1), F(l.value2), F(l.value3), F(l.value4), F(l.value5)};
+  o["lightType"] = l.lightType;
+  return o;
 }
 
 SceneLightRecord LightFromJson(const json& o) {
@@ -124,12 +151,12 @@ SceneLightRecord LightFromJson(const json& o) {
   Get(o, "secondName", l.secondName, ToS);
   Get(o, "rotation", l.rotation, ToV4);
   Get(o, "position", l.position, ToV3);
-  if (auto it = o.find("colours"); it != o.end()) {
-    l.colour1 = U32(it->at(0)), l.colour2 = U32(it->at(1)), l.colour3 = U32(it->at(2));
+  if (const json* it = o.Find("colours")) {
+    l.colour1 = U32(it->At(0)), l.colour2 = U32(it->At(1)), l.colour3 = U32(it->At(2));
   }
-  if (auto it = o.find("values"); it != o.end()) {
+  if (const json* it = o.Find("values")) {
     float* v[5] = {&l.value1, &l.value2, &l.value3, &l.value4, &l.value5};
-    for (size_t i = 0; i < 5; ++i) *v[i] = ToF(it->at(i));
+    for (size_t i = 0; i < 5; ++i) *v[i] = ToF(it->At(i));
   }
   Get(o, "lightType", l.lightType, U32);
   return l;

@@ -1,8 +1,8 @@
 // SceneDb <-> JSON, record by record.
-#include "resources/scene/scene_json.h"
+#include "resources/scene/tools/scene_json.h"
 
-#include "resources/scene/scene_json_records.h"
-#include "resources/scene/scene_json_values.h"
+#include "resources/scene/tools/scene_json_records.h"
+#include "resources/scene/tools/scene_json_values.h"
 #include "resources/scene/scene_writer.h"
 
 #include <stdexcept>
@@ -50,24 +50,24 @@ json MeshToJson(const SceneMesh& m) {
 
 SceneMesh MeshFromJson(const json& o) {
   SceneMesh m;
-  m.rec = o.value("rec", kSceneMeshRecordVersion);
+  m.rec = o.Value("rec", kSceneMeshRecordVersion);
   if (m.rec == 0) return m;
   Get(o, "name", m.name, ToS);
   Get(o, "secondName", m.secondName, ToS);
-  if (auto it = o.find("placement"); it != o.end()) {
-    for (size_t i = 0; i < 16; ++i) m.placement[i] = ToF(it->at(i));
+  if (const json* it = o.Find("placement")) {
+    for (size_t i = 0; i < 16; ++i) m.placement[i] = ToF(it->At(i));
   }
   GetList(o, "materialNames", m.materialNames, ToS);
   GetList(o, "vertices", m.vertices, ToV3);
   GetNumbers(o, "indices", m.indices);
-  m.vertexCount = o.value("vertexCount", uint32_t(m.vertices.size()));
-  m.faceCount = o.value("faceCount", uint32_t(m.indices.size() / 3));
-  m.cornerCount = o.value("cornerCount", m.faceCount * 3);
+  m.vertexCount = o.Value("vertexCount", uint32_t(m.vertices.size()));
+  m.faceCount = o.Value("faceCount", uint32_t(m.indices.size() / 3));
+  m.cornerCount = o.Value("cornerCount", m.faceCount * 3);
   GetNumbers(o, "vertexWords", m.vertexWords);
   GetNumbers(o, "faceMaterials", m.faceMaterials);
   GetList(o, "faceNormals", m.faceNormals, ToV3);
   GetNumbers(o, "faceWalls", m.faceWalls);
-  if (!o.contains("faceWalls")) m.faceWalls.assign(m.faceCount, 0);
+  if (!o.Contains("faceWalls")) m.faceWalls.assign(m.faceCount, 0);
   GetNumbers(o, "cornerColours", m.cornerColours);
   GetList(o, "cornerNormals", m.cornerNormals, ToV3);
   GetList(o, "cornerUVs", m.cornerUVs, ToV2);
@@ -101,7 +101,7 @@ json NodeToJson(const SceneNode& n) {
   o["scale"] = F(n.scale);
   o["flags"] = n.flags;
   o["values"] = Numbers(n.values);
-  o["entries"] = List(n.entries, [](const ScenePair32& p) { return json::array({p.first, p.second}); });
+  o["entries"] = List(n.entries, [](const ScenePair32& p) { return json::Array{p.first, p.second}; });
   o["materialNames"] = Strings(n.materialNames);
   o["entryMaterials"] = Numbers(n.entryMaterials);
   return o;
@@ -109,7 +109,7 @@ json NodeToJson(const SceneNode& n) {
 
 SceneNode NodeFromJson(const json& o) {
   SceneNode n;
-  n.rec = o.value("rec", kSceneNodeRecordVersion);
+  n.rec = o.Value("rec", kSceneNodeRecordVersion);
   if (n.rec == 0) return n;
   Get(o, "name", n.name, ToS);
   Get(o, "kindName", n.kindName, ToS);
@@ -120,7 +120,7 @@ SceneNode NodeFromJson(const json& o) {
   Get(o, "scale", n.scale, ToF);
   Get(o, "flags", n.flags, U32);
   GetNumbers(o, "values", n.values);
-  GetList(o, "entries", n.entries, [](const json& e) { return ScenePair32{U32(e.at(0)), U32(e.at(1))}; });
+  GetList(o, "entries", n.entries, [](const json& e) { return ScenePair32{U32(e.At(0)), U32(e.At(1))}; });
   GetList(o, "materialNames", n.materialNames, ToS);
   GetNumbers(o, "entryMaterials", n.entryMaterials);
   return n;
@@ -134,7 +134,7 @@ json MaterialToJson(const SceneMaterial& m) {
   o["name2"] = S(m.name2);
   o["textureFile"] = S(m.textureFile);
   o["otherNames"] = Strings(std::vector<std::string>(m.otherNames.begin(), m.otherNames.end()));
-  o["colours"] = json::array({m.colour1, m.colour2, m.colour3, m.colour4});
+  o["colours"] = json::Array{m.colour1, m.colour2, m.colour3, m.colour4};
   o["value1"] = F(m.value1);
   o["transparency"] = F(m.transparency);
   o["materialFlags"] = m.materialFlags;
@@ -144,16 +144,16 @@ json MaterialToJson(const SceneMaterial& m) {
 
 SceneMaterial MaterialFromJson(const json& o) {
   SceneMaterial m;
-  m.rec = o.value("rec", kSceneMaterialRecordVersion);
+  m.rec = o.Value("rec", kSceneMaterialRecordVersion);
   if (m.rec == 0) return m;
   Get(o, "name", m.name, ToS);
   Get(o, "name2", m.name2, ToS);
   Get(o, "textureFile", m.textureFile, ToS);
-  if (auto it = o.find("otherNames"); it != o.end()) {
-    for (size_t i = 0; i < 4; ++i) m.otherNames[i] = ToS(it->at(i));
+  if (const json* it = o.Find("otherNames")) {
+    for (size_t i = 0; i < 4; ++i) m.otherNames[i] = ToS(it->At(i));
   }
-  if (auto it = o.find("colours"); it != o.end()) {
-    m.colour1 = U32(it->at(0)), m.colour2 = U32(it->at(1)), m.colour3 = U32(it->at(2)), m.colour4 = U32(it->at(3));
+  if (const json* it = o.Find("colours")) {
+    m.colour1 = U32(it->At(0)), m.colour2 = U32(it->At(1)), m.colour3 = U32(it->At(2)), m.colour4 = U32(it->At(3));
   }
   Get(o, "value1", m.value1, ToF);
   Get(o, "transparency", m.transparency, ToF);
@@ -168,18 +168,18 @@ namespace {
 
 template <class R, class Fn>
 json MapToJson(const std::map<std::string, R>& map, Fn each) {
-  json o = json::object();
-  for (const auto& [key, record] : map) o[platform::Windows1252ToUtf8(key)] = each(record);
+  json o = json::MakeObject();
+  for (const auto& [key, record] : map) o[JsonValue::TextKey(key)] = each(record);
   return o;
 }
 
 template <class R, class Fn>
 void MapFromJson(const json& db, const char* name, std::map<std::string, R>& map, Fn each) {
-  auto it = db.find(name);
-  if (it == db.end()) return;
-  for (const auto& [key, value] : it->items()) {
+  const json* records = db.Find(name);
+  if (!records) return;
+  for (const auto& [key, value] : records->Members()) {
     try {
-      map[platform::Utf8ToWindows1252(key)] = each(value);
+      map[JsonValue::KeyText(key)] = each(value);
     } catch (const std::exception& e) {
       throw std::runtime_error(std::string(name) + " \"" + key + "\": " + e.what());
     }
@@ -199,19 +199,15 @@ std::string SceneDbToJson(const SceneDb& db) {
   o["animations"] = MapToJson(db.animations, AnimationToJson);
   o["extras"] = MapToJson(db.extras, ExtraToJson);
   o["lights"] = MapToJson(db.lights, LightToJson);
-  return o.dump(1) + "\n";
+  return o.Dump(1) + "\n";
 }
 
 SceneDb SceneDbFromJson(const std::string& text) {
-  json o;
-  try {
-    o = json::parse(text);
-  } catch (const json::exception& e) {
-    throw std::runtime_error(std::string("not JSON: ") + e.what());
-  }
+  const json o = json::Parse(text);
+  if (!o.IsObject()) throw std::runtime_error("a scene description is a JSON object");
   SceneDb db;
-  db.header = o.value("header", kSceneDbHeaderTag);
-  db.version = o.value("version", kSceneDbMaxVersion);
+  db.header = o.Value("header", kSceneDbHeaderTag);
+  db.version = o.Value("version", kSceneDbMaxVersion);
   MapFromJson(o, "strings", db.stringTable, ToS);
   MapFromJson(o, "meshes", db.meshes, MeshFromJson);
   MapFromJson(o, "nodes", db.nodes, NodeFromJson);
