@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target KVX demo
 cd build/game
 exec ../KVX "$@"

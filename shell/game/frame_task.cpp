@@ -9,6 +9,7 @@
 #include "resources/level/level_data.h"
 #include "script/script_services.h"
 #include "shell/clock.h"
+#include "shell/debug_stream.h"
 #include "math/collision/character_collision.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/game_keys.h"
@@ -29,6 +30,10 @@ namespace {
 void Note(const char* step) {
   if (FrameStepObserver) FrameStepObserver(step);
 }
+
+// The first frame a newly started level presents is noted on the debug
+// output (the end-to-end runs wait for it).
+bool g_levelFrameToNote = false;
 
 // The single-precision value of 1/12.
 constexpr double kMaxLapTime = static_cast<double>(1.0f / 12.0f);
@@ -139,6 +144,12 @@ void GameFrameTask(Task*) {
     }
     Note("Flip");
     FlipGameWindow();
+    if (g_levelFrameToNote) {
+      DebugStream << "Level " << int(CurrentLevel) << ": first frame presented\n";
+      g_levelFrameToNote = false;
+    }
+  } else {
+    g_levelFrameToNote = true;
   }
   ++GameFrameCounter;
 

@@ -12,8 +12,10 @@
 #include "render/render_services.h"
 #include "resources/level/definition_tables.h"
 #include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "script/script_services.h"
 #include "shell/config_file.h"
+#include "shell/debug_stream.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/game_keys.h"
 #include "shell/game/game_window.h"
@@ -114,6 +116,12 @@ void LoadLevel() {
   CloseLoadingScreen();
   LevelStartFrame = 1;
   g_levelLoaded = true;
+  if (HeroPerso) {
+    Vec3 hero;
+    GetWorldPosition(&hero, &HeroPerso->frame);
+    DebugStream << "Level " << int(CurrentLevel) << " loaded: " << LevelRenderObject.nodes.size() << " objects, hero at ("
+                << hero.x << ", " << hero.y << ", " << hero.z << ")\n";
+  }
 }
 
 void SetupHeroForLevel() {

@@ -99,6 +99,7 @@ void ReleaseSubsystems() {
 
 void GameShutdown(Framework*) {
   StartupProgress& built = GameStartupProgress;
+  DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << GameFrameCounter << '\n';
   if (built.displayOpened) Safely("closing pictures", ShowClosingPictures);
   Safely("DestroyMenus", DestroyMenus);
   ReleaseSubsystems();

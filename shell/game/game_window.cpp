@@ -3,8 +3,13 @@
 
 #include "shell/directx/directdraw_window.h"
 
+uint32_t PresentedFrameCount = 0;
+
 void FlipGameWindow() {
-  if (Zentrik::GameWindow && Zentrik::GameWindow->opened) Zentrik::GameWindow->Flip();
+  if (Zentrik::GameWindow && Zentrik::GameWindow->opened) {
+    Zentrik::GameWindow->Flip();
+    ++PresentedFrameCount;
+  }
 }
 
 void ClearGameWindow(uint32_t argb) {

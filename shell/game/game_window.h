@@ -7,5 +7,7 @@ constexpr uint32_t OpaqueBlack = 0xFF000000u;
 
 // Presents the back buffer.
 void FlipGameWindow();
+// The frames presented since start-up (shutdown reports it).
+extern uint32_t PresentedFrameCount;
 // Clears the window to a colour (0xAARRGGBB).
 void ClearGameWindow(uint32_t argb);

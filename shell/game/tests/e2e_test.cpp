@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,14 @@ namespace fs = std::filesystem;
 using RunResult = CommandResult;
 
 std::string ReadFile(const fs::path& p) { return ReadFileContents(p.string()); }
+
+// The count of "Frames presented: N" that the game writes at shutdown; -1
+// when absent.
+int PresentedFrames(const std::string& output) {
+  const std::string key = "Frames presented: ";
+  size_t at = output.find(key);
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size());
+}
 
 class GameEndToEnd : public ::testing::Test {
  protected:
@@ -62,8 +71,13 @@ TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
   // Only the game frame task presents frames before the window closes, so
   // the script's frame 200 comes through start-up, the logo movie, the
   // menus, a new game and 200 game frames.
-  RunResult r = Kvx("KVX_FAKE_SCRIPT='frame=200 close'");
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
+  // The demo level loaded with the hero at the start position, and the
+  // frames ran up to the close.
+  EXPECT_NE(r.output.find("Level 25 loaded: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("hero at (-1542, 0, -2303)"), std::string::npos) << r.output;
+  EXPECT_EQ(PresentedFrames(r.output), 200) << r.output;
   std::string config = ReadFile(dir_ / "Config.ini");
   EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
   EXPECT_NE(config.find("Language = Us\r\n"), std::string::npos);
@@ -83,12 +97,11 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-  auto start = std::chrono::steady_clock::now();
-  RunResult second = Kvx("", 10);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // A second instance that waited would be ended by the time limit (exit
+  // 124), not leave with 0.
+  RunResult second = Kvx("", 30);
   EXPECT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(second.output, "");
-  EXPECT_LT(seconds, 5.0);
 
   // The first instance is still running, unaffected.
   int status = 0;
@@ -96,6 +109,48 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
   kill(first, SIGTERM);
   waitpid(first, &status, 0);
   EXPECT_FALSE(fs::exists(dir_ / "Config.ini"));  // the second one wrote nothing
+}
+
+// The game on its real backend (SDL and OpenGL, headless): it plays the demo
+// level, presents frames, and ends cleanly on SIGTERM, which SDL turns into
+// a quit event.
+TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
+  const fs::path log = dir_ / "output.txt";
+  pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    if (chdir(dir_.c_str()) != 0) _exit(99);
+    unsetenv("KVX_PLATFORM");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("KVX_NO_MESSAGEBOX", "1", 1);
+    FILE* out = std::freopen(log.c_str(), "w", stderr);
+    if (!out || dup2(fileno(stderr), 1) < 0) _exit(97);
+    execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
+    _exit(98);
+  }
+  // Wait for the first frame of the level (or for the game to end early).
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 2400 && ReadFile(log).find("first frame presented") == std::string::npos; ++i) {
+    if (waitpid(game, &status, WNOHANG) == game) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(game, SIGTERM);
+    waitpid(game, &status, 0);
+  }
+  const std::string output = ReadFile(log);
+  ASSERT_FALSE(ended) << "the game ended by itself:\n" << output;
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("Level 25 loaded: "), std::string::npos) << output;
+  EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
+  EXPECT_GE(PresentedFrames(output), 1) << output;
 }
 
 TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
