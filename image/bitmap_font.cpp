@@ -4,7 +4,8 @@
 // (Bitstream Vera licence, which allows modification and redistribution)
 // at 12 pixels with the baseline below row 10; codes 0, 32 and 255 are blank.
 // Bitstream Vera Fonts: Copyright (c) 2003 by Bitstream, Inc. All Rights
-// Reserved. DejaVu changes are in the public domain.
+// Reserved. DejaVu changes are in the public domain. The full notice, which
+// goes with every copy, is image/BITMAP_FONT_LICENSE.
 #include "image/bitmap_font.h"
 
 const BitmapFontData BitmapFont = {

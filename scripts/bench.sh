@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark: scripts/bench.sh [benchmark arguments]
+# Builds and runs every benchmark, from any directory:
+#   scripts/bench.sh [benchmark arguments]
+# The benchmarks find the demo data beside their own folder (build/game).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target benchmarks
-for b in $(find build -maxdepth 3 -type f -name 'bench_*' -perm -u+x | sort); do
+status=0
+for b in build/bench/bench_*; do
   echo "== $b"
-  "$b" "$@"
+  "$b" "$@" || status=1
 done
+exit $status

@@ -7,7 +7,7 @@ bash scripts/install-deps.sh
 seconds=${1:-60}; shift || true
 export CCACHE_BASEDIR="$PWD" ASAN_OPTIONS=detect_leaks=0
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKVX_FUZZ=ON -DKVX_SANITIZE=ON -DKVX_TESTS=OFF -DKVX_BENCH=OFF >/dev/null
+  -DKVX_FUZZ=ON -DKVX_SANITIZE=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

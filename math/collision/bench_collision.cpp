@@ -12,6 +12,7 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/bench_level_scenes.h"
+#include "tools/testing/bench_data.h"
 #include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
 
@@ -56,7 +57,7 @@ bool LoadLevel(int which) {
   g_loadedLevel = -1;
   g_segments.clear();
   static std::string largeDir;
-  const std::string demoDir = BenchDemoGameDir();
+  const std::string demoDir = BenchGameDir();
   if (which == 1 && largeDir.empty()) largeDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(demoDir)));
   const std::string gameDir = which == 1 ? largeDir : demoDir;
   if (chdir(gameDir.c_str()) != 0) return false;

@@ -1,3 +1,4 @@
+// The fake platform: its clock, dialogs, instance lock and process services.
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fake/fake_platform.h"
@@ -6,6 +7,7 @@
 #include "platform/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +37,7 @@ TEST(FakePlatform, MessageBoxesAreCaptured) {
 }
 
 TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
-  auto dir = std::filesystem::temp_directory_path() / "kvx_lock_test";
+  auto dir = std::filesystem::temp_directory_path() / ("kvx_lock_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   // Two locks on one name conflict even inside one process (flock is per
   // open file), which is what a second program would see.
@@ -45,6 +47,7 @@ TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
   first.Release();
   EXPECT_TRUE(second.Acquire("KVXSemaphore"));
   second.Release();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(JoinCommandLine, QuotesArgumentsWithBlanks) {

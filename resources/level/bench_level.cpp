@@ -3,6 +3,7 @@
 // repeating the demo level's objects, zones and lights in ten places.
 #include "resources/level/level_data.h"
 #include "resources/level/bench_level_scenes.h"
+#include "tools/testing/bench_data.h"
 #include "resources/level/level_load_timings.h"
 
 #include "platform/fake/fake_platform.h"
@@ -40,13 +41,13 @@ void RunLoads(benchmark::State& state, const std::string& gameDir) {
   if (chdir(previous.c_str()) != 0) state.SkipWithError("cannot return");
 }
 
-void BM_LoadDemoLevel(benchmark::State& state) { RunLoads(state, BenchDemoGameDir()); }
+void BM_LoadDemoLevel(benchmark::State& state) { RunLoads(state, BenchGameDir()); }
 
 std::string BigLevelDir;
 
 void BM_LoadDemoLevelTenTimes(benchmark::State& state) {
   if (BigLevelDir.empty()) {
-    BigLevelDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(BenchDemoGameDir())));
+    BigLevelDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(BenchGameDir())));
   }
   RunLoads(state, BigLevelDir);
 }

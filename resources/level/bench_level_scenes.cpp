@@ -7,6 +7,7 @@
 #include "resources/scene/scene_file.h"
 #include "resources/scene/scene_writer.h"
 #include "shell/config/config_settings.h"
+#include "tools/testing/bench_data.h"
 
 #include <unistd.h>
 
@@ -15,23 +16,19 @@
 #include <fstream>
 #include <string>
 
-std::string BenchDemoGameDir() {
-  const char* dir = std::getenv("KVX_GAME_DIR");
-  return std::filesystem::absolute(dir ? dir : "build/game").string();
-}
-
 // The demo level's scene, read from its archive.
 SceneDb BenchDemoLevelScene(const std::string& gameDir) {
   char buf[4096];
   const std::string previous = getcwd(buf, sizeof buf) ? buf : ".";
   SceneDb db;
-  if (chdir(gameDir.c_str()) != 0) return db;
+  if (chdir(gameDir.c_str()) != 0) BenchDataError("cannot enter " + gameDir);
   ArchiveManager& archives = TheArchiveManager();
   archives.AddArchive("Level", "Datas/Level25.gtz", "");
   archives.SelectArchive("Level");
   OpenSceneFile("DATAS\\LEVEL25\\LEVEL25.DB", db);
   archives.CloseArchive("Level");
-  if (chdir(previous.c_str()) != 0) db.Clear();
+  if (chdir(previous.c_str()) != 0) BenchDataError("cannot return to " + previous);
+  if (db.nodes.empty()) BenchDataError("the demo level scene of " + gameDir + " holds no objects");
   return db;
 }
 

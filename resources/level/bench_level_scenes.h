@@ -7,10 +7,8 @@
 
 #include <string>
 
-// KVX_GAME_DIR, else build/game, as an absolute path.
-std::string BenchDemoGameDir();
-// The demo level's scene, read from the game directory's Level25.gtz;
-// empty when it cannot be read.
+// The demo level's scene, read from the game directory's Level25.gtz; the
+// program ends with an error when it cannot be read.
 SceneDb BenchDemoLevelScene(const std::string& gameDir);
 // Ten copies of every object, zone and light, copy k with zone codes
 // "<letter k><digit>" and moved 2000 units along z.

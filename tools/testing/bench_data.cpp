@@ -1,0 +1,32 @@
+// The benchmarks' demo game directory.
+#include "tools/testing/bench_data.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+void BenchDataError(const std::string& what) {
+  std::fprintf(stderr, "benchmark data missing: %s\n", what.c_str());
+  std::exit(2);
+}
+
+std::string BenchGameDir() {
+  fs::path dir;
+  if (const char* set = std::getenv("KVX_GAME_DIR")) {
+    dir = set;
+  } else {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) BenchDataError("cannot tell where this program is (" + ec.message() + "); set KVX_GAME_DIR");
+    dir = self.parent_path().parent_path() / "game";
+  }
+  dir = fs::absolute(dir);
+  for (const char* needed : {"Datas/Gens.gtz", "Datas/Level25.gtz"}) {
+    if (!fs::is_regular_file(dir / needed))
+      BenchDataError((dir / needed).string() + " is not there (build the demo data: cmake --build build --target demo)");
+  }
+  return dir.string();
+}
