@@ -6,6 +6,7 @@
 #   scripts/build-cost.sh [JOBS]        (default: nproc)
 # Uncommitted changes are not measured (it builds a clone of HEAD); set
 # KVX_COST_SOURCE=worktree to measure the working tree as it is instead.
+# Both configurations are built one after the other, each with every job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -13,7 +14,8 @@ jobs=${1:-$(nproc)}
 bash scripts/install-deps.sh
 
 scratch=$(mktemp -d /tmp/kvx-build-cost.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+# KVX_COST_KEEP=1 keeps the scratch folder (its *.log files list every step).
+if [ "${KVX_COST_KEEP:-0}" = 1 ]; then echo "scratch: $scratch"; else trap 'rm -rf "$scratch"' EXIT; fi
 if [ "${KVX_COST_SOURCE:-head}" = worktree ]; then
   mkdir -p "$scratch/src"
   git ls-files -z --cached --others --exclude-standard | \
