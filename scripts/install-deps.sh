@@ -8,7 +8,10 @@ PACKAGES=(
   libsdl2-dev libopenal-dev libfreetype-dev libfontconfig-dev zlib1g-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libgl-dev libgles-dev
   fonts-dejavu-core googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev imagemagick
+  nlohmann-json3-dev imagemagick libx11-dev
+  # The desktop tests: a virtual X server, its cookie, the X utilities that
+  # look at the windows (xwininfo, xprop), pointer input and a window manager.
+  xvfb xauth x11-utils xdotool openbox
 )
 
 missing=()

@@ -4,10 +4,13 @@
 // no "move this window with the mouse" request of its own).
 #include "platform/sdl/sdl_app_window.h"
 
+#include "platform/sdl/native_window.h"
 #include "platform/text_encoding.h"
 
 #include <SDL.h>
 #include <SDL_shape.h>
+
+#include <algorithm>
 
 namespace platform::sdl {
 namespace {
@@ -18,6 +21,54 @@ bool EnsureVideo() {
 }
 
 SDL_Window* g_openWindow = nullptr;
+
+// The usable part of the first display (without panels and docks).
+SDL_Rect UsableArea() {
+  SDL_Rect r{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0 || r.w <= 0 || r.h <= 0) r = {0, 0, 640, 480};
+  return r;
+}
+
+// The top-left corner nearest to (x, y) that keeps a width x height window
+// inside `area`; a window bigger than the area starts at its top-left.
+SDL_Point KeepInside(int x, int y, int width, int height, const SDL_Rect& area) {
+  x = std::max(area.x, std::min(x, area.x + area.w - width));
+  y = std::max(area.y, std::min(y, area.y + area.h - height));
+  return {x, y};
+}
+
+// A hidden window with the mask's shape, or null where the display cannot
+// shape windows. SDL opens such a window off the screen and would move it
+// only to a corner that is nonzero on both axes: placing it is left to the
+// caller.
+SDL_Window* OpenShaped(const std::string& utf8Title, int width, int height, const std::vector<uint8_t>& shape) {
+  SDL_Window* window = SDL_CreateShapedWindow(utf8Title.c_str(), 0, 0, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height),
+                                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (!window) return nullptr;
+  if (!NativeShapesSupported(window)) {
+    // SDL would take the shape and report success all the same.
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  bool ok = false;
+  if (mask) {
+    for (int row = 0; row < height; ++row) {
+      auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mask->pixels) + row * mask->pitch);
+      for (int col = 0; col < width; ++col)
+        dst[col] = shape[static_cast<size_t>(row) * width + col] ? 0xFFFFFFFFu : 0x00000000u;
+    }
+    SDL_WindowShapeMode mode;
+    mode.mode = ShapeModeBinarizeAlpha;
+    mode.parameters.binarizationCutoff = 128;
+    ok = SDL_SetWindowShape(window, mask, &mode) == 0;
+    SDL_FreeSurface(mask);
+  }
+  if (ok) return window;
+  SDL_DestroyWindow(window);
+  return nullptr;
+}
 
 }  // namespace
 
@@ -30,48 +81,47 @@ bool SdlAppWindow::Open(const std::string& title, int x, int y, int width, int h
     if (error) *error = std::string("cannot start the video system: ") + SDL_GetError();
     return false;
   }
+  // The frames are software pictures, kept in the window's own frame buffer.
+  // With a GL renderer behind the window surface instead, SDL re-creates the
+  // native window when the surface is first asked for, and the new one has
+  // neither the place nor the shape that were given to the old one.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   std::string utf8Title = Windows1252ToUtf8(title);
   width_ = width;
   height_ = height;
-  if (shape.size() == static_cast<size_t>(width) * static_cast<size_t>(height)) {
-    window_ = SDL_CreateShapedWindow(utf8Title.c_str(), static_cast<unsigned>(x),
-                                     static_cast<unsigned>(y), static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height),
-                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-    if (window_) {
-      SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-      bool ok = false;
-      if (mask) {
-        for (int row = 0; row < height; ++row) {
-          auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mask->pixels) + row * mask->pitch);
-          for (int col = 0; col < width; ++col)
-            dst[col] = shape[static_cast<size_t>(row) * width + col] ? 0xFFFFFFFFu : 0x00000000u;
-        }
-        SDL_WindowShapeMode mode;
-        mode.mode = ShapeModeBinarizeAlpha;
-        mode.parameters.binarizationCutoff = 128;
-        ok = SDL_SetWindowShape(window_, mask, &mode) == 0;
-        SDL_FreeSurface(mask);
-      }
-      if (ok) {
-        shaped_ = true;
-      } else {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-      }
-    }
-  }
-  if (!window_) {
-    window_ = SDL_CreateWindow(utf8Title.c_str(), x, y, width, height,
-                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
-    shaped_ = false;
-  }
+  SDL_Point at = KeepInside(x, y, width, height, UsableArea());
+  if (shape.size() == static_cast<size_t>(width) * static_cast<size_t>(height))
+    window_ = OpenShaped(utf8Title, width, height, shape);
+  shaped_ = window_ != nullptr;
+  if (!window_)
+    window_ = SDL_CreateWindow(utf8Title.c_str(), at.x, at.y, width, height,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (!window_) {
     if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
+  // The frame buffer is made before the window is placed and shown, so that
+  // whatever SDL does to the native window for it is done by then.
+  if (!SDL_GetWindowSurface(window_)) {
+    if (error) *error = std::string("cannot make the window's picture: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetWindowPosition(window_, at.x, at.y);
+  SDL_ShowWindow(window_);
+  Settle(at.x, at.y);
   g_openWindow = window_;
   return true;
+}
+
+void SdlAppWindow::Settle(int x, int y) {
+  // A window manager may place a window its own way when it maps it: the
+  // window is asked once more to go where it belongs; what the desktop does
+  // with that request is final.
+  auto placed = [&](const NativeGeometry& g) { return g.viewable && g.x == x && g.y == y; };
+  if (WaitForGeometry(window_, placed, kDesktopAnswerMs)) return;
+  SDL_SetWindowPosition(window_, x, y);
+  WaitForGeometry(window_, placed, kDesktopAnswerMs);
 }
 
 void SdlAppWindow::Close() {
@@ -120,16 +170,20 @@ std::vector<uint32_t> SdlAppWindow::ReadBack() {
 
 void SdlAppWindow::BeginDrag() {
   if (!window_) return;
-  SDL_GetGlobalMouseState(&dragMouseX_, &dragMouseY_);
-  SDL_GetWindowPosition(window_, &dragWindowX_, &dragWindowY_);
-  dragging_ = true;
+  bool leftHeld = false;
+  QueryNativePointer(window_, &dragMouseX_, &dragMouseY_, &leftHeld);
+  NativeGeometry g = QueryNativeGeometry(window_);
+  dragWindowX_ = g.x;
+  dragWindowY_ = g.y;
+  dragging_ = leftHeld;
 }
 
 void SdlAppWindow::FollowDrag() {
   int mx, my;
-  uint32_t buttons = SDL_GetGlobalMouseState(&mx, &my);
+  bool leftHeld = false;
+  QueryNativePointer(window_, &mx, &my, &leftHeld);
   SDL_SetWindowPosition(window_, dragWindowX_ + (mx - dragMouseX_), dragWindowY_ + (my - dragMouseY_));
-  if (!(buttons & SDL_BUTTON_LMASK)) dragging_ = false;
+  if (!leftHeld) dragging_ = false;
 }
 
 bool SdlAppWindow::WaitEvent(AppWindowEvent& event, int timeoutMs) {

@@ -1,5 +1,7 @@
 // The application window on SDL2: a shaped window where the video driver
-// has a shape driver (X11), a plain borderless one elsewhere.
+// has a shape driver (X11), a plain borderless one elsewhere. It opens where
+// it is asked to, kept inside the usable part of the desktop, and checks
+// with the desktop that it is shown there.
 #pragma once
 
 #include "platform/app_window.h"
@@ -24,6 +26,8 @@ class SdlAppWindow final : public AppWindow {
   void DesktopSize(int& width, int& height) override;
 
  private:
+  // Waits for the desktop to show the window at x, y, and asks again once.
+  void Settle(int x, int y);
   void FollowDrag();
 
   SDL_Window* window_ = nullptr;

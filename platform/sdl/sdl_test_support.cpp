@@ -50,4 +50,8 @@ void DetachVirtualJoystick() {
 
 void QuitInputSubsystems() { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK); }
 
+void QuitVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace platform::sdl::testing

@@ -1,5 +1,6 @@
 // Helpers for tests of the sdl backend that must not include SDL headers
-// themselves: pushed keyboard events and a virtual joystick.
+// themselves: pushed keyboard events, a virtual joystick, and a restart of
+// the video subsystem.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,8 @@ void SetVirtualAxis(int axis, int16_t value);
 void SetVirtualButton(int button, bool down);
 void DetachVirtualJoystick();
 void QuitInputSubsystems();
+// Stops SDL's video subsystem (every window closed first), so that the next
+// window starts it afresh, on the display the environment names then.
+void QuitVideo();
 
 }  // namespace platform::sdl::testing

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_window.h"
 
+#include "platform/sdl/native_window.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/text_encoding.h"
 
@@ -43,32 +44,87 @@ void SdlWindow::SetTitle(const std::string& title) {
   if (window_) SDL_SetWindowTitle(window_, Windows1252ToUtf8(title).c_str());
 }
 
+namespace {
+
+SDL_Rect DisplayArea(SDL_Window* window, bool usable) {
+  int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect r{0, 0, 0, 0};
+  int failed = usable ? SDL_GetDisplayUsableBounds(display, &r) : SDL_GetDisplayBounds(display, &r);
+  if (failed || r.w <= 0 || r.h <= 0) r = {0, 0, 640, 480};
+  return r;
+}
+
+bool Covers(const NativeGeometry& g, const SDL_Rect& area) {
+  return g.viewable && g.x <= area.x && g.y <= area.y && g.x + g.width >= area.x + area.w &&
+         g.y + g.height >= area.y + area.h;
+}
+
+}  // namespace
+
 void SdlWindow::SetMode(bool fullScreen, int width, int height) {
   if (!window_) return;
   fullScreen_ = fullScreen;
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
   if (fullScreen) {
+    // A borderless window over the whole display first, then the full-screen
+    // request: without a window manager nobody carries that request out
+    // (and SDL still reports the display's size).
+    SDL_Rect display = DisplayArea(window_, false);
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_SetWindowPosition(window_, display.x, display.y);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowSize(window_, width_, height_);
+    KeepInsideWorkArea();
+  }
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) CheckPlacement();
+}
+
+void SdlWindow::KeepInsideWorkArea() {
+  // The top-left corner stays inside the work area.
+  NativeGeometry g = QueryNativeGeometry(window_);
+  SDL_Rect usable = DisplayArea(window_, true);
+  int x = std::max(g.x, usable.x), y = std::max(g.y, usable.y);
+  if (x != g.x || y != g.y) SDL_SetWindowPosition(window_, x, y);
+}
+
+void SdlWindow::CheckPlacement() {
+  // What the desktop made of the request: a full-screen window must cover
+  // the display, a window its asked client size inside the work area. When
+  // it did not, the window is put there as a plain window, and what the
+  // desktop does with that is final.
+  if (fullScreen_) {
+    SDL_Rect display = DisplayArea(window_, false);
+    auto covered = [&](const NativeGeometry& g) { return Covers(g, display); };
+    if (WaitForGeometry(window_, covered, kDesktopAnswerMs)) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    WaitForGeometry(window_, covered, kDesktopAnswerMs);
     return;
   }
-  SDL_SetWindowFullscreen(window_, 0);
-  SDL_SetWindowBordered(window_, SDL_TRUE);
-  SDL_SetWindowResizable(window_, SDL_FALSE);
-  SDL_SetWindowSize(window_, width, height);
-  // Keep the top-left corner inside the work area.
-  int x, y;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_Rect usable;
-  int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
-  if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-    int nx = std::max(x, usable.x), ny = std::max(y, usable.y);
-    if (nx != x || ny != y) SDL_SetWindowPosition(window_, nx, ny);
-  }
+  SDL_Rect usable = DisplayArea(window_, true);
+  auto placed = [&](const NativeGeometry& g) {
+    return g.viewable && g.width == width_ && g.height == height_ && g.x >= usable.x && g.y >= usable.y;
+  };
+  if (WaitForGeometry(window_, placed, kDesktopAnswerMs)) return;
+  SDL_SetWindowSize(window_, width_, height_);
+  KeepInsideWorkArea();
+  WaitForGeometry(window_, placed, kDesktopAnswerMs);
 }
 
 void SdlWindow::Show() {
   if (!window_) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  CheckPlacement();
 }
 
 void SdlWindow::Destroy() {
@@ -85,13 +141,11 @@ void SdlWindow::Destroy() {
 WindowRect SdlWindow::ClientRect() {
   WindowRect r;
   if (!window_) return r;
-  int x, y, w, h;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &w, &h);
-  r.left = x;
-  r.top = y;
-  r.right = x + w;
-  r.bottom = y + h;
+  NativeGeometry g = QueryNativeGeometry(window_);
+  r.left = g.x;
+  r.top = g.y;
+  r.right = g.x + g.width;
+  r.bottom = g.y + g.height;
   return r;
 }
 

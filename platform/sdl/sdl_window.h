@@ -35,10 +35,16 @@ class SdlWindow final : public Window {
   int contextGeneration() const { return contextGeneration_; }
 
  private:
+  void KeepInsideWorkArea();
+  // Checks what the desktop did with the mode and puts the window right
+  // once when it did not carry it out.
+  void CheckPlacement();
+
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool active_ = true;
   bool fullScreen_ = false;
+  int width_ = 0, height_ = 0;  // the windowed client size asked for
   int contextGeneration_ = 0;
   EventHandler handler_;
 };

@@ -11,7 +11,6 @@
 #include "tools/testing/run_command.h"
 #include "setup/launcher_app.h"
 #include "setup/launcher_loop.h"
-#include "setup/launcher_sparks.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -56,7 +55,7 @@ class LauncherSdlTest : public ::testing::Test {
 
 // The frame after hovering Launch for eight ticks, with a fixed seed.
 void CompareWithGolden(const std::vector<uint32_t>& shown) {
-  std::string golden = std::string(std::getenv("KVX_SOURCE_DIR")) + "/setup/tests/golden/launcher_frame.png";
+  std::string golden = GoldenFramePath();
   if (std::getenv("KVX_UPDATE_GOLDEN")) {
     ASSERT_TRUE(WritePng(golden, shown, 512, 512));
     return;
@@ -88,11 +87,7 @@ TEST_F(LauncherSdlTest, LaunchRunsTheGameWaitsAndReadsItsSettings) {
   platform::AppWindow& window = *platform::Get().appWindow;
   ASSERT_TRUE(window.IsOpen());
 
-  platform::SRand(7);
-  SpawnBurstSpark(-1);
-  SpawnStreamSpark(-1);
-  OnMouseMove(418, 342, false);
-  for (int i = 0; i < 8; ++i) OnTimer();
+  EnterGoldenFrameState();
   OnPaint();
   std::vector<uint32_t> shown = window.ReadBack();
   ASSERT_EQ(shown.size(), 512u * 512u);

@@ -9,12 +9,14 @@
 #include "setup/launcher_displays.h"
 #include "setup/launcher_elements.h"
 #include "setup/launcher_frame.h"
+#include "setup/launcher_sparks.h"
 #include "setup/launcher_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,6 +61,21 @@ inline bool FindElement(int id, int& x, int& y) {
   x = static_cast<int>(sx / n);
   y = static_cast<int>(sy / n);
   return HitTestMask(x, y) == id;
+}
+
+// The state of the golden frame (setup/tests/golden/launcher_frame.png):
+// Launch hovered for eight ticks after a fixed seed.
+inline void EnterGoldenFrameState() {
+  platform::SRand(7);
+  SpawnBurstSpark(-1);
+  SpawnStreamSpark(-1);
+  OnMouseMove(418, 342, false);
+  for (int i = 0; i < 8; ++i) OnTimer();
+}
+
+inline std::string GoldenFramePath() {
+  const char* source = std::getenv("KVX_SOURCE_DIR");
+  return std::string(source ? source : ".") + "/setup/tests/golden/launcher_frame.png";
 }
 
 // The fake platform with a still clock and a scratch game directory.

@@ -1,6 +1,9 @@
 // Test support: running a command line (the built tools and game) and
-// reading what it printed, and reading whole files.
+// reading what it printed, or running one beside the test; and reading
+// whole files.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -12,6 +15,17 @@ struct CommandResult {
 // Runs `command` through the shell. Add " 2>&1" to capture standard error
 // too, or " 2>/dev/null" to drop it.
 CommandResult RunCommand(const std::string& command);
+
+// Starts `command` through the shell without waiting for it, in a process
+// group of its own. -1 when it cannot start.
+pid_t StartCommand(const std::string& command);
+// True while a command from StartCommand has not ended (its end is left
+// for FinishCommand to collect).
+bool CommandRunning(pid_t pid);
+// Waits at most `timeoutSeconds` for a command from StartCommand; one still
+// running then is killed with its group. Its exit code; -1 when it was
+// killed or did not exit normally.
+int FinishCommand(pid_t pid, int timeoutSeconds);
 
 // Runs the tool named by the environment variable KVXDATA_BIN with
 // `arguments`; standard error is captured with the output.

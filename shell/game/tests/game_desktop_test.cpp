@@ -1,0 +1,161 @@
+// The game on an X desktop (a virtual one), looked at from outside, bare and
+// under a window manager: KVX in a copy of the demo game directory opens its
+// window over the whole screen (it always plays full screen), keeps running
+// its frames, and ends with code 0 when its window is closed; and the game
+// window of the sdl backend gets the size each mode asks for, whatever SDL
+// believes.
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_test_support.h"
+#include "platform/window.h"
+#include "tools/testing/virtual_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+struct DesktopCase {
+  const char* name;
+  bool windowManager;
+};
+
+constexpr DesktopCase kDesktops[] = {{"Bare", false}, {"WindowManager", true}};
+
+class GameDesktopTest : public ::testing::TestWithParam<DesktopCase> {
+ protected:
+  void SetUp() override {
+    DesktopOptions options;
+    options.width = kScreenWidth;
+    options.height = kScreenHeight;
+    options.windowManager = GetParam().windowManager;
+    desktop_ = std::make_unique<VirtualDesktop>(options);
+    ASSERT_TRUE(desktop_->ok()) << desktop_->error();
+  }
+  void TearDown() override {
+    if (game_ > 0) FinishCommand(game_, 0);
+    if (inProcess_) {
+      platform::Get().window->Destroy();
+      platform::sdl::testing::QuitVideo();
+    }
+    desktop_.reset();
+    if (!dir_.empty()) {
+      std::error_code ec;
+      fs::remove_all(dir_, ec);
+    }
+  }
+
+  std::unique_ptr<VirtualDesktop> desktop_;
+  fs::path dir_;
+  pid_t game_ = -1;
+  bool inProcess_ = false;
+};
+
+bool WaitForText(const fs::path& file, const std::string& text, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (ReadFileContents(file.string()).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) {
+  const char* bin = std::getenv("KVX_BIN");
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name) c = c == '/' ? '-' : c;
+  dir_ = fs::temp_directory_path() / ("kvx_desktop_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(dir_);
+  fs::copy(game, dir_, fs::copy_options::recursive);
+  fs::remove(dir_ / "Config.ini");  // the defaults: 640x480
+  fs::remove(dir_ / "KVXSemaphore.lock");
+  fs::path output = dir_ / "output.txt";
+
+  // A runtime directory of its own keeps the game's single-instance lock
+  // apart from any other game running on this machine.
+  game_ = StartCommand("cd '" + dir_.string() + "' && " + desktop_->Environment() + " XDG_RUNTIME_DIR='" +
+                       dir_.string() +
+                       "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1"
+                       " KVX_DEBUG_STDERR=1 KVX_PLATFORM= exec '" + bin + "' > '" + output.string() + "' 2>&1");
+  ASSERT_GT(game_, 0);
+  bool found = false;
+  DesktopWindow w = desktop_->WaitForWindow("KVX", 60000, &found, game_);
+  ASSERT_TRUE(found) << ReadFileContents(output.string());
+  EXPECT_EQ(w.x, 0);
+  EXPECT_EQ(w.y, 0);
+  EXPECT_EQ(w.width, kScreenWidth);
+  EXPECT_EQ(w.height, kScreenHeight);
+
+  // The close comes while the game frame task runs.
+  ASSERT_TRUE(WaitForText(output, "starting a new game", 60)) << ReadFileContents(output.string());
+  ASSERT_TRUE(desktop_->RequestClose(w));
+  int exitCode = FinishCommand(game_, 60);
+  game_ = -1;
+  EXPECT_EQ(exitCode, 0) << ReadFileContents(output.string());
+  EXPECT_NE(ReadFileContents((dir_ / "Config.ini").string()).find("Resolution = 640x480\r\n"), std::string::npos);
+}
+
+// The window in this process: windowed, full screen from a window smaller
+// than the screen (SDL reports the whole display there even when nothing
+// carried the request out), and windowed again.
+TEST_P(GameDesktopTest, TheGameWindowGetsTheSizeEachModeAsksFor) {
+  desktop_->UseInThisProcess();
+  platform::Install(&platform::sdl::Instance());
+  inProcess_ = true;
+  platform::Window& window = *platform::Get().window;
+  ASSERT_TRUE(window.Create("KVX window", 640, 480));
+
+  struct Step {
+    bool fullScreen;
+    int width, height;
+  };
+  const Step steps[] = {{false, 320, 240}, {true, 640, 480}, {false, 400, 300}};
+  bool shown = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.fullScreen ? "full screen " : "windowed ") + std::to_string(step.width));
+    window.SetMode(step.fullScreen, step.width, step.height);
+    if (!shown) window.Show();
+    shown = true;
+    DesktopWindow w = desktop_->Query("KVX window");
+    ASSERT_TRUE(w.viewable);
+    if (step.fullScreen) {
+      EXPECT_EQ(w.x, 0);
+      EXPECT_EQ(w.y, 0);
+      EXPECT_EQ(w.width, kScreenWidth);
+      EXPECT_EQ(w.height, kScreenHeight);
+    } else {
+      EXPECT_EQ(w.width, step.width);
+      EXPECT_EQ(w.height, step.height);
+      EXPECT_GE(w.x, 0);
+      EXPECT_GE(w.y, 0);
+      EXPECT_LE(w.x + w.width, kScreenWidth);
+      EXPECT_LE(w.y + w.height, kScreenHeight);
+    }
+    platform::WindowRect client = window.ClientRect();
+    EXPECT_EQ(client.left, w.x);
+    EXPECT_EQ(client.top, w.y);
+    EXPECT_EQ(client.right - client.left, w.width);
+    EXPECT_EQ(client.bottom - client.top, w.height);
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<DesktopCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GameDesktopTest, ::testing::ValuesIn(kDesktops), CaseName);
+
+}  // namespace
