@@ -24,7 +24,7 @@ configure() {
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_TESTS=e2e
-configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DKVX_TESTS=unit -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DKVX_TESTS=unit -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
 
 cmake --build build -j "$JOBS"
 cmake --build build-asan -j "$JOBS"
