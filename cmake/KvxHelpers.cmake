@@ -22,6 +22,7 @@ endfunction()
 function(kvx_test_compile_settings target)
   target_precompile_headers(${target} REUSE_FROM kvx_test_pch)
   target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # kvx_test(NAME SOURCES <files> LIBS <libs> [LABELS unit|e2e|slow] [ENV k=v ...]

@@ -19,8 +19,8 @@
 
 namespace {
 
-struct Canvas {
-  Canvas(uint32_t id, uint32_t w, uint32_t h, int32_t pitch = 0)
+struct DrawCanvas {
+  DrawCanvas(uint32_t id, uint32_t w, uint32_t h, int32_t pitch = 0)
       : image(w, h, PixelFormatFromId(id), pitch, 1) {
     image.flags |= kImageLockWrite;  // drawing routines expect a locked image
   }
@@ -45,7 +45,7 @@ const ClipRect kTen{0, 9, 9, 0};  // top, bottom, right, left
 TEST(ClearImage, FillsEveryPixelAndOnlyThePixels) {
   // Pitch wider than the width: the bytes between rows stay as they were.
   for (uint32_t colour : {0x000000u, 0x123456u}) {
-    Canvas canvas(kFormatX8R8G8B8, 3, 2, 5);
+    DrawCanvas canvas(kFormatX8R8G8B8, 3, 2, 5);
     std::fill_n(canvas.image.BlockStart(), canvas.image.BlockSize(), 0xEE);
     canvas.image.flags = kImageOwnsPixels;  // ClearImage locks by itself
     ClearImage(canvas.image, colour);
@@ -56,16 +56,16 @@ TEST(ClearImage, FillsEveryPixelAndOnlyThePixels) {
       }
     }
   }
-  Canvas narrow(kFormatR5G6B5, 4, 4);
+  DrawCanvas narrow(kFormatR5G6B5, 4, 4);
   ClearImage(narrow.image, 0xFFFFFF);
   EXPECT_EQ(narrow.Points(0xFFFF).size(), 16u);
-  Canvas palette(kFormatPalette8, 2, 2);
+  DrawCanvas palette(kFormatPalette8, 2, 2);
   ClearImage(palette.image, 7);
   EXPECT_EQ(palette.Points(7).size(), 4u);
 }
 
 TEST(FillRect, StaysInsideTheImage) {
-  Canvas canvas(kFormatR8G8B8, 4, 4);
+  DrawCanvas canvas(kFormatR8G8B8, 4, 4);
   FillRect(canvas.image, ClipRect{-5, 1, 50, 2}, 0xABCDEF);
   EXPECT_EQ(canvas.Points(0xABCDEF), (std::set<std::pair<int, int>>{{2, 0}, {3, 0}, {2, 1}, {3, 1}}));
 }
@@ -92,7 +92,7 @@ TEST(DrawLine, ClippingCases) {
       {"single point", {4, 4}, {4, 4}, {{4, 4}}},
   };
   for (const Case& c : cases) {
-    Canvas canvas(kFormatR5G6B5, 12, 12);
+    DrawCanvas canvas(kFormatR5G6B5, 12, 12);
     DrawLine(canvas.image, c.from, c.to, kTen, 0xFFFFFF);
     EXPECT_EQ(canvas.Points(0xFFFF), c.expected) << c.what;
   }
@@ -113,7 +113,7 @@ TEST(ClipSegment, MovesEndPointsOntoTheRectangle) {
 }
 
 TEST(DrawLine, ARectangleLargerThanTheImageStaysInside) {
-  Canvas canvas(kFormatR5G6B5, 4, 4);
+  DrawCanvas canvas(kFormatR5G6B5, 4, 4);
   DrawLine(canvas.image, {-100, 2}, {100, 2}, ClipRect{-50, 50, 50, -50}, 0xFFFFFF);
   EXPECT_EQ(canvas.Points(0xFFFF).size(), 4u);
 }
@@ -134,7 +134,7 @@ TEST(BitmapFont, LayoutOfTheGlyphs) {
 }
 
 TEST(DrawImageText, PlacesGlyphsInTheirCells) {
-  Canvas one(kFormatR8G8B8, 40, 20);
+  DrawCanvas one(kFormatR8G8B8, 40, 20);
   DrawImageText(one.image, {0, 0}, "A", 0xFFFFFF);
   const auto a = one.Points(0xFFFFFF);
   ASSERT_FALSE(a.empty());
@@ -142,13 +142,13 @@ TEST(DrawImageText, PlacesGlyphsInTheirCells) {
     EXPECT_TRUE(x >= 3 && x <= 10 && y >= 1 && y <= 11) << x << "," << y;
   }
   // The same letter one cell further right is the same shape moved by 10.
-  Canvas two(kFormatR8G8B8, 40, 20);
+  DrawCanvas two(kFormatR8G8B8, 40, 20);
   DrawImageText(two.image, {0, 0}, "AA", 0xFFFFFF);
   for (auto [x, y] : a) EXPECT_EQ(two.Get(x + 10, y), 0xFFFFFFu);
   EXPECT_EQ(two.Points(0xFFFFFF).size(), 2 * a.size());
 
   // A code above 127 draws its own glyph, not a substitute.
-  Canvas high(kFormatR8G8B8, 40, 20);
+  DrawCanvas high(kFormatR8G8B8, 40, 20);
   DrawImageText(high.image, {5, 2}, "\x82", 0xFFFFFF);
   std::set<std::pair<int, int>> expected;
   for (int row = 0; row < 16; ++row)
@@ -157,13 +157,13 @@ TEST(DrawImageText, PlacesGlyphsInTheirCells) {
   EXPECT_EQ(high.Points(0xFFFFFF), expected);
 
   // Text is clipped pixel by pixel.
-  Canvas clipped(kFormatR8G8B8, 40, 20);
+  DrawCanvas clipped(kFormatR8G8B8, 40, 20);
   DrawImageTextClipped(clipped.image, {0, 0}, "A", ClipRect{0, 5, 40, 0}, 0xFFFFFF);
   for (auto [x, y] : clipped.Points(0xFFFFFF)) EXPECT_LE(y, 5);
 }
 
 TEST(DrawCheckerboard, SquaresStartWhite) {
-  Canvas canvas(kFormatR5G6B5, 32, 32);
+  DrawCanvas canvas(kFormatR5G6B5, 32, 32);
   DrawCheckerboard(canvas.image, 2);
   EXPECT_EQ(canvas.Get(0, 0), 0xFFFFu);
   EXPECT_EQ(canvas.Get(1, 1), 0xFFFFu);
@@ -174,7 +174,7 @@ TEST(DrawCheckerboard, SquaresStartWhite) {
 }
 
 TEST(Drawing, FormatsWithoutAPixelWriterDrawNothing) {
-  Canvas luminance(kFormatL8, 4, 4);
+  DrawCanvas luminance(kFormatL8, 4, 4);
   DrawLine(luminance.image, {0, 0}, {3, 3}, WholeImageRect(luminance.image), 0xFFFFFF);
   DrawPixel(luminance.image, {1, 1}, 0xFFFFFF);
   ClearImage(luminance.image, 0xFFFFFF);
@@ -193,7 +193,7 @@ std::filesystem::path GoldenPath() {
 
 // Set KVX_UPDATE_GOLDEN=1 to rewrite the golden file after a deliberate change.
 TEST(Drawing, TextAndLinesMatchTheGoldenPicture) {
-  Canvas canvas(kFormatR5G6B5, 96, 40);
+  DrawCanvas canvas(kFormatR5G6B5, 96, 40);
   canvas.image.flags = kImageOwnsPixels;
   ClearImage(canvas.image, 0x203040);
   canvas.image.flags |= kImageLockWrite;

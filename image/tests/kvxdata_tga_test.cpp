@@ -5,6 +5,8 @@
 
 #include "tools/testing/run_command.h"
 
+#include "tools/testing/test_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,14 +33,9 @@ Result RunTool(const std::string& arguments) {
   return {r.exitCode, r.output};
 }
 
-fs::path Fixture(const char* name) {
+fs::path FixturePath(const char* name) {
   const char* source = std::getenv("KVX_SOURCE_DIR");
   return fs::path(source ? source : ".") / "image" / "tests" / "fixtures" / name;
-}
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct Scratch {
@@ -52,7 +49,7 @@ struct Scratch {
 }  // namespace
 
 TEST(KvxdataTga, InfoListsTheHeader) {
-  const Result r = RunTool("tga info " + Fixture("mapped24_rle_top.tga").string());
+  const Result r = RunTool("tga info " + FixturePath("mapped24_rle_top.tga").string());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output,
             "identification_length = 0\ncolour_map_type = 1\nimage_type = 9\n"
@@ -64,16 +61,16 @@ TEST(KvxdataTga, InfoListsTheHeader) {
 TEST(KvxdataTga, ConvertWritesTheNamedFormat) {
   Scratch scratch;
   const fs::path out32 = scratch.dir / "out32.tga";
-  Result r = RunTool("tga convert " + Fixture("mapped24_rle_bottom.tga").string() + " " + out32.string());
+  Result r = RunTool("tga convert " + FixturePath("mapped24_rle_bottom.tga").string() + " " + out32.string());
   ASSERT_EQ(r.exitCode, 0) << r.output;
   TgaPicture argb;
-  ASSERT_TRUE(ReadTgaPicture(ReadAll(out32), "out32.tga", argb));
+  ASSERT_TRUE(ReadTgaPicture(ReadFileBytes(out32), "out32.tga", argb));
   EXPECT_EQ(argb.header.pixelDepth, 32);
   EXPECT_EQ(argb.header.imageType, 2);
 
   // The same picture read from the original, through its palette.
   TgaPicture original;
-  ASSERT_TRUE(ReadTgaPicture(ReadAll(Fixture("true24_bottom.tga")), "original", original));
+  ASSERT_TRUE(ReadTgaPicture(ReadFileBytes(FixturePath("true24_bottom.tga")), "original", original));
   for (uint32_t y = 0; y < 5; ++y) {
     for (uint32_t x = 0; x < 7; ++x) {
       EXPECT_EQ(ReadPixelValue<4>(argb.picture.PixelAddress(x, y)),
@@ -83,11 +80,11 @@ TEST(KvxdataTga, ConvertWritesTheNamedFormat) {
   }
 
   const fs::path out16 = scratch.dir / "out16.tga";
-  r = RunTool("tga convert " + Fixture("true24_top.tga").string() + " " + out16.string() +
+  r = RunTool("tga convert " + FixturePath("true24_top.tga").string() + " " + out16.string() +
           " --format r5g6b5");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   TgaPicture rgb16;
-  ASSERT_TRUE(ReadTgaPicture(ReadAll(out16), "out16.tga", rgb16));
+  ASSERT_TRUE(ReadTgaPicture(ReadFileBytes(out16), "out16.tga", rgb16));
   EXPECT_EQ(rgb16.header.pixelDepth, 16);
   EXPECT_EQ(fs::file_size(out16), 18u + 7 * 5 * 2);
 }
@@ -95,7 +92,7 @@ TEST(KvxdataTga, ConvertWritesTheNamedFormat) {
 TEST(KvxdataTga, RefusesWhatItCannotReadOrWrite) {
   Scratch scratch;
   const fs::path damaged = scratch.dir / "damaged.tga";
-  std::vector<uint8_t> bytes = ReadAll(Fixture("true24_rle_top.tga"));
+  std::vector<uint8_t> bytes = ReadFileBytes(FixturePath("true24_rle_top.tga"));
   bytes.resize(bytes.size() - 10);
   std::ofstream(damaged, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
@@ -113,11 +110,11 @@ TEST(KvxdataTga, RefusesWhatItCannotReadOrWrite) {
   r = RunTool("tga info " + (scratch.dir / "missing.tga").string());
   EXPECT_EQ(r.exitCode, 1);
 
-  r = RunTool("tga convert " + Fixture("true24_top.tga").string() + " " + out.string() +
+  r = RunTool("tga convert " + FixturePath("true24_top.tga").string() + " " + out.string() +
           " --format nonsense");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("unknown pixel format 'nonsense'"), std::string::npos) << r.output;
-  r = RunTool("tga convert " + Fixture("true24_top.tga").string() + " " + out.string() +
+  r = RunTool("tga convert " + FixturePath("true24_top.tga").string() + " " + out.string() +
           " --format palette8");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_FALSE(fs::exists(out));

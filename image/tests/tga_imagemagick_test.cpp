@@ -7,6 +7,8 @@
 #include "image/blit.h"
 #include "image/pixel_access.h"
 
+#include "tools/testing/test_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,16 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 
 fs::path FixtureDir() {
   const char* source = std::getenv("KVX_SOURCE_DIR");
   return fs::path(source ? source : ".") / "image" / "tests" / "fixtures";
-}
-
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // An 8-bit PAM picture: RGB or RGB_ALPHA, expanded to RGBA.
@@ -39,7 +35,7 @@ struct Pam {
   std::vector<uint32_t> rgba;  // 0xAARRGGBB, top row first
 };
 
-bool ParsePam(const Bytes& bytes, Pam& pam) {
+bool ParsePam(const std::vector<uint8_t>& bytes, Pam& pam) {
   const std::string text(bytes.begin(), bytes.end());
   const std::size_t end = text.find("ENDHDR\n");
   if (text.rfind("P7\n", 0) != 0 || end == std::string::npos) return false;
@@ -104,9 +100,9 @@ const Fixture kFixtures[] = {
 TEST(TgaInterchange, ImageMagickFilesReadAsImageMagickDecodesThem) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const Bytes file = ReadAll(FixtureDir() / (std::string(f.name) + ".tga"));
+    const std::vector<uint8_t> file = ReadFileBytes(FixtureDir() / (std::string(f.name) + ".tga"));
     Pam expected;
-    ASSERT_TRUE(ParsePam(ReadAll(FixtureDir() / (std::string(f.name) + ".pam")), expected));
+    ASSERT_TRUE(ParsePam(ReadFileBytes(FixtureDir() / (std::string(f.name) + ".pam")), expected));
 
     TgaPicture picture;
     std::string reason;
@@ -152,7 +148,7 @@ Pam DecodedByImageMagick(Image& image, const fs::path& dir, const std::string& n
                               pam.string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   Pam decoded;
-  EXPECT_TRUE(ParsePam(ReadAll(pam), decoded)) << pam;
+  EXPECT_TRUE(ParsePam(ReadFileBytes(pam), decoded)) << pam;
   return decoded;
 }
 

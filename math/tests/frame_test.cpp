@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // Equal rotations up to the sign of the quaternion.
 void ExpectSameRotation(const Quaternion& q, const Quaternion& e, float tol = 1e-5f) {
   const float dot = q.x * e.x + q.y * e.y + q.z * e.z + q.w * e.w;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 // One triangle in the plane z = 0, facing +z, legs of 4 along x and y.
 const TestMesh& Triangle() {
   static const TestMesh mesh({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}, {0, 1, 2});

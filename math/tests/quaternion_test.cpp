@@ -1,5 +1,7 @@
 // Quaternion conventions: Hamilton products, q v q*, Euler order, matrix
 // conversions, look-at and slerp.
+#include "math/tests/vec_expect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,19 +11,11 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 void ExpectQuatNear(const Quaternion& q, const Quaternion& e, float tol = 1e-6f) {
   EXPECT_NEAR(q.x, e.x, tol);
   EXPECT_NEAR(q.y, e.y, tol);
   EXPECT_NEAR(q.z, e.z, tol);
   EXPECT_NEAR(q.w, e.w, tol);
-}
-
-void ExpectVecNear(const Vec3& v, const Vec3& e, float tol = 1e-6f) {
-  EXPECT_NEAR(v.x, e.x, tol);
-  EXPECT_NEAR(v.y, e.y, tol);
-  EXPECT_NEAR(v.z, e.z, tol);
 }
 
 TEST(Quaternion, HamiltonProducts) {
@@ -61,11 +55,11 @@ TEST(Quaternion, RotationIsQVQConjugateAndMatchesItsMatrix) {
   for (const Case& c : cases) {
     const Quaternion q = QuatFromAxisAngle(c.axis, c.angle);
     Vec3 r, back, viaMatrix;
-    ExpectVecNear(*QuatRotateVec3(&r, q, c.v), c.rotated);
-    ExpectVecNear(*QuatRotateVec3Inverse(&back, q, r), c.v);
+    ExpectVecNear(*QuatRotateVec3(&r, q, c.v), c.rotated, 1e-6f);
+    ExpectVecNear(*QuatRotateVec3Inverse(&back, q, r), c.v, 1e-6f);
     Matrix3 M;
     Matrix3FromQuat(&M, q);
-    ExpectVecNear(*Matrix3MulVec3(&viaMatrix, M, c.v), c.rotated);
+    ExpectVecNear(*Matrix3MulVec3(&viaMatrix, M, c.v), c.rotated, 1e-6f);
   }
 }
 
@@ -79,7 +73,7 @@ TEST(Quaternion, EulerRotatesAboutXThenYThenZ) {
   // x first takes y to z, then y takes z to x; the other order would give z.
   Vec3 r;
   QuatRotateVec3(&r, QuatFromEuler(kPi / 2, kPi / 2, 0), Vec3{0, 1, 0});
-  ExpectVecNear(r, Vec3{1, 0, 0});
+  ExpectVecNear(r, Vec3{1, 0, 0}, 1e-6f);
   const float ax = 0.3f, ay = -1.1f, az = 2.0f;
   Quaternion composed;
   QuatMultiply(&composed, QuatFromAxisAngle(Vec3{0, 1, 0}, ay), QuatFromAxisAngle(Vec3{1, 0, 0}, ax));
@@ -131,9 +125,9 @@ TEST(Quaternion, LookAtColumns) {
   for (const Case& c : cases) {
     Matrix3 M;
     Matrix3LookAt(&M, c.dir, c.up);
-    ExpectVecNear(Vec3{M.m[0][0], M.m[1][0], M.m[2][0]}, c.x);
-    ExpectVecNear(Vec3{M.m[0][1], M.m[1][1], M.m[2][1]}, c.y);
-    ExpectVecNear(Vec3{M.m[0][2], M.m[1][2], M.m[2][2]}, c.z);
+    ExpectVecNear(Vec3{M.m[0][0], M.m[1][0], M.m[2][0]}, c.x, 1e-6f);
+    ExpectVecNear(Vec3{M.m[0][1], M.m[1][1], M.m[2][1]}, c.y, 1e-6f);
+    ExpectVecNear(Vec3{M.m[0][2], M.m[1][2], M.m[2][2]}, c.z, 1e-6f);
     // The orientation carries local z onto dir.
     Vec3 z, dir;
     QuatRotateVec3(&z, QuatFromLookAt(c.dir, c.up), Vec3{0, 0, 1});

@@ -10,6 +10,9 @@
 
 class MeshNode;
 
+// The tolerance of the collision tests' distances and positions.
+inline constexpr float kEps = 1e-4f;
+
 class CollisionLevel {
  public:
   CollisionLevel();

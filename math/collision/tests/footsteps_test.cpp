@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kEps = 1e-4f;
 
 FootHitGenerator MakeGenerator(int action, int key, int keyKind, float minDelay = 0.0f) {
   FootHitGenerator g;

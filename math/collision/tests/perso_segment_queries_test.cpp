@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kSlot = 3;
-constexpr float kEps = 1e-4f;
 
 // A character whose skin is two squares: one on the hips bone at z 0 (faces
 // 0, 1), one on the head bone at z 5 (faces 2, 3, wall 20).

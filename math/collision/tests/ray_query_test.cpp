@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kEps = 1e-4f;
 
 class RayQueryTest : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kEps = 1e-3f;
+constexpr float kSweepEps = 1e-3f;
 
 Vec3 WorldPos(Frame* f) {
   Vec3 p;
@@ -37,7 +37,7 @@ TEST_F(SphereSweepTest, SweepSphereTellsWhetherThePathTouchesAndMovesNothing) {
   Frame mover(WorldFrame(), Vec3{20, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f);
   const Vec3 from{0, 0, 0};
   EXPECT_EQ(SweepSphere(&mover, &from, 2.0f), 1);
-  EXPECT_NEAR(WorldPos(&mover).x, 20.0f, kEps);
+  EXPECT_NEAR(WorldPos(&mover).x, 20.0f, kSweepEps);
   const Vec3 near{4, 0, 0};
   FrameSetPosition(&mover, WorldFrame(), Vec3{5, 0, 0});
   EXPECT_EQ(SweepSphere(&mover, &near, 2.0f), 0);
@@ -61,15 +61,15 @@ TEST_F(SphereSweepTest, ACharacterStopsAtTheWallAndTheProbesSeeItsFaces) {
   Vec3 from{0, 0, 0};
   SweepPersoSphere(&body, &root, &from, 2.0f, &axes, 10.0f, 10.0f, 0.0f);
   EXPECT_NEAR(from.x, 7.0f, 0.05f);  // the near face (x 9) less the radius
-  EXPECT_NEAR(from.y, 0.0f, kEps);
-  EXPECT_NEAR(WorldPos(&root).x, from.x, kEps);
-  EXPECT_NEAR(WorldPos(&axes).x, 0.0f, kEps);
+  EXPECT_NEAR(from.y, 0.0f, kSweepEps);
+  EXPECT_NEAR(WorldPos(&root).x, from.x, kSweepEps);
+  EXPECT_NEAR(WorldPos(&axes).x, 0.0f, kSweepEps);
   ASSERT_FALSE(CollisionCandidates.empty());
   for (const CollisionCandidate& c : CollisionCandidates) EXPECT_EQ(c.objectIndex, wall);
   const Vec3 probe{from.x, 0, 0}, probeEnd{from.x + 10, 0, 0};
   ASSERT_EQ(CollideSegmentCandidates(&probe, &probeEnd), 1);
   EXPECT_EQ(LastHit.objectIndex, wall);
-  EXPECT_NEAR(LastHit.worldPoint.x, 9.0f, kEps);
+  EXPECT_NEAR(LastHit.worldPoint.x, 9.0f, kSweepEps);
   CollisionCandidates.clear();
   EXPECT_EQ(CollideSegmentCandidates(&probe, &probeEnd), 0);
 }
@@ -85,7 +85,7 @@ TEST_F(SphereSweepTest, FlatPushesKeepTheHeightThreeDimensionalOnesDoNot) {
     Frame axes;
     Vec3 from{0, 7.5f, 0};
     (threeD ? SweepPersoSphere3D : SweepPersoSphere)(&body, &root, &from, 2.0f, &axes, 5.0f, 5.0f, 0.0f);
-    EXPECT_NEAR(from.y, threeD ? 7.0f : 8.0f, kEps) << threeD;
+    EXPECT_NEAR(from.y, threeD ? 7.0f : 8.0f, kSweepEps) << threeD;
   }
 }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float kEps = 1e-4f;
 
 class WorldSegmentTest : public ::testing::Test {
  protected:

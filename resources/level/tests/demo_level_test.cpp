@@ -10,6 +10,8 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 
+#include "tools/testing/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -114,39 +116,19 @@ TEST_F(DemoLevelTest, TheFanIsDrivenByItsObjectAnimation) {
   ReleaseObjAnims();
 }
 
-struct ToolRun {
-  int code;
-  std::string out;
-};
-
-ToolRun Kvxdata(const std::string& args) {
-  const char* bin = std::getenv("KVXDATA_BIN");
-  EXPECT_NE(bin, nullptr);
-  std::string command = std::string(bin ? bin : "kvxdata") + " " + args + " 2>&1";
-  ToolRun run{-1, ""};
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) run.out.append(chunk, n);
-  int status = pclose(p);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 TEST(KvxdataLevel, ChecksALevelAndReportsItsTablesAndLoadSteps) {
-  ToolRun ok = Kvxdata("level check " + GameDir() + " 25");
-  EXPECT_EQ(ok.code, 0) << ok.out;
+  CommandResult ok = RunKvxdata("level check " + GameDir() + " 25");
+  EXPECT_EQ(ok.exitCode, 0) << ok.output;
   for (const char* piece : {"objects 22 (with mesh 22), portals 2, doors 1, mirrors 1", "lights 3, ambient yes",
                             "zone R2: parts 1, objects 5, neighbours R1 (through R1_ENC_R2) R3 (through R2_ENC_R3)",
                             "load steps (ms): unload", "collision scene"})
-    EXPECT_NE(ok.out.find(piece), std::string::npos) << piece << "\n" << ok.out;
+    EXPECT_NE(ok.output.find(piece), std::string::npos) << piece << "\n" << ok.output;
 
-  ToolRun missing = Kvxdata("level check " + GameDir() + " 24");
-  EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.out.find("Level24.gtz"), std::string::npos) << missing.out;
-  EXPECT_EQ(Kvxdata("level check " + GameDir() + " 300").code, 3);
-  EXPECT_EQ(Kvxdata("level inspect " + GameDir() + " 25").code, 3);
+  CommandResult missing = RunKvxdata("level check " + GameDir() + " 24");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("Level24.gtz"), std::string::npos) << missing.output;
+  EXPECT_EQ(RunKvxdata("level check " + GameDir() + " 300").exitCode, 3);
+  EXPECT_EQ(RunKvxdata("level inspect " + GameDir() + " 25").exitCode, 3);
 }
 
 }  // namespace

@@ -14,33 +14,25 @@
 
 namespace {
 
-struct ToolRun {
-  int code = -1;
-  std::string output;
-};
-
-ToolRun Kvxdata(const std::string& args) {
-  CommandResult r = RunKvxdata("tot " + args);
-  return {r.exitCode, r.output};
-}
+CommandResult Tot(const std::string& args) { return RunKvxdata("tot " + args); }
 
 TEST(KvxdataTot, CreateThenDumpGivesTheDescriptionBack) {
   TempGameDir dir;
   dir.Write("path.json", R"({"version": 10000, "colour": 65280, "hideout": [1, 2], "points": [
       {"position": [1.5, -20, 3], "second": [0, 0, 0.25], "orientation": [1, 0, 0, 0], "words": {"0": 7}},
       {"position": [4, 5, 6]}]})");
-  ToolRun create = Kvxdata("create path.json path.TOT");
-  ASSERT_EQ(create.code, 0) << create.output;
+  CommandResult create = Tot("create path.json path.TOT");
+  ASSERT_EQ(create.exitCode, 0) << create.output;
   std::vector<uint8_t> bytes = ReadFileBytes("path.TOT");
   ASSERT_EQ(bytes.size(), 310u + 2 * 88u);
   EXPECT_EQ(TotReadInt(bytes.data(), kTotVersionOffset), 10000);
   EXPECT_EQ(TotReadFloat(bytes.data(), TotPointWordOffset(0, 9)), -20.0f);
   EXPECT_EQ(TotReadInt(bytes.data(), TotPointWordOffset(0, 0)), 7);
 
-  ToolRun dump = Kvxdata("dump path.TOT");
-  ASSERT_EQ(dump.code, 0) << dump.output;
+  CommandResult dump = Tot("dump path.TOT");
+  ASSERT_EQ(dump.exitCode, 0) << dump.output;
   dir.Write("again.json", dump.output);
-  ASSERT_EQ(Kvxdata("create again.json again.TOT").code, 0);
+  ASSERT_EQ(Tot("create again.json again.TOT").exitCode, 0);
   EXPECT_EQ(ReadFileBytes("again.TOT"), bytes);
   EXPECT_NE(dump.output.find("\"colour\": 65280"), std::string::npos) << dump.output;
 }
@@ -64,14 +56,14 @@ TEST(KvxdataTot, DumpThenCreateKeepsTheWholeHeader) {
   TotWriteInt(bytes.data(), 310 + 4 * 6, 1500);  // the point's time, a word the players read
   dir.Write("players.TOT", bytes);
 
-  ToolRun dump = Kvxdata("dump players.TOT");
-  ASSERT_EQ(dump.code, 0) << dump.output;
+  CommandResult dump = Tot("dump players.TOT");
+  ASSERT_EQ(dump.exitCode, 0) << dump.output;
   EXPECT_NE(dump.output.find("\"smoothing\": 1,"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\"position_rate\": 2.5,"), std::string::npos) << dump.output;
   EXPECT_NE(dump.output.find("\"focal_rate\": \"0x7FC00001\""), std::string::npos) << dump.output;
   dir.Write("players.json", dump.output);
-  ToolRun create = Kvxdata("create players.json again.TOT");
-  ASSERT_EQ(create.code, 0) << create.output;
+  CommandResult create = Tot("create players.json again.TOT");
+  ASSERT_EQ(create.exitCode, 0) << create.output;
   EXPECT_EQ(ReadFileBytes("again.TOT"), bytes);
 
 }
@@ -92,8 +84,8 @@ TEST(KvxdataTot, ErrorsNameTheFile) {
       {"create bad.json", 2, "usage: kvxdata tot"},
   };
   for (const Case& c : cases) {
-    ToolRun r = Kvxdata(c.args);
-    EXPECT_EQ(r.code, c.code) << c.args;
+    CommandResult r = Tot(c.args);
+    EXPECT_EQ(r.exitCode, c.code) << c.args;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
   }
 }

@@ -20,9 +20,6 @@
 
 namespace {
 
-std::vector<int> g_progress;
-void RecordProgress(int value) { g_progress.push_back(value); }
-
 class GameFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,8 +28,8 @@ class GameFlowTest : public ::testing::Test {
     ConfigSettings = ConfigSettingsRecord();
     ScreenWidth = ConfigSettings.resolutionWidth;
     ScreenHeight = ConfigSettings.resolutionHeight;
-    g_progress.clear();
-    LoadingProgressObserver = &RecordProgress;
+    LoadingProgressLog.clear();
+    LoadingProgressObserver = &RecordLoadingProgress;
     WriteTestLevels({25});
   }
   void TearDown() override {
@@ -47,7 +44,7 @@ TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
   PersoTable[0].life = 1;
   StartNewGame();
   EXPECT_EQ(CurrentLevel, 25);
-  EXPECT_EQ(g_progress,
+  EXPECT_EQ(LoadingProgressLog,
             (std::vector<int>{0, 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 50, 60, 70, 80, 85, 90, 100}));
   EXPECT_EQ(LevelStartFrame, 1);
   EXPECT_FALSE(LoadingScreenOpen);

@@ -24,15 +24,12 @@
 
 namespace {
 
-std::vector<int> g_progress;
-void RecordProgress(int value) { g_progress.push_back(value); }
-
 class GameStartupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGameForTest();
-    g_progress.clear();
-    LoadingProgressObserver = &RecordProgress;
+    LoadingProgressLog.clear();
+    LoadingProgressObserver = &RecordLoadingProgress;
   }
   void TearDown() override {
     GameShutdown(nullptr);
@@ -44,7 +41,7 @@ class GameStartupTest : public ::testing::Test {
 TEST_F(GameStartupTest, LoadsInOrderAndStartsTheLogoMovie) {
   dir_.WriteArchives();
   GameStartup(nullptr);
-  EXPECT_EQ(g_progress, (std::vector<int>{0, 10, 20, 25, 30, 35, 35, 40, 50, 55, 60, 75, 90, 100}));
+  EXPECT_EQ(LoadingProgressLog, (std::vector<int>{0, 10, 20, 25, 30, 35, 35, 40, 50, 55, 60, 75, 90, 100}));
   for (const StartupArchive& a : StartupArchives())
     EXPECT_NE(TheArchiveManager().FindArchive(a.name), nullptr) << a.name;
   for (int i = 0; i < kGameManagerCount; ++i) EXPECT_TRUE(GameManagerExists(i)) << i;

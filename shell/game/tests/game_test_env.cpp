@@ -22,6 +22,9 @@
 
 namespace fs = std::filesystem;
 
+std::vector<int> LoadingProgressLog;
+void RecordLoadingProgress(int value) { LoadingProgressLog.push_back(value); }
+
 void ResetGameForTest(double time) {
   platform::fake::Use();
   platform::fake::Reset();

@@ -11,6 +11,11 @@ void ResetGameForTest(double time = 100.0);
 // Stops every task and clears the callbacks bound by the game (tear-down).
 void StopGameTasks();
 
+// The loading progress values seen, when RecordLoadingProgress is the
+// loading screen's observer.
+extern std::vector<int> LoadingProgressLog;
+void RecordLoadingProgress(int value);
+
 // The archives start-up registers, in its order: {name, archive, index}.
 struct StartupArchive {
   const char* name;
