@@ -56,7 +56,6 @@ for line in "${configs[@]}"; do
   printf '== %s (%s)\n' "$dir" "$args"
   printf '   CPU %.0f s (%.1f min), wall %.0f s on %s jobs\n' "$cpu" "$(echo "$cpu / 60" | bc -l)" "$wall" "$jobs"
   echo "   most expensive steps (CPU s):"
-  awk '{printf "%8.1f  %s\n", $1 + $2, $4}' "$log" | sort -rn | head -15 | \
-    sed "s|$scratch/$dir/||"
+  awk '{printf "%8.1f  %s\n", $1 + $2, $4}' "$log" | sort -rn | sed "s|$scratch/$dir/||" | sed -n 1,15p
 done
 printf '== total CPU %.0f s (%.1f min)\n' "$total" "$(echo "$total / 60" | bc -l)"
