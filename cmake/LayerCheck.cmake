@@ -41,7 +41,8 @@ endforeach()
 set(KVX_LINK_GRAPH "${CMAKE_BINARY_DIR}/kvx_link_graph.txt")
 file(WRITE "${KVX_LINK_GRAPH}" "${graph}")
 
-if(KVX_TESTS)
+kvx_tests_wanted(unit_tests unit)
+if(unit_tests)
   add_test(NAME layer_check
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLAYERS=${CMAKE_SOURCE_DIR}/cmake/layers.txt
             -DLINK_GRAPH=${KVX_LINK_GRAPH} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
