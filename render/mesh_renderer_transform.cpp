@@ -23,10 +23,12 @@ OrientedBox MeshBox(const CompiledMesh& mesh) {
   return box;
 }
 
-Vec4 Place(const Transform& T, const Vec3& v) {
-  Vec3 p;
-  TransformApply(&p, T, v);
-  return Vec4{p.x, p.y, p.z, 0.0f};
+// translation + matrix x v (TransformApply's arithmetic, inlined for the loop).
+inline Vec4 Place(const Transform& T, const Vec3& v) {
+  const Matrix3& m = T.matrix;
+  return Vec4{T.translation.x + (m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z),
+              T.translation.y + (m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z),
+              T.translation.z + (m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z), 0.0f};
 }
 
 // Camera-space position and clip code of vertex i, folded into the AND and

@@ -88,38 +88,12 @@ void ViewProjection::UpdateFrustum() {
   depthOffset = nearDistance * depthScale;
 }
 
-uint32_t ViewProjection::PointOutcode(const Vec3& p) const {
-  uint32_t code = 0;
-  if (p.z < nearDistance) {
-    code = kOutcodeNear;
-  } else if (p.z > farDistance) {
-    code = kOutcodeFar;
-  }
-  if (p.z * leftSlope > p.x) {
-    code |= kOutcodeLeft;
-  } else if (p.x > p.z * rightSlope) {
-    code |= kOutcodeRight;
-  }
-  if (p.z * topSlope > p.y) {
-    code |= kOutcodeTop;
-  } else if (p.y > p.z * bottomSlope) {
-    code |= kOutcodeBottom;
-  }
-  return code;
-}
-
 Vec3* ViewProjection::Project(Vec3* result, const Vec3& p) const {
   return Vec3Set(result, p.x / p.z * scaleX + centreX, p.y / p.z * scaleY + centreY, 1.0f / p.z);
 }
 
 Vec3* ViewProjection::Unproject(Vec3* result, const Vec3& s) const {
   return Vec3Set(result, (s.x - centreX) * inverseScaleX / s.z, (s.y - centreY) * inverseScaleY / s.z, 1.0f / s.z);
-}
-
-Vec4* ViewProjection::ProjectVertex(Vec4* out, const Vec3& p) const {
-  const float rhw = 1.0f / p.z;
-  return Vec4Set(out, p.x * scaleX * rhw + centreX, p.y * scaleY * rhw + centreY, depthScale - depthOffset * rhw,
-                 rhw);
 }
 
 Vec4* ViewProjection::ProjectBiased(Vec4* out, const Vec3& p, float bias) const {

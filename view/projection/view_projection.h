@@ -50,14 +50,38 @@ struct ViewProjection {
   void UpdateFrustum();
 
   // Outcode of a view-space point (points exactly on a plane are inside).
-  uint32_t PointOutcode(const Vec3& p) const;
+  // Inline: the renderer codes every vertex with it.
+  uint32_t PointOutcode(const Vec3& p) const {
+    uint32_t code = 0;
+    if (p.z < nearDistance) {
+      code = kOutcodeNear;
+    } else if (p.z > farDistance) {
+      code = kOutcodeFar;
+    }
+    if (p.z * leftSlope > p.x) {
+      code |= kOutcodeLeft;
+    } else if (p.x > p.z * rightSlope) {
+      code |= kOutcodeRight;
+    }
+    if (p.z * topSlope > p.y) {
+      code |= kOutcodeTop;
+    } else if (p.y > p.z * bottomSlope) {
+      code |= kOutcodeBottom;
+    }
+    return code;
+  }
   // (x / z x scale x + centre x, y / z x scale y + centre y, 1 / z).
   Vec3* Project(Vec3* result, const Vec3& p) const;
   // The view-space point of a screen point (x', y', 1 / z).
   Vec3* Unproject(Vec3* result, const Vec3& screen) const;
   // Pre-transformed screen vertex (screen x, screen y, depth 0 near .. 1
-  // far, rhw) of a view-space point.
-  Vec4* ProjectVertex(Vec4* out, const Vec3& p) const;
+  // far, rhw) of a view-space point. Inline: the renderer projects every
+  // used vertex with it.
+  Vec4* ProjectVertex(Vec4* out, const Vec3& p) const {
+    const float rhw = 1.0f / p.z;
+    *out = Vec4{p.x * scaleX * rhw + centreX, p.y * scaleY * rhw + centreY, depthScale - depthOffset * rhw, rhw};
+    return out;
+  }
   // The same with depth and rhw taken at z + bias; the screen position is
   // unbiased.
   Vec4* ProjectBiased(Vec4* out, const Vec3& p, float bias) const;
