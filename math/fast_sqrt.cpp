@@ -47,6 +47,8 @@ float FastSqrt(float x) {
 }
 
 float FastRSqrt(float x) {
+  // A zero-length normal stays zero instead of turning huge.
+  if (x == 0.0f) return 0.0f;
   const uint32_t b = std::bit_cast<uint32_t>(x);
   const uint32_t exponent = (0x5F000000u - (b >> 23) * 0x400000u) & 0xFF800000u;
   return std::bit_cast<float>(exponent | static_cast<uint32_t>(RSqrtMantissaTable[TableIndex(b)]) << 7);

@@ -19,7 +19,7 @@ void InitFastSqrtTables();
 // Square root of x >= 0 from the table; 0 gives 0.
 float FastSqrt(float x);
 // Reciprocal square root of x > 0 from the table; exact powers of four come
-// out just below the true value (1 gives 0.99999237).
+// out just below the true value (1 gives 0.99999237); 0 (either sign) gives 0.
 float FastRSqrt(float x);
 // a scaled by the table reciprocal square root of a.a; the zero vector gives
 // the zero vector.

@@ -57,6 +57,18 @@ enum StageArg : uint32_t { TA_DIFFUSE = 0, TA_CURRENT = 1, TA_TEXTURE = 2 };
 enum Address : uint32_t { TADDRESS_WRAP = 1, TADDRESS_MIRROR, TADDRESS_CLAMP };
 enum MipFilter : uint32_t { TFP_NONE = 1, TFP_POINT, TFP_LINEAR };
 enum MagMinFilter : uint32_t { TFG_POINT = 1, TFG_LINEAR = 2 };
+// Fog modes of the light state FOGMODE and the render state FOGTABLEMODE.
+enum FogMode : uint32_t { FOG_NONE = 0, FOG_EXP, FOG_EXP2, FOG_LINEAR };
+// Transform states (D3DTRANSFORMSTATE_*).
+enum TransformState : uint32_t { TS_WORLD = 1, TS_VIEW = 2, TS_PROJECTION = 3 };
+
+// The one primitive the game draws: a list of triangles of pre-transformed
+// vertices (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX2),
+// drawn with "do not update extents | do not light" and clipped to the
+// viewport by the device.
+constexpr uint32_t kPrimitiveTriangleList = 4;  // D3DPT_TRIANGLELIST
+constexpr uint32_t kVertexFormatTL = 0x2C4;
+constexpr uint32_t kDrawPrimitiveFlags = 0x18;
 
 constexpr uint32_t kMaxStages = 2;
 
@@ -121,6 +133,9 @@ class Device3D {
                        float z) = 0;
   // Number of passes the current state needs; DD_OK when it can be drawn.
   virtual Result ValidateDevice(uint32_t* passes) = 0;
+  // A 4 x 4 matrix (row-major) for TS_*; pre-transformed vertices do not go
+  // through it, so a device may accept it and draw as before.
+  virtual Result SetTransform(uint32_t state, const float matrix[16]) = 0;
   // The texture formats the device accepts.
   virtual int TextureFormatCount() = 0;
   virtual DevicePixelFormat TextureFormat(int index) = 0;

@@ -1,7 +1,7 @@
-// The render material record that model slots, materials modes and the
-// mesh queries fill and read: name, four RGBA colours (the first is the
-// material colour; its alpha is the opacity), flags, alpha reference and
-// the texture it binds.
+// The render material of the whole game: meshes carry arrays of pointers to
+// it, the material cache shares it, the binds turn it into device states
+// and the lighting reads its colours. It is owned by whoever made it (model
+// slots, the cache, the renderer's per-draw copies, effect and HUD objects).
 #pragma once
 
 #include "math/vec.h"
@@ -12,16 +12,27 @@
 class Texture;
 
 struct Material {
-  // Empty name, all colours and values 0, flags 0, alpha reference 127,
-  // no texture.
+  // Empty name, all colours and values 0, flags 0, alpha reference 127, no
+  // texture. (The texture pointer is always given a value here; callers that
+  // bind a texture set it themselves.)
+  Material() = default;
+  // The same, for Materials being reused: texture none as well.
   void Init() { *this = Material{}; }
 
   std::string name;
-  Vec4 colours[4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-  float value = 0.0f;          // set from the scene material's value1
+  // 0..1 each. Diffuse is the material colour; its alpha below 1.0 makes the
+  // material translucent.
+  Vec4 diffuse{0, 0, 0, 0};
+  Vec4 specular{0, 0, 0, 0};
+  Vec4 ambient{0, 0, 0, 0};
+  Vec4 emissive{0, 0, 0, 0};  // a lit vertex's base colour without per-vertex colours
+  float specularPower = 0.0f;
+  // The overlay pass's alpha when bound with an object material of flag 0x100.
   float alternateAlpha = 0.0f;
-  uint32_t flags = 0;
-  int32_t alphaReference = 127;  // 0-127 scale
-  uint32_t word = 0;
+  uint32_t flags = 0;  // 0x1000000: each draw uses a private copy
+  // Alpha-test reference 0..255 (a character's stored translucency level
+  // gives its alpha x 127.5).
+  int32_t alphaReference = 127;
+  uint32_t reserved = 0;
   Texture* texture = nullptr;  // not owned
 };

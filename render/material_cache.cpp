@@ -14,7 +14,7 @@ MaterialCacheEntry* MaterialCache::FindEntry(const Texture* texture, uint32_t fl
 Material* MaterialCache::GetMaterial(Texture* texture, uint32_t flags) {
   if (MaterialCacheEntry* found = FindEntry(texture, flags)) return found->material.get();
   auto material = std::make_unique<Material>();
-  material->colours[0] = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+  material->diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
   material->flags = flags;
   material->alphaReference = 0;
   material->texture = texture;

@@ -1,7 +1,7 @@
 // Per-vertex diffuse lighting of the renderer base: the draw lights moved
 // into the space the draw is lit in, and the colour of every lit vertex
 // from the ambient, directional, point and spot lights. Attenuated and
-// smooth-range lights add nothing yet.
+// smooth-range lights and specular highlights add nothing yet.
 #include "render/mesh_renderer_base.h"
 
 #include "math/fast_sqrt.h"
@@ -85,13 +85,13 @@ void AccumulateDiffuseLight(Vec4& colour, const LightEntry& e, const Vec3& p, co
 
 void MeshRendererBase::SetupObjectLights(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
                                          uint32_t flags) {
-  lightEntries.clear();
+  lightEntries.Clear();
   FrameUpdateWorld(frame);
-  FrameUpdateWorld(&view.frame);
+  FrameUpdateWorld(&view.viewFrame);
   const bool cameraSpace = flags & kDrawCameraSpace;
-  const Frame& space = cameraSpace ? view.frame : *frame;
+  const Frame& space = cameraSpace ? view.viewFrame : *frame;
   Vec3 origin{mesh.bounds[0], mesh.bounds[1], mesh.bounds[2]};  // box centre
-  if (cameraSpace) FrameGetPosition(&origin, frame, &view.frame);
+  if (cameraSpace) FrameGetPosition(&origin, frame, &view.viewFrame);
   for (Light* light : drawLights) {
     FrameUpdateWorld(&light->frame);
     LightEntry e;
@@ -107,42 +107,22 @@ void MeshRendererBase::SetupObjectLights(ViewProjection& view, Frame* frame, con
       QuatRotateVec3Inverse(&e.direction, space.worldQ, world);
     }
     if (e.kindFlags & kLightObjectDirectional) Vec3NormalizedFast(&e.direction, Minus(e.position, origin));
-    lightEntries.push_back(e);
+    lightEntries.PushBack(e);
   }
-}
-
-void MeshRendererBase::ComputeViewNormals(const CompiledMesh& mesh) {
-  vertexNormals.assign(static_cast<size_t>(std::max(mesh.litNormalCount, 0)), Vec3{0.0f, 0.0f, 0.0f});
-  std::vector<uint8_t> touched(vertexNormals.size(), 0);
-  for (size_t t = 0; t < triangleCount; ++t) {
-    if (triangleFlags[t] & kTriangleHidden) continue;
-    const Vec3& p0 = viewPositions[mesh.indices[t * 3]];
-    Vec3 n;
-    Vec3Cross(&n, Minus(viewPositions[mesh.indices[t * 3 + 1]], p0), Minus(viewPositions[mesh.indices[t * 3 + 2]], p0));
-    Vec3NormalizedFast(&n, n);
-    for (size_t c = t * 3; c < t * 3 + 3 && c < mesh.cornerNormal.size(); ++c) {
-      const uint16_t number = mesh.cornerNormal[c];
-      if (number >= vertexNormals.size()) continue;
-      Vec3AddAssign(&vertexNormals[number], n);
-      touched[number] = 1;
-    }
-  }
-  for (size_t i = 0; i < vertexNormals.size(); ++i)
-    if (touched[i]) Vec3NormalizedFast(&vertexNormals[i], vertexNormals[i]);
 }
 
 const uint32_t* MeshRendererBase::ComputeVertexColors(ViewProjection&, Frame*, const CompiledMesh& mesh,
                                                       uint32_t flags) {
-  const size_t litCount = std::min<size_t>(static_cast<size_t>(std::max(mesh.litVertexCount, 0)),
-                                           std::min(mesh.litVertexVertex.size(), mesh.litVertexNormal.size()));
-  litColors.resize(litCount);
+  const size_t litCount = std::min<size_t>(
+      {static_cast<size_t>(std::max(mesh.litVertexCount, 0)), mesh.litVertexVertex.size(), mesh.litVertexNormal.size(),
+       size_t{litVertexCapacity}});
 
   // Lit-vertex ranges by material slot; without a material table, one
   // white material over the whole list.
   static const Material kWhite = [] {
     Material m;
-    m.colours[0] = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
-    m.colours[2] = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+    m.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+    m.ambient = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
     return m;
   }();
   struct Range {
@@ -161,37 +141,39 @@ const uint32_t* MeshRendererBase::ComputeVertexColors(ViewProjection&, Frame*, c
     }
   }
 
-  if (lightEntries.empty()) {
+  if (lightEntries.Empty()) {
     if (vertexColors) return vertexColors;
     for (const Range& r : ranges) {
-      const uint32_t emissive = PackColour(Times(r.material->colours[3], 255.0f));
-      std::fill(litColors.begin() + long(r.first), litColors.begin() + long(r.end), emissive);
+      const uint32_t emissive = PackColour(Times(r.material->emissive, 255.0f));
+      std::fill(litColors + r.first, litColors + r.end, emissive);
     }
-    return litColors.data();
+    return litColors;
   }
 
   const bool cameraSpace = flags & kDrawCameraSpace;
-  if (cameraSpace) ComputeViewNormals(mesh);
+  if (cameraSpace) ComputeVertexNormals(mesh);
+  const uint32_t normalCount = std::min(static_cast<uint32_t>(std::max(mesh.litNormalCount, 0)), litVertexCapacity);
+  const size_t vertexCount = std::min<size_t>(mesh.vertexCount, mesh.vertices.size());
   Vec4 ambientSum{0.0f, 0.0f, 0.0f, 0.0f};
   for (const LightEntry& e : lightEntries)
     if (e.kindFlags & kLightAmbient) Vec4AddAssign(&ambientSum, e.ambient);
 
   for (const Range& r : ranges) {
     const Material& m = *r.material;
-    Vec4 base = Product(ambientSum, m.colours[2]);
-    if (!vertexColors) Vec4AddAssign(&base, Times(m.colours[3], 255.0f));
-    for (LightEntry& e : lightEntries) e.diffuseTerm = Product(m.colours[0], e.diffuse);
+    Vec4 base = Product(ambientSum, m.ambient);
+    if (!vertexColors) Vec4AddAssign(&base, Times(m.emissive, 255.0f));
+    for (LightEntry& e : lightEntries) e.diffuseTerm = Product(m.diffuse, e.diffuse);
     for (size_t j = r.first; j < r.end; ++j) {
       const uint16_t vertex = mesh.litVertexVertex[j];
       const uint16_t normal = mesh.litVertexNormal[j];
       Vec3 p, n;
+      if (vertex >= vertexCount) continue;
       if (cameraSpace) {
-        if (vertex >= vertexCount || normal >= vertexNormals.size()) continue;  // not transformed
-        p = viewPositions[vertex];
-        n = vertexNormals[normal];
+        if (normal >= normalCount) continue;
+        p = Vec3{viewPositions[vertex].x, viewPositions[vertex].y, viewPositions[vertex].z};
+        n = Vec3{normalSums[normal].x, normalSums[normal].y, normalSums[normal].z};
       } else {
-        if (vertex >= std::min<size_t>(mesh.vertexCount, mesh.vertices.size()) || normal >= mesh.litNormals.size())
-          continue;
+        if (normal >= mesh.litNormals.size()) continue;
         p = mesh.vertices[vertex];
         const Vec4& stored = mesh.litNormals[normal];
         n = Vec3{stored.x, stored.y, stored.z};
@@ -202,5 +184,5 @@ const uint32_t* MeshRendererBase::ComputeVertexColors(ViewProjection&, Frame*, c
       litColors[j] = PackColour(colour);
     }
   }
-  return litColors.data();
+  return litColors;
 }

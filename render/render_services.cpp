@@ -1,9 +1,9 @@
 // The renderer's global objects as start-up and the frame loops use them.
-// The draw paths come with the renderer; until then nothing is gathered, so
-// the frame calls have nothing to draw.
+// The material states and scene passes come with their own code; until then
+// these keep only what the frame loops read.
 #include "render/render_services.h"
 
-MeshRenderer GlobalMeshRenderer;
+MeshRenderer GlobalMeshRenderer(2048, 2048, 16);
 ArrayPool* IndexArrayPool = nullptr;
 ArrayPool* Vec3ArrayPool = nullptr;
 ArrayPool* UVArrayPool = nullptr;
@@ -20,4 +20,3 @@ void MaterialStateManager::BeginFrame() { frameFlag = 1; }
 void MaterialStateManager::InitDeviceStates() {}
 void MaterialStateManager::SetProjectionFromView(const ViewProjection&) {}
 
-void FlushGlobalVertexBatch() {}

@@ -5,7 +5,8 @@
 
 #include "render/fx_polygon_pool.h"
 #include "render/material_cache.h"
-#include "render/mesh_renderer_base.h"
+#include "render/mesh_renderer.h"
+#include "render/vertex_batch.h"
 #include "view/projection/view_projection.h"
 
 #include <cstdint>
@@ -36,18 +37,3 @@ class MaterialStateManager {
   static void SetProjectionFromView(const ViewProjection& view);
   static int frameFlag;
 };
-
-// The one renderer object; its base keeps the transform and lighting
-// results that the transform-only queries read.
-class MeshRenderer : public MeshRendererBase {
- public:
-  MeshRenderer() : MeshRendererBase(2048, 2048) {}
-  void BeginScene() {}
-  void EndScene() {}
-  void FlushDeferredPolygons() {}
-};
-extern MeshRenderer GlobalMeshRenderer;
-
-// Draws the gathered screen vertices as one triangle list and empties the
-// batch.
-void FlushGlobalVertexBatch();

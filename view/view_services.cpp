@@ -5,6 +5,8 @@
 
 #include "math/frame.h"
 #include "media/game/sound_manager.h"
+#include "render/mesh_renderer.h"
+#include "render/vertex_batch.h"
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
@@ -50,7 +52,9 @@ void InitDisplay() {
   Zentrik::ActivationCallback.Bind(&OnDisplayActivation);
 }
 void SetGamma(float, float, float) {}
-void BindRendererGlobals() {}
+// Points the renderer at the batch its faces go to (the material states come
+// with their own code).
+void BindRendererGlobals() { GlobalMeshRenderer.batch = &GlobalVertexBatch; }
 void RestoreGammaRamp() {}
 
 void FindFreeScreenshotNumber() {
@@ -94,7 +98,7 @@ void InitAllCameras() {}
 void ResetMainMonitor() { MonitorTable[0].cameraIndex = 1; }
 
 void GetMainCameraPose(float position[3], float direction[3]) {
-  Frame* camera = &CameraTable[MainCameraIndex].view.frame;
+  Frame* camera = &CameraTable[MainCameraIndex].view.viewFrame;
   Vec3 p, d;
   GetWorldPosition(&p, camera);
   RotateDirBetweenFrames(&d, WorldFrame(), camera, Vec3{0.0f, 0.0f, 1.0f});

@@ -6,15 +6,16 @@
 #include "resources/scene/compiled_mesh.h"
 #include "view/projection/view_projection.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
-// A mesh renderer used only for outlines.
+// A mesh renderer used only for outlines: the transform alone, no lights.
 struct OutlineBuffer;
 class WireframeRenderer : public MeshRendererBase {
  public:
-  WireframeRenderer() : MeshRendererBase(2048, 2048) {}
+  WireframeRenderer() : MeshRendererBase(2048, 2048, 0) {}
   OutlineBuffer* outline = nullptr;
 };
 
@@ -40,96 +41,77 @@ struct OutlineBuffer {
 WireframeRenderer gRenderer;
 OutlineBuffer gOutline;
 
-enum class Drawer { kPerspective, kOrthographic, kVanishingPoint };
+constexpr uint8_t kNearBit = kOutcodeNear;
+constexpr uint8_t kFarBit = kOutcodeFar;
 
 // The screen point where the edge from b to a crosses the plane at depth p.
-void AddCrossing(const ViewProjection& view, Drawer drawer, const Vec3& b, const Vec3& a,
-                 float p) {
+void AddCrossing(const ViewProjection& view, const Vec4& b, const Vec4& a, float p) {
   const float t = (p - b.z) / (a.z - b.z);
   const float x = b.x + t * (a.x - b.x);
   const float y = b.y + t * (a.y - b.y);
-  switch (drawer) {
-    case Drawer::kPerspective:
-      gOutline.Add(view.centreX + view.scaleX * x / p, view.centreY + view.scaleY * y / p);
-      break;
-    case Drawer::kOrthographic:
-      gOutline.Add(view.centreX + view.scaleX * x, view.centreY + view.scaleY * y);
-      break;
-    case Drawer::kVanishingPoint: {
-      const float s = p / (p - view.vanishingPoint.z);
-      gOutline.Add(view.centreX + view.scaleX * (s * view.vanishingPoint.x + (1.0f - s) * x),
-                   view.centreY + view.scaleY * (s * view.vanishingPoint.y + (1.0f - s) * y));
-      break;
-    }
-  }
+  gOutline.Add(view.centreX + view.scaleX * x / p, view.centreY + view.scaleY * y / p);
 }
 
-void DrawOutlines(const ViewProjection& view, const CompiledMesh& mesh, Drawer drawer) {
+void DrawOutlines(const ViewProjection& view, const CompiledMesh& mesh) {
   const MeshRendererBase& r = gRenderer;
-  for (size_t t = 0; t < r.triangleCount; ++t) {
-    const uint8_t flag = r.triangleFlags[t];
-    if (flag & kTriangleHidden) continue;
+  const size_t faces = std::min<size_t>(mesh.faceCount, mesh.indices.size() / 3);
+  for (size_t t = 0; t < faces; ++t) {
+    const uint8_t flag = r.activeFaceCodes[t];
+    if (flag & kFaceRejected) continue;
     gOutline.writePosition = 0;
     const uint16_t* corner = &mesh.indices[t * 3];
-    if (!(flag & (kTriangleNear | kTriangleFar))) {
+    if (!(flag & (kNearBit | kFarBit))) {
       for (int k = 0; k < 3; ++k) {
-        const Vec2& s = r.screenPositions[corner[k]];
+        const Vec4& s = r.screenPositions[corner[k]];
         gOutline.Add(s.x, s.y);
       }
     } else {
       for (int j = 0; j < 3; ++j) {
         const uint16_t ia = corner[j], ib = corner[(j + 2) % 3];
-        const Vec3& a = r.viewPositions[ia];
-        const Vec3& b = r.viewPositions[ib];
-        const bool aNear = r.outcodes[ia] & 16, aFar = r.outcodes[ia] & 32;
-        const bool bNear = r.outcodes[ib] & 16, bFar = r.outcodes[ib] & 32;
+        const Vec4& a = r.viewPositions[ia];
+        const Vec4& b = r.viewPositions[ib];
+        const bool aNear = r.vertexClipCodes[ia] & kNearBit, aFar = r.vertexClipCodes[ia] & kFarBit;
+        const bool bNear = r.vertexClipCodes[ib] & kNearBit, bFar = r.vertexClipCodes[ib] & kFarBit;
         if (aNear) {
-          if (bFar) AddCrossing(view, drawer, b, a, view.farDistance);
-          if (!bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
+          if (bFar) AddCrossing(view, b, a, view.farDistance);
+          if (!bNear) AddCrossing(view, b, a, view.nearDistance);
         } else if (aFar) {
-          if (bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
-          if (!bFar) AddCrossing(view, drawer, b, a, view.farDistance);
+          if (bNear) AddCrossing(view, b, a, view.nearDistance);
+          if (!bFar) AddCrossing(view, b, a, view.farDistance);
         } else {
-          if (bNear) AddCrossing(view, drawer, b, a, view.nearDistance);
-          if (bFar) AddCrossing(view, drawer, b, a, view.farDistance);
+          if (bNear) AddCrossing(view, b, a, view.nearDistance);
+          if (bFar) AddCrossing(view, b, a, view.farDistance);
           gOutline.Add(r.screenPositions[ia].x, r.screenPositions[ia].y);
         }
       }
     }
     const size_t n = gOutline.writePosition;
     if (n < 3) continue;
-    DrawLine(*gOutline.image, gOutline.points[0], gOutline.points[n - 1], gOutline.clip,
-             gOutline.colour);
+    DrawLine(*gOutline.image, gOutline.points[0], gOutline.points[n - 1], gOutline.clip, gOutline.colour);
     for (size_t i = n - 1; i > 0; --i)
-      DrawLine(*gOutline.image, gOutline.points[i], gOutline.points[i - 1], gOutline.clip,
-               gOutline.colour);
+      DrawLine(*gOutline.image, gOutline.points[i], gOutline.points[i - 1], gOutline.clip, gOutline.colour);
   }
 }
 
 }  // namespace
 
-uint32_t WireframeDrawFlags(int viewKind, uint32_t meshFlags) {
-  uint32_t flags = 0x6300000u | (static_cast<uint32_t>(viewKind & 6) << 8);
-  if (meshFlags & 0x10) flags |= 0x1080000u;
+uint32_t WireframeDrawFlags(uint32_t meshFlags) {
+  uint32_t flags = 0x6300000u;
+  if (meshFlags & 0x10) flags |= kDrawCameraSpace | kDrawTwoFrame;
   return flags;
 }
 
 const MeshRendererBase& WireframeRendererState() { return gRenderer; }
 
-void DrawMeshWireframeClipped(Image& image, ViewProjection& view, Frame* frame,
-                              const CompiledMesh& mesh, const ClipRect& clip,
-                              const uint32_t& colour) {
+void DrawMeshWireframeClipped(Image& image, ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
+                              const ClipRect& clip, const uint32_t& colour) {
   gOutline.image = &image;
   gOutline.clip = clip;
   gOutline.colour = colour;
   gRenderer.outline = &gOutline;
-  const uint32_t flags = WireframeDrawFlags(view.kind, mesh.flags);
-  gRenderer.TransformMesh(view, frame, mesh, flags);
-  if (gRenderer.rejectCode & kMeshRejectMask) return;
-  const Drawer drawer = (flags & 0x200)   ? Drawer::kOrthographic
-                        : (flags & 0x400) ? Drawer::kVanishingPoint
-                                          : Drawer::kPerspective;
-  DrawOutlines(view, mesh, drawer);
+  gRenderer.TransformMesh(view, frame, mesh, WireframeDrawFlags(mesh.flags));
+  if (gRenderer.clipAnd & kOutcodePlanes) return;
+  DrawOutlines(view, mesh);
 }
 
 void DrawMeshWireframe(Image& image, ViewProjection& view, Frame* frame, const CompiledMesh& mesh,

@@ -21,7 +21,7 @@ void DrawMeshWireframe(Image& image, ViewProjection& view, Frame* frame, const C
                        const uint32_t& colour);
 
 // The draw flags the wireframe passes to the transform pass.
-uint32_t WireframeDrawFlags(int viewKind, uint32_t meshFlags);
+uint32_t WireframeDrawFlags(uint32_t meshFlags);
 
 // What the last transform pass left (for tests and debugging).
 const MeshRendererBase& WireframeRendererState();

@@ -81,6 +81,10 @@ TEST(FastSqrt, ExactOutputs) {
   }
   EXPECT_EQ(FastSqrt(0.0f), 0.0f);
   EXPECT_EQ(FastSqrt(2.0f), 1.4141998f);
+  // The renderer's normalisation: 100 gives 0.09999943, a zero length 0.
+  EXPECT_FLOAT_EQ(FastRSqrt(100.0f), 0.09999943f);
+  EXPECT_EQ(std::bit_cast<uint32_t>(FastRSqrt(0.0f)), 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(FastRSqrt(-0.0f)), 0u);
 }
 
 TEST(FastSqrt, StaysWithinElevenBitsOverManyMagnitudes) {

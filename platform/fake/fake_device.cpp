@@ -1,6 +1,8 @@
-// The fake 3D device: keeps the state and records every draw call with the
-// states, textures, viewport and vertices it received.
+// The fake 3D device: keeps the state, records every draw call with the
+// states, textures, viewport and vertices it received, and writes every call
+// into the display call log in Direct3D's names.
 #include "platform/device_state.h"
+#include "platform/fake/fake_device_log.h"
 #include "platform/fake/fake_display_state.h"
 
 #include <cstring>
@@ -17,19 +19,51 @@ class FakeDevice final : public Device3D {
     viewport_.width = d.width;
     viewport_.height = d.height;
   }
-  Result BeginScene() override { return DD_OK; }
-  Result EndScene() override { return DD_OK; }
-  Result SetRenderState(uint32_t s, uint32_t v) override { return state_.SetRenderState(s, v); }
-  Result GetRenderState(uint32_t s, uint32_t* v) override { return state_.GetRenderState(s, v); }
-  Result SetLightState(uint32_t, uint32_t) override { return DD_OK; }
-  Result SetTextureStageState(uint32_t st, uint32_t s, uint32_t v) override { return state_.SetStageState(st, s, v); }
-  Result GetTextureStageState(uint32_t st, uint32_t s, uint32_t* v) override { return state_.GetStageState(st, s, v); }
+  Result BeginScene() override {
+    Log("BeginScene");
+    return DD_OK;
+  }
+  Result EndScene() override {
+    Log("EndScene");
+    return DD_OK;
+  }
+  Result SetRenderState(uint32_t s, uint32_t v) override {
+    Log(RenderStateLine("SetRenderState", s, v));
+    return state_.SetRenderState(s, v);
+  }
+  Result GetRenderState(uint32_t s, uint32_t* v) override {
+    Log("GetRenderState " + RenderStateName(s));
+    return state_.GetRenderState(s, v);
+  }
+  Result SetLightState(uint32_t s, uint32_t v) override {
+    Log(LightStateLine(s, v));
+    return DD_OK;
+  }
+  Result SetTextureStageState(uint32_t st, uint32_t s, uint32_t v) override {
+    Log(StageStateLine("SetTextureStageState", st, s, v));
+    return state_.SetStageState(st, s, v);
+  }
+  Result GetTextureStageState(uint32_t st, uint32_t s, uint32_t* v) override {
+    Log("GetTextureStageState " + std::to_string(st) + " " + StageStateName(s));
+    return state_.GetStageState(st, s, v);
+  }
   Result SetTexture(uint32_t stage, Surface* texture) override {
+    std::string name = "NULL";
+    if (texture) {
+      SurfaceDesc d;
+      texture->GetDesc(&d);
+      name = std::to_string(d.width) + "x" + std::to_string(d.height);
+    }
+    Log("SetTexture " + std::to_string(stage) + " " + name);
     if (stage >= kMaxStages) return DDERR_INVALIDPARAMS;
     textures_[stage] = texture;
     return DD_OK;
   }
+  // Logged as the DrawPrimitive call it stands for: the one primitive type,
+  // vertex format and flag set the device takes.
   Result DrawTriangleList(const TLVertex* vertices, uint32_t count) override {
+    Log("DrawPrimitive TRIANGLELIST " + Hex(kVertexFormatTL) + " " + std::to_string(count) + " " +
+        Hex(kDrawPrimitiveFlags));
     if (Result r = Failure("Draw")) return r;
     if (count > 65535) return D3DERR_TOOMANYVERTICES;
     if (count % 3 != 0) return DDERR_INVALIDPARAMS;
@@ -42,17 +76,20 @@ class FakeDevice final : public Device3D {
     D().draws.push_back(std::move(rec));
     return DD_OK;
   }
-  Result SetViewport(const ViewportRect& viewport) override {
+  Result SetViewport(const ViewportRect& v) override {
+    Log("SetViewport2 " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.width) + " " +
+        std::to_string(v.height));
     if (Result r = Failure("SetViewport")) return r;
-    viewport_ = viewport;
+    viewport_ = v;
     return DD_OK;
   }
   Result GetViewport(ViewportRect* viewport) override {
+    Log("GetViewport2");
     *viewport = viewport_;
     return DD_OK;
   }
   Result Clear(const Rect* rects, uint32_t count, uint32_t flags, uint32_t argb, float z) override {
-    std::string s = "Clear " + std::to_string(count) + " " + Hex(flags) + " " + Hex(argb);
+    std::string s = "Clear2 " + std::to_string(count) + " " + Hex(flags) + " " + Hex(argb);
     for (uint32_t i = 0; i < count; ++i)
       s += " [" + std::to_string(rects[i].left) + "," + std::to_string(rects[i].top) + "," +
            std::to_string(rects[i].right) + "," + std::to_string(rects[i].bottom) + "]";
@@ -63,10 +100,19 @@ class FakeDevice final : public Device3D {
     return DD_OK;
   }
   Result ValidateDevice(uint32_t* passes) override {
+    Log("ValidateDevice");
     if (passes) *passes = 1;
     return DD_OK;
   }
-  int TextureFormatCount() override { return 2; }
+  Result SetTransform(uint32_t state, const float matrix[16]) override {
+    Log(TransformLine(state, matrix));
+    if (Result r = Failure("SetTransform")) return r;
+    return state >= TS_WORLD && state <= TS_PROJECTION ? DD_OK : DDERR_INVALIDPARAMS;
+  }
+  int TextureFormatCount() override {
+    Log("EnumTextureFormats");
+    return 2;
+  }
   DevicePixelFormat TextureFormat(int index) override {
     DevicePixelFormat f;
     f.flags = DDPF_RGB | (index ? DDPF_ALPHAPIXELS : 0);

@@ -36,9 +36,10 @@ struct DrawRecord {
 };
 const std::vector<DrawRecord>& DrawCalls();
 
-// Driver and surface calls in order, e.g. "SetCooperativeLevel 0x13",
+// Driver, surface and device calls in order, e.g. "SetCooperativeLevel 0x13",
 // "SetDisplayMode 640x480x32", "CreateSurface caps=0x2218 back=1",
-// "Flip", "Blit", "RestoreAllSurfaces", "CreateDevice", "Clear 1 0x3".
+// "Flip", "Blit", "RestoreAllSurfaces", "CreateDevice", "Clear2 1 0x3 ...",
+// "SetRenderState ZWRITEENABLE FALSE", "DrawPrimitive TRIANGLELIST 0x2C4 6 0x18".
 const std::vector<std::string>& DisplayCalls();
 void ClearDisplayCalls();
 // Surfaces presented so far (Flip or a blit onto the primary surface).
@@ -48,7 +49,7 @@ int PresentCount();
 // "SetCooperativeLevel", "SetDisplayMode", "CreateSurface", "CreatePalette",
 // "CreateDevice", "Flip", "Blit", "Lock", "Unlock", "Fill", "Clear",
 // "SetViewport", "TestCooperativeLevel", "RestoreAllSurfaces", "Restore",
-// "Draw", "CreateWindow". A count below 0 fails every call.
+// "Draw", "SetTransform", "CreateWindow". A count below 0 fails every call.
 void FailDisplayCall(const std::string& call, Result code, int times = 1);
 // Every live surface reports itself lost until restored.
 void LoseAllSurfaces();

@@ -279,6 +279,11 @@ Result GlDevice::ValidateDevice(uint32_t* passes) {
   return program_ ? DD_OK : D3DERR_INVALID_DEVICE;
 }
 
+// Only pre-transformed vertices are drawn: the matrices change nothing.
+Result GlDevice::SetTransform(uint32_t state, const float*) {
+  return state >= TS_WORLD && state <= TS_PROJECTION ? DD_OK : DDERR_INVALIDPARAMS;
+}
+
 int GlDevice::TextureFormatCount() { return DeviceTextureFormatCount(); }
 DevicePixelFormat GlDevice::TextureFormat(int index) { return DeviceTextureFormat(index); }
 

@@ -30,6 +30,7 @@ class GlDevice final : public Device3D {
   Result GetViewport(ViewportRect* viewport) override;
   Result Clear(const Rect* rects, uint32_t count, uint32_t flags, uint32_t argb, float z) override;
   Result ValidateDevice(uint32_t* passes) override;
+  Result SetTransform(uint32_t state, const float matrix[16]) override;
   int TextureFormatCount() override;
   DevicePixelFormat TextureFormat(int index) override;
 

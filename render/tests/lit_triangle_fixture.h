@@ -22,16 +22,19 @@ inline CompiledMesh LitTriangleMesh(std::vector<uint16_t> materialLitCounts) {
   mesh.litVertexNormal = {0, 0, 0};
   mesh.litNormals = {{0, 0, -1, 0}};
   mesh.materialLitCounts = std::move(materialLitCounts);
+  // The box around the triangle (centre, radius, axes, half sizes).
+  mesh.bounds = {0.5f, 0.5f, 0, 0.7071068f, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5f, 0.5f, 0};
   return mesh;
 }
 
 // Centre (50, 50), scale 100, near 1, far 100, clip rectangle 0..99.
 inline ViewProjection LitTestView() {
   ViewProjection view;
-  view.scaleX = view.scaleY = 100.0f;
+  ScreenRect clip;
+  view.SetClipRect(*ScreenRectSet(&clip, 0, 0, 99, 99));
+  view.SetScales(100.0f, 100.0f);
   view.SetCentre(50.0f, 50.0f);
   view.SetNear(1.0f);
   view.SetFar(100.0f);
-  view.SetClipRect(0, 0, 99, 99);
   return view;
 }

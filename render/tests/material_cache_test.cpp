@@ -46,9 +46,9 @@ TEST(MaterialCache, SharesOneMaterialPerTextureAndFlags) {
   EXPECT_EQ(t.Count(), before + 2);
 
   // A cached material: opaque white, alpha reference 0, the requested key.
-  EXPECT_EQ(a->colours[0].x, 1.0f);
-  EXPECT_EQ(a->colours[0].w, 1.0f);
-  EXPECT_EQ(a->colours[1].x, 0.0f);
+  EXPECT_EQ(a->diffuse.x, 1.0f);
+  EXPECT_EQ(a->diffuse.w, 1.0f);
+  EXPECT_EQ(a->specular.x, 0.0f);
   EXPECT_EQ(a->alphaReference, 0);
   EXPECT_EQ(a->flags, 0x2012u);
   EXPECT_EQ(a->texture, t.texture);

@@ -22,22 +22,24 @@ constexpr float kQuarter = std::numbers::pi_v<float> / 2;
 
 ViewProjection TestView() {
   ViewProjection view = LitTestView();
-  FrameSetPosition(&view.frame, WorldFrame(), Vec3{0, 0, -2});
+  FrameSetPosition(&view.viewFrame, WorldFrame(), Vec3{0, 0, -2});
   return view;
 }
+
+constexpr uint32_t kObjectDraw = kDrawTransform | kDrawCameraSpace;
 
 void AddNode(MeshObject& object, const Vec3& position, const Quaternion& q, float scale) {
   object.nodes.push_back(std::make_unique<MeshNode>(&object.frame, position, q, scale));
 }
 
 // Vertices grouped by node: two for the first node, none for the second,
-// one for the third; then one that no node places.
+// one for the third; then one that no node places. Both faces face the eye.
 CompiledMesh SkinMesh() {
   CompiledMesh mesh;
   mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}, kVertexEndMarker};
   mesh.vertexCount = 4;
   mesh.boneVertexCounts = {2, 0, 1};
-  mesh.indices = {0, 2, 1, 0, 1, 3, kMeshEndIndex};
+  mesh.indices = {0, 2, 1, 0, 3, 1, kMeshEndIndex};
   mesh.faceCount = 2;
   return mesh;
 }
@@ -55,10 +57,8 @@ TEST(MeshRendererBase, TransformObjectPlacesEachRunByItsNode) {
   AddNode(object, Vec3{0, 0, 10}, QuatFromAxisAngle(Vec3{0, 0, 1}, kQuarter), 3.0f);
   const CompiledMesh mesh = SkinMesh();
 
-  MeshRendererBase r(16, 16);
-  r.TransformObject(view, object, mesh, kDrawCameraSpace);
-  ASSERT_EQ(r.vertexCount, 3u);  // the fourth vertex belongs to no node
-  ASSERT_EQ(r.triangleCount, 2u);
+  MeshRendererBase r(16, 16, 4);
+  r.TransformObject(view, object, mesh, kObjectDraw);
   // Node 0 at world (1, 0, 4): view depth 6.
   EXPECT_NEAR(r.viewPositions[0].x, 1.0f, 1e-5f);
   EXPECT_NEAR(r.viewPositions[0].z, 6.0f, 1e-5f);
@@ -69,19 +69,20 @@ TEST(MeshRendererBase, TransformObjectPlacesEachRunByItsNode) {
   EXPECT_NEAR(r.viewPositions[2].y, 0.0f, 1e-5f);
   EXPECT_NEAR(r.viewPositions[2].z, 16.0f, 1e-5f);
   EXPECT_NEAR(r.screenPositions[1].x, 50.0f + 200.0f / 6.0f, 1e-3f);
-  EXPECT_EQ(r.rejectCode, 0u);
-  EXPECT_EQ(r.triangleFlags[0], 0);
-  EXPECT_EQ(r.triangleFlags[1], kTriangleHidden);  // uses the unplaced vertex
+  EXPECT_EQ(r.clipAnd & kOutcodePlanes, 0u);
+  // The vertex no node places sits at the eye, nearer than near: the face
+  // that uses it goes to the clipper rather than drawing a stale position.
+  EXPECT_EQ(r.vertexClipCodes[3] & kOutcodeNear, uint32_t{kOutcodeNear});
+  EXPECT_EQ(r.viewPositions[3].z, 0.0f);
 
   // Counts beyond the mesh are cut to the vertices it has.
   CompiledMesh shortMesh = SkinMesh();
   shortMesh.boneVertexCounts = {3, 7};
-  r.TransformObject(view, object, shortMesh, kDrawCameraSpace);
-  EXPECT_EQ(r.vertexCount, 4u);
+  r.TransformObject(view, object, shortMesh, kObjectDraw);
   // The last vertex now goes with node 1, at world (0, 0, 54).
   EXPECT_NEAR(r.viewPositions[3].x, 5.0f, 1e-4f);
   EXPECT_NEAR(r.viewPositions[3].z, 61.0f, 1e-4f);
-  EXPECT_EQ(r.triangleFlags[1], 0);
+  EXPECT_EQ(r.vertexClipCodes[3] & kOutcodeNear, 0u);
 }
 
 TEST(MeshRendererBase, LightsTransformedVerticesInViewSpace) {
@@ -104,16 +105,17 @@ TEST(MeshRendererBase, LightsTransformedVerticesInViewSpace) {
   lamp.kindFlags = 0x1008;
   lamp.colours[1] = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
 
-  MeshRendererBase r(16, 16);
-  r.TransformMesh(view, &frame, mesh, kDrawCameraSpace);
+  MeshRendererBase r(16, 16, 2);
+  r.TransformMesh(view, &frame, mesh, kObjectDraw);
   r.AddDrawLight(&ambient);
   r.AddDrawLight(&sun);
-  r.AddDrawLight(&lamp);
+  r.AddDrawLight(&lamp);  // past the light capacity: it grows by 8
+  EXPECT_EQ(r.lightCapacity, 10u);
   r.SetupObjectLights(view, &frame, mesh, kDrawCameraSpace);
-  ASSERT_EQ(r.lightEntries.size(), 3u);
+  ASSERT_EQ(r.lightEntries.Size(), 3u);
   EXPECT_NEAR(r.lightEntries[1].direction.z, -1.0f, 1e-6f);
   const uint32_t* colours = r.ComputeVertexColors(view, &frame, mesh, kDrawCameraSpace);
-  ASSERT_EQ(colours, r.litColors.data());
+  ASSERT_EQ(colours, r.litColors);
   // White material: 25.5 ambient + (127.5, 63.75, 255, 255), truncated and capped.
   for (int j = 0; j < 3; ++j) EXPECT_EQ(colours[j], 0xFF9959FFu) << j;
 
@@ -123,8 +125,8 @@ TEST(MeshRendererBase, LightsTransformedVerticesInViewSpace) {
 
   // With a material table, a null slot leaves its lit vertices as they were.
   Material red;
-  red.colours[0] = Vec4{1.0f, 0.0f, 0.0f, 1.0f};
-  red.colours[2] = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
+  red.diffuse = Vec4{1.0f, 0.0f, 0.0f, 1.0f};
+  red.ambient = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
   r.drawMaterials = {&red, nullptr};
   r.litColors[2] = 0x12345678;
   r.SetupObjectLights(view, &frame, mesh, kDrawCameraSpace);

@@ -61,7 +61,7 @@ uint32_t CutFlags(uint32_t materialFlags, int32_t flags) {
 void TakeFaceMaterial(FxPolygon* polygon, const Material& material, int32_t flags) {
   const uint32_t f = CutFlags(material.flags, flags);
   polygon->SetMaterial(MaterialCacheInstance->GetMaterial(material.texture, f | kCutMaterialBit), MaterialCacheInstance);
-  polygon->colour = material.colours[0];
+  polygon->colour = material.diffuse;
 }
 
 bool SamePoint(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }

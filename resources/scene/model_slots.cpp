@@ -85,15 +85,15 @@ std::pair<ModelMesh*, bool> InsertModelMesh(std::map<std::string, ModelMesh>& me
 
 void ConvertSceneMaterial(const SceneMaterial& s, Material& m, std::map<std::string, Texture>& textures) {
   m.name = s.name;
-  m.colours[2] = UnpackSceneColour(s.colour1);
-  m.colours[0] = UnpackSceneColour(s.colour2);
-  m.colours[3] = UnpackSceneColour(s.colour3);
-  m.colours[1] = UnpackSceneColour(s.colour4);
+  m.ambient = UnpackSceneColour(s.colour1);
+  m.diffuse = UnpackSceneColour(s.colour2);
+  m.emissive = UnpackSceneColour(s.colour3);
+  m.specular = UnpackSceneColour(s.colour4);
   const float opacity = 1.0f - s.transparency;
-  m.colours[0].w = opacity;
+  m.diffuse.w = opacity;
   m.alphaReference = int32_t(opacity * 127.5f);
   m.flags = s.materialFlags & 0x8FFFFFFF;
-  m.value = s.value1;
+  m.specularPower = s.value1;
   m.alternateAlpha = s.value2;
   auto it = textures.find(s.textureFile);
   m.texture = it == textures.end() ? nullptr : &it->second;
@@ -139,7 +139,7 @@ void SetModelTranslucentFlags(int index) {
 void SetModelTransparency(int index, float v) {
   ForEachMaterial(index, [v](Material& m) {
     m.flags = (m.flags & ~0x88004u) | 0x2002;
-    m.colours[0].w = 1.0f - v;
+    m.diffuse.w = 1.0f - v;
     m.alphaReference = 0;
   });
 }
@@ -147,7 +147,7 @@ void SetModelTransparency(int index, float v) {
 void SetModelTransparencyMode8000(int index, float v) {
   ForEachMaterial(index, [v](Material& m) {
     m.flags = (m.flags & ~0x80006u) | 0xA000;
-    m.colours[0].w = 1.0f - v;
+    m.diffuse.w = 1.0f - v;
     m.alphaReference = 0;
   });
 }
@@ -155,7 +155,7 @@ void SetModelTransparencyMode8000(int index, float v) {
 void SetModelAlpha(int index, float v) {
   ForEachMaterial(index, [v](Material& m) {
     m.flags &= ~0x6u;
-    m.colours[0].w = 1.0f - v;
+    m.diffuse.w = 1.0f - v;
     m.alphaReference = Reference(v);
   });
 }
@@ -163,7 +163,7 @@ void SetModelAlpha(int index, float v) {
 void SetModelTransparencyMode4(int index, float v) {
   ForEachMaterial(index, [v](Material& m) {
     m.flags = (m.flags & ~0x88002u) | 0x2004;
-    m.colours[0].w = 1.0f - v;
+    m.diffuse.w = 1.0f - v;
     m.alphaReference = Reference(v);
   });
 }
@@ -171,7 +171,7 @@ void SetModelTransparencyMode4(int index, float v) {
 void SetModelTransparencyRef(int index, int key, float v) {
   ForEachMaterial(index, [key, v](Material& m) {
     m.flags = (m.flags & ~0x8006u) | 0x82000;
-    m.colours[0].w = 1.0f - v;
+    m.diffuse.w = 1.0f - v;
     m.alphaReference = key;
   });
 }

@@ -34,7 +34,7 @@ PersoModel::~PersoModel() {
 void PersoModel::SaveMaterialStates() {
   materialStates.clear();
   for (auto& [key, m] : slot->materials) {
-    const float t = 1.0f - m.colours[0].w;
+    const float t = 1.0f - m.diffuse.w;
     materialStates.push_back({t, t > 0.0f ? (m.flags & ~0x80006u) | 0x8000 : m.flags});
   }
 }
@@ -43,7 +43,7 @@ void PersoModel::ApplyMaterialStates() {
   auto state = materialStates.begin();
   for (auto& [key, m] : slot->materials) {
     if (state == materialStates.end()) break;
-    m.colours[0].w = 1.0f - state->transparency;
+    m.diffuse.w = 1.0f - state->transparency;
     m.alphaReference = int32_t((1.0f - state->transparency) * 127.5f);
     m.flags = state->flags;
     ++state;

@@ -61,7 +61,7 @@ void ShowClosingPictures() {
     GlobalMeshRenderer.BeginScene();
     done = pictures.Step(0);
     GlobalMeshRenderer.FlushDeferredPolygons();
-    FlushGlobalVertexBatch();
+    GlobalVertexBatch.Flush();
     GlobalMeshRenderer.EndScene();
     FlipGameWindow();
   }

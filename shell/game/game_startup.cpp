@@ -49,10 +49,11 @@ void SetStartupProjection() {
   ViewProjection view;
   view.SetNear(2.0f);
   view.SetFar(1000.0f);
-  FrameSetPosition(&view.frame, WorldFrame(), Vec3{0.0f, 20.0f, -450.0f});
-  FrameSetOrientation(&view.frame, WorldFrame(), Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
+  FrameSetPosition(&view.viewFrame, WorldFrame(), Vec3{0.0f, 20.0f, -450.0f});
+  FrameSetOrientation(&view.viewFrame, WorldFrame(), Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
   view.SetCentre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
-  view.SetClipRect(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+  ScreenRect clip;
+  view.SetClipRect(*ScreenRectSet(&clip, 0, 0, ScreenWidth - 1, ScreenHeight - 1));
   MaterialStateManager::SetProjectionFromView(view);
 }
 

@@ -1,5 +1,5 @@
 // Wireframe drawing: a cube's edges at their pixels, triangles cut at the
-// near plane, the outline drawer of each view kind, whole-mesh rejection.
+// near and far planes, whole-mesh rejection.
 #include "image/wireframe/wireframe.h"
 
 #include "image/image.h"
@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -32,13 +34,13 @@ struct Canvas {
 };
 
 // Camera at the origin looking down +z; centre (50, 50).
-void SetView(ViewProjection& view, int kind, float scale, float nearDistance) {
-  view.kind = kind;
-  view.scaleX = view.scaleY = scale;
+void SetView(ViewProjection& view, float scale, float nearDistance) {
+  ScreenRect clip;
+  view.SetClipRect(*ScreenRectSet(&clip, 0, 0, 99, 99));
+  view.SetScales(scale, scale);
   view.SetCentre(50.0f, 50.0f);
   view.SetNear(nearDistance);
   view.SetFar(50.0f);
-  view.SetClipRect(0, 0, 99, 99);
 }
 
 CompiledMesh MakeMesh(std::initializer_list<Vec3> vertices,
@@ -50,6 +52,16 @@ CompiledMesh MakeMesh(std::initializer_list<Vec3> vertices,
   mesh.indices = indices;
   mesh.faceCount = static_cast<uint32_t>(mesh.indices.size() / 3);
   mesh.indices.push_back(kMeshEndIndex);
+  // The bounding box the renderer's whole-mesh test reads: centre, radius,
+  // three axes, half sizes.
+  Vec3 lo = *vertices.begin(), hi = lo;
+  for (const Vec3& v : vertices) {
+    lo = Vec3{std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+    hi = Vec3{std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+  }
+  const Vec3 half{(hi.x - lo.x) / 2, (hi.y - lo.y) / 2, (hi.z - lo.z) / 2};
+  mesh.bounds = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2, std::sqrt(Vec3LengthSq(half)),
+                 1, 0, 0, 0, 1, 0, 0, 0, 1, half.x, half.y, half.z};
   return mesh;
 }
 
@@ -68,7 +80,7 @@ CompiledMesh ThroughNear() { return MakeMesh({{0, -1, 0}, {-1, 1, 3}, {1, 1, 3}}
 
 TEST(Wireframe, CubeEdgesAtTheirPixels) {
   ViewProjection view;
-  SetView(view, 1, 100.0f, 1.0f);
+  SetView(view, 100.0f, 1.0f);
   Frame frame;
   FrameSetPosition(&frame, WorldFrame(), Vec3{0, 0, 5});
   Canvas canvas;
@@ -94,7 +106,7 @@ TEST(Wireframe, CubeEdgesAtTheirPixels) {
 
 TEST(Wireframe, TriangleCutAtNearPlaneBecomesQuadrilateral) {
   ViewProjection view;
-  SetView(view, 1, 100.0f, 1.0f);
+  SetView(view, 100.0f, 1.0f);
   Frame frame;
   Canvas canvas;
   DrawMeshWireframe(canvas.image, view, &frame, ThroughNear(), kWhite);
@@ -108,26 +120,9 @@ TEST(Wireframe, TriangleCutAtNearPlaneBecomesQuadrilateral) {
   EXPECT_EQ(canvas.Count(), 4 * 67);  // four lines and nothing else
 }
 
-TEST(Wireframe, OrthographicKindUsesItsOwnCrossings) {
-  ViewProjection view;
-  SetView(view, 2, 20.0f, 2.0f);
-  Frame frame;
-  Canvas canvas;
-  DrawMeshWireframe(canvas.image, view, &frame, ThroughNear(), kWhite);
-  // Crossings at (+-2/3, 1/3) without division: top edge at y 56 from 36 to 63
-  // (a perspective division would put it at y 53).
-  EXPECT_TRUE(canvas.Lit(36, 56));
-  EXPECT_TRUE(canvas.Lit(50, 56));
-  EXPECT_TRUE(canvas.Lit(63, 56));
-  EXPECT_FALSE(canvas.Lit(50, 53));
-  EXPECT_TRUE(canvas.Lit(50, 70));  // base (+-1, 1) at y 70 from 30 to 70
-  EXPECT_TRUE(canvas.Lit(30, 70));
-  EXPECT_FALSE(canvas.Lit(29, 70));
-}
-
 TEST(Wireframe, NothingNearerThanNearIsDrawn) {
   ViewProjection view;
-  SetView(view, 1, 100.0f, 1.0f);
+  SetView(view, 100.0f, 1.0f);
   Frame frame;
   Canvas canvas;
   DrawMeshWireframe(canvas.image, view, &frame,
@@ -137,30 +132,25 @@ TEST(Wireframe, NothingNearerThanNearIsDrawn) {
 
 TEST(Wireframe, MeshWhollyBesideTheViewIsRejected) {
   ViewProjection view;
-  SetView(view, 1, 100.0f, 1.0f);
+  SetView(view, 100.0f, 1.0f);
   Frame frame;
   FrameSetPosition(&frame, WorldFrame(), Vec3{-100, 0, 5});
   Canvas canvas;
   DrawMeshWireframe(canvas.image, view, &frame, Cube(), kWhite);
-  EXPECT_EQ(WireframeRendererState().rejectCode & 0x3F, 1u);
+  EXPECT_NE(WireframeRendererState().clipAnd & kOutcodePlanes, 0u);
   EXPECT_EQ(canvas.Count(), 0);
 }
 
-TEST(Wireframe, DrawFlagsFollowViewKindAndMeshFlags) {
-  struct Case {
-    int kind;
-    uint32_t meshFlags;
-    uint32_t expected;
-  };
-  for (const Case& c : {Case{1, 0, 0x6300000}, Case{2, 0, 0x6300200}, Case{4, 0, 0x6300400},
-                        Case{8, 0, 0x6300000}, Case{1, 0x10, 0x7380000},
-                        Case{2, 0x12, 0x7380200}})
-    EXPECT_EQ(WireframeDrawFlags(c.kind, c.meshFlags), c.expected) << c.kind;
+TEST(Wireframe, DrawFlagsFollowMeshFlags) {
+  EXPECT_EQ(WireframeDrawFlags(0), 0x6300000u);
+  // Meshes with marked vertices: camera space and the two-frame pass.
+  EXPECT_EQ(WireframeDrawFlags(0x10), 0x7380000u);
+  EXPECT_EQ(WireframeDrawFlags(0x12), 0x7380000u);
 }
 
 TEST(Wireframe, TriangleCutAtFarPlane) {
   ViewProjection view;
-  SetView(view, 1, 50.0f, 1.0f);
+  SetView(view, 50.0f, 1.0f);
   view.SetFar(5.0f);
   Frame frame;
   Canvas canvas;
@@ -172,22 +162,4 @@ TEST(Wireframe, TriangleCutAtFarPlane) {
   EXPECT_TRUE(canvas.Lit(55, 40));
   EXPECT_FALSE(canvas.Lit(50, 32));  // where the apex itself would land
   EXPECT_TRUE(canvas.Lit(50, 75));
-}
-
-TEST(Wireframe, VanishingPointKindBlendsItsCrossings) {
-  ViewProjection view;
-  SetView(view, 4, 50.0f, 1.0f);
-  view.vanishingPoint = Vec3{0, 0, -2};
-  Frame frame;
-  Canvas canvas;
-  DrawMeshWireframe(canvas.image, view, &frame, ThroughNear(), kWhite);
-  // Near crossings (+-1/3, -1/3) blended by 1 - 1/3: top edge at y 38 from
-  // 38 to 61; the base (+-1, 1) at depth 3 blended by 2/5: y 70 from 30 to 70.
-  EXPECT_TRUE(canvas.Lit(38, 38));
-  EXPECT_TRUE(canvas.Lit(50, 38));
-  EXPECT_TRUE(canvas.Lit(61, 38));
-  EXPECT_FALSE(canvas.Lit(50, 33));
-  EXPECT_TRUE(canvas.Lit(30, 70));
-  EXPECT_TRUE(canvas.Lit(70, 70));
-  EXPECT_FALSE(canvas.Lit(71, 70));
 }

@@ -178,7 +178,7 @@ TEST_F(DefinitionLoadersTest, BulletModelTransparencyTypeAndSounds) {
   ASSERT_EQ(shot.model.nodes.size(), 1u);
   EXPECT_EQ(shot.model.nodes[0]->name, "Shot");
   const Material& m = ModelSlotTable[shot.modelSlot].materials.at("Paint");
-  EXPECT_NEAR(m.colours[0].w, 0.3f, 1e-6f);
+  EXPECT_NEAR(m.diffuse.w, 0.3f, 1e-6f);
   EXPECT_EQ(shot.bulletType, -1);  // no bullet type list knows it
   EXPECT_EQ(shot.linkedSounds[1], std::string(99, 'S'));
   EXPECT_EQ(shot.bounceSounds[0], "BOING");
@@ -260,7 +260,7 @@ TEST_F(DefinitionLoadersTest, ItemModelsSplitIntoBodyAndSkeleton) {
   ASSERT_NE(drone.propellerFrame, nullptr);
   EXPECT_EQ(drone.rotorFrame, &drone.skeleton.nodes[1]->frame);
   EXPECT_EQ(drone.inventoryPicture, "DRONE.TGA");
-  EXPECT_NEAR(ModelSlotTable[drone.modelSlot].materials.at("Paint").colours[0].w, 0.25f, 1e-6f);
+  EXPECT_NEAR(ModelSlotTable[drone.modelSlot].materials.at("Paint").diffuse.w, 0.25f, 1e-6f);
 
   const ItemDef& gun = ItemDefTable[1];
   ASSERT_EQ(gun.loaded, 1);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -45,7 +47,7 @@ class FacePolygonsTest : public ::testing::Test {
     mesh.materialFaceCounts = {2, 1};
     stone.flags = 0x10;
     stone.texture = &stoneTexture;
-    stone.colours[0] = Vec4{0.2f, 0.4f, 0.6f, 0.8f};
+    stone.diffuse = Vec4{0.2f, 0.4f, 0.6f, 0.8f};
     moss.texture = &mossTexture;
     mesh.materials = {&stone, &moss};
 
@@ -219,10 +221,10 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   GlobalMeshRenderer.AddDrawLight(&sun);
 
   TransformMeshNoDraw(view, &placed, lit, 0x300000);
-  EXPECT_EQ(GlobalMeshRenderer.drawFlags, 0x1300000u);
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 1.0f, 1e-5f);
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].z, 5.0f, 1e-5f);
-  ASSERT_EQ(GlobalMeshRenderer.litColors.size(), 3u);
+  // Camera space: the face normal came from the transformed positions.
+  EXPECT_LT(GlobalMeshRenderer.faceNormals[0].z, 0.0f);
   EXPECT_EQ(GlobalMeshRenderer.litColors[0], 0xFFFF7F00u);
 
   // A rigid skin of two nodes, lit through its first node.
@@ -231,9 +233,8 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   const Quaternion identity{0, 0, 0, 1};
   object.nodes.push_back(std::make_unique<MeshNode>(&object.frame, Vec3{0, 0, 5}, identity, 1.0f));
   object.nodes.push_back(std::make_unique<MeshNode>(&object.frame, Vec3{2, 0, 5}, identity, 1.0f));
-  GlobalMeshRenderer.litColors.assign(3, 0);
-  TransformObjectNoDraw(view, object, lit, 0);
-  EXPECT_EQ(GlobalMeshRenderer.drawFlags, kDrawCameraSpace);
+  std::fill_n(GlobalMeshRenderer.litColors, 3, 0u);
+  TransformObjectNoDraw(view, object, lit, 0x300000);
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[0].x, 0.0f, 1e-5f);
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 3.0f, 1e-5f);
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[2].x, 2.0f, 1e-5f);

@@ -89,15 +89,15 @@ TEST_F(ModelSlots, SceneMaterialConversion) {
   m.Init();
   ConvertSceneMaterial(s, m, slotTextures);
   EXPECT_EQ(m.name, "Wall");
-  EXPECT_EQ(m.colours[2].x, 16 * 0.003921569f);
-  EXPECT_EQ(m.colours[2].z, 48 * 0.003921569f);
-  EXPECT_EQ(m.colours[2].w, 255 * 0.003921569f);
-  EXPECT_EQ(m.colours[0].x, 255 * 0.003921569f);
-  EXPECT_EQ(m.colours[0].w, 0.5f);
-  EXPECT_EQ(m.colours[1].w, 128 * 0.003921569f);
+  EXPECT_EQ(m.ambient.x, 16 * 0.003921569f);
+  EXPECT_EQ(m.ambient.z, 48 * 0.003921569f);
+  EXPECT_EQ(m.ambient.w, 255 * 0.003921569f);
+  EXPECT_EQ(m.diffuse.x, 255 * 0.003921569f);
+  EXPECT_EQ(m.diffuse.w, 0.5f);
+  EXPECT_EQ(m.specular.w, 128 * 0.003921569f);
   EXPECT_EQ(m.alphaReference, 63);
   EXPECT_EQ(m.flags, 0x80000012u);
-  EXPECT_EQ(m.value, 3.0f);
+  EXPECT_EQ(m.specularPower, 3.0f);
   EXPECT_EQ(m.alternateAlpha, 0.25f);
   EXPECT_EQ(m.texture, &slotTextures["wall.tga"]);
   s.textureFile = "none.tga";
@@ -128,13 +128,13 @@ TEST_F(ModelSlots, MaterialModes) {
     for (const char* name : {"a", "b"}) {
       Material& m = ModelSlotTable[slot].materials[name];
       m.flags = start;
-      m.colours[0].w = 0.75f;
+      m.diffuse.w = 0.75f;
       m.alphaReference = 40;
     }
     c.apply(slot);
     for (auto& [name, m] : ModelSlotTable[slot].materials) {
       EXPECT_EQ(m.flags, c.flags) << c.what;
-      EXPECT_EQ(m.colours[0].w, c.alpha) << c.what;
+      EXPECT_EQ(m.diffuse.w, c.alpha) << c.what;
       EXPECT_EQ(m.alphaReference, c.reference) << c.what;
     }
     ReleaseModelSlot(slot);

@@ -65,7 +65,7 @@ TEST_F(ModelTypes, ObjectModelsSharedByNameAndKind) {
   ObjectModel* ghost = cache.GetModel("box.db", nullptr, nullptr, 2);
   EXPECT_NE(ghost, box);
   const Material& m = ModelSlotTable[ghost->modelSlot].materials.at("Mat");
-  EXPECT_EQ(m.colours[0].w, 0.0f);
+  EXPECT_EQ(m.diffuse.w, 0.0f);
   EXPECT_EQ(m.flags & 0x2002u, 0x2002u);
 
   EXPECT_EQ(cache.AddRefModel(&box->skin, 0), 1);

@@ -9,12 +9,13 @@ namespace devicetest {
 
 using namespace platform;
 
-bool DeviceRig::Open(uint32_t width, uint32_t height, uint32_t bitCount, bool alpha, std::string* why) {
+bool DeviceRig::Open(uint32_t width, uint32_t height, uint32_t bitCount, bool alpha, std::string* why,
+                     Backend* backend) {
   auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return false;
   };
-  Backend& b = sdl::Instance();
+  Backend& b = backend ? *backend : sdl::Instance();
   Install(&b);
   width_ = width;
   height_ = height;

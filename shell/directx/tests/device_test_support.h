@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/display_driver.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +18,10 @@ struct Rgba {
 
 class DeviceRig {
  public:
-  // False (with a reason) when the host offers no OpenGL 3.3 core.
-  bool Open(uint32_t width, uint32_t height, uint32_t bitCount = 32, bool alpha = true, std::string* why = nullptr);
+  // False (with a reason) when the host offers no OpenGL 3.3 core. On the
+  // real backend unless another is given (the fake one records the calls).
+  bool Open(uint32_t width, uint32_t height, uint32_t bitCount = 32, bool alpha = true, std::string* why = nullptr,
+            platform::Backend* backend = nullptr);
   platform::Device3D& device() { return *device_; }
   platform::DisplayDriver& driver() { return *driver_; }
   platform::Surface& target() { return *target_; }

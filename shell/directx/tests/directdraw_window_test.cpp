@@ -95,7 +95,7 @@ TEST_F(GameWindowTest, FullScreenOpenBuildsFlipChainZBufferDeviceAndViewport) {
   EXPECT_EQ(calls[2].rfind(primary, 0), 0u) << calls[2];
   EXPECT_TRUE(Called("CreateSurface caps=0x24000 back=0 640x480")) << Calls();  // z-buffer in video memory
   EXPECT_TRUE(Called("CreateDevice"));
-  EXPECT_EQ(calls.back(), "Clear 1 0x3 0xFF000000 [0,0,640,480]");
+  EXPECT_EQ(calls.back(), "Clear2 1 0x3 0xFF000000 [0,0,640,480]");
   EXPECT_TRUE(fake::WindowState().fullScreen);
   EXPECT_EQ(BackBufferImage.width, 640u);
   EXPECT_EQ(ZBufferImage.width, 640u);
@@ -267,7 +267,7 @@ TEST_F(GameWindowTest, ActivationAndDeactivationCallTheCallback) {
   EXPECT_EQ(g_input.acquires, 1);
   EXPECT_EQ(window->active, 1);
   EXPECT_EQ(fake::DisplayCalls().front(), "RestoreAllSurfaces");
-  EXPECT_EQ(fake::DisplayCalls().back(), "Clear 1 0x3 0xFF000000 [0,0,640,480]");
+  EXPECT_EQ(fake::DisplayCalls().back(), "Clear2 1 0x3 0xFF000000 [0,0,640,480]");
   EXPECT_FALSE(BackBufferSurface->IsLost());
 }
 
@@ -296,11 +296,11 @@ TEST_F(GameWindowTest, ClearUsesTheViewportRectangle) {
   Open(3);
   fake::ClearDisplayCalls();
   window->Clear(0xFF102030u, true);
-  EXPECT_EQ(Calls(), "Clear 1 0x2 0x0 [0,0,640,480]; ");
+  EXPECT_EQ(Calls(), "Clear2 1 0x2 0x0 [0,0,640,480]; ");
   CDirect3DViewport::Viewport(ScreenRect{20, 69, 109, 10});
   fake::ClearDisplayCalls();
   window->Clear(0xFF102030u, false);
-  EXPECT_EQ(Calls(), "Clear 1 0x3 0xFF102030 [10,20,110,70]; ");
+  EXPECT_EQ(Calls(), "Clear2 1 0x3 0xFF102030 [10,20,110,70]; ");
 }
 
 TEST_F(GameWindowTest, ClearZOnlyWithoutZBufferDoesNothing) {
@@ -314,7 +314,7 @@ TEST_F(GameWindowTest, ClearZOnlyWithoutZBufferDoesNothing) {
   window->Clear(0, true);
   EXPECT_TRUE(fake::DisplayCalls().empty());
   window->Clear(0xFF000000u, false);
-  EXPECT_EQ(Calls(), "Clear 1 0x1 0xFF000000 [0,0,640,480]; ");
+  EXPECT_EQ(Calls(), "Clear2 1 0x1 0xFF000000 [0,0,640,480]; ");
 }
 
 TEST_F(GameWindowTest, ViewportRoundTrip) {

@@ -1,6 +1,9 @@
 // Projects the corners of an oriented box to find the screen rectangle it
 // covers, clipping the edges that cross the near plane.
-#include "math/box_screen_rect.h"
+#include "view/projection/box_screen_rect.h"
+
+#include "math/transform.h"
+#include "view/projection/view_projection.h"
 
 #include <cmath>
 #include <limits>
@@ -34,10 +37,10 @@ void ClearResult(BoxScreenRect* result) {
 
 }  // namespace
 
-BoxScreenRect* ComputeBoxScreenRect(BoxScreenRect* result, BoxScreenView& view, Frame* boxFrame,
+BoxScreenRect* ComputeBoxScreenRect(BoxScreenRect* result, ViewProjection& view, Frame* boxFrame,
                                     const OrientedBox& box) {
   Transform T;
-  GetRelativeTransform(&T, view.CameraFrame(), boxFrame, kTransformFull);
+  GetRelativeTransform(&T, &view.viewFrame, boxFrame, kTransformFull);
   const uint32_t code = view.TestTransformedBox(T, box);
   ClearResult(result);
   if (code & kOutside) return result;
@@ -71,10 +74,10 @@ BoxScreenRect* ComputeBoxScreenRect(BoxScreenRect* result, BoxScreenView& view, 
     Widen(&projected, corners[c].x / corners[c].z, corners[c].y / corners[c].z);
     visible = true;
   }
-  ScreenBounds screen{view.ScaleX() * projected.left + view.CentreX(),
-                      view.ScaleY() * projected.top + view.CentreY(),
-                      view.ScaleX() * projected.right + view.CentreX(),
-                      view.ScaleY() * projected.bottom + view.CentreY()};
+  ScreenBounds screen{view.scaleX * projected.left + view.centreX,
+                      view.scaleY * projected.top + view.centreY,
+                      view.scaleX * projected.right + view.centreX,
+                      view.scaleY * projected.bottom + view.centreY};
   if (!visible) return result;
   if (code & kNearPlane) {
     // Every box edge joins two corners that differ in one axis bit.
@@ -94,9 +97,9 @@ BoxScreenRect* ComputeBoxScreenRect(BoxScreenRect* result, BoxScreenView& view, 
   return result;
 }
 
-void AddClippedEdgeToRect(const BoxScreenView& view, ScreenBounds* bounds, const Vec3& behind,
+void AddClippedEdgeToRect(const ViewProjection& view, ScreenBounds* bounds, const Vec3& behind,
                           const Vec3& inFront) {
-  const float nearZ = view.Near();
+  const float nearZ = view.nearDistance;
   const float a = (nearZ - behind.z) / (inFront.z - behind.z);
   const Vec3 crossing{behind.x + a * (inFront.x - behind.x), behind.y + a * (inFront.y - behind.y),
                       nearZ};

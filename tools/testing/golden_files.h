@@ -1,0 +1,27 @@
+// Reference files committed beside the tests (device call logs, rendered
+// pictures): a test compares what it produced with its file, or, when
+// KVX_REGEN_GOLDENS=1 (scripts/regen-goldens.sh), writes the file anew so
+// that a reviewed change can be committed with its new references.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+bool RegeneratingGoldens();
+// A path below the source tree (KVX_SOURCE_DIR, set by every test).
+std::string SourcePath(const std::string& relative);
+
+// One line per entry. Empty when the lines match the file (or it was
+// written); otherwise what differs, first difference first.
+std::string CheckGoldenLog(const std::string& relative, const std::vector<std::string>& lines);
+
+// A picture as 0x00RRGGBB, rows top first.
+struct GoldenPicture {
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(uint32_t x, uint32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+// Compared channel by channel within `tolerance` levels (stored as a
+// 32-bit TGA). Empty when it matches (or was written).
+std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance = 2);
