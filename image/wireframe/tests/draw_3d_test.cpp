@@ -30,8 +30,8 @@ struct Placed {
   Frame frame;
 };
 
-struct Canvas {
-  Canvas() : image(100, 100, PixelFormatFromId(kFormatX8R8G8B8), 0, 1) {
+struct Canvas3d {
+  Canvas3d() : image(100, 100, PixelFormatFromId(kFormatX8R8G8B8), 0, 1) {
     image.flags |= kImageLockWrite;
   }
   uint32_t Get(int x, int y) const { return ReadPixelValue<4>(image.PixelAddress(x, y)); }
@@ -63,7 +63,7 @@ TEST(Draw3D, NearPlaneDropsPointsAndSegments) {
   ViewProjection view = TestView();
   Placed origin(Vec3{0, 0, 0});
   Frame* world = &origin.frame;
-  Canvas canvas;
+  Canvas3d canvas;
   DrawPoint3D(canvas.image, view, world, Vec3{0, 0, 0.5f}, 0xFFFFFF);
   DrawLine3D(canvas.image, view, world, Vec3{0, 0, 0.5f}, Vec3{0.2f, 0, 5}, 0xFFFFFF);
   EXPECT_EQ(canvas.Count(0xFFFFFF), 0);
@@ -77,17 +77,17 @@ TEST(Draw3D, NearPlaneDropsPointsAndSegments) {
 TEST(Draw3D, AxesBoxSphereAndLabel) {
   ViewProjection view = TestView();
   Placed ahead(Vec3{0, 0, 40}), behind(Vec3{0, 0, -5}), origin(Vec3{0, 0, 0});
-  Canvas axes;
+  Canvas3d axes;
   DrawFrameAxes(axes.image, view, &ahead.frame, "F");
   EXPECT_EQ(axes.Get(60, 50), 0xFF0000u);  // x axis: (10, 0, 40) projects to (75, 50)
   EXPECT_EQ(axes.Get(50, 60), 0x00FF00u);  // y axis
   EXPECT_GT(axes.Count(0xFFFFFF), 0);      // the label
   EXPECT_EQ(axes.Count(0x0000FF), 1);      // z axis seen end-on: one pixel
-  Canvas hidden;
+  Canvas3d hidden;
   DrawFrameAxes(hidden.image, view, &behind.frame, "F");
   EXPECT_EQ(hidden.Count(0), 100 * 100);
 
-  Canvas box;
+  Canvas3d box;
   const OrientedBox shape{Vec3{0, 0, 10}, 1.7320508f, {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}}, {1, 1, 1}};
   DrawBox3D(box.image, view, &origin.frame, shape, 0xFFFFFF);
   // Front face at depth 9: corners (50 +- 11.1, 50 +- 11.1); back face at 11.
@@ -96,12 +96,12 @@ TEST(Draw3D, AxesBoxSphereAndLabel) {
   EXPECT_EQ(box.Get(59, 59), 0xFFFFFFu);
   EXPECT_EQ(box.Get(50, 50), 0u);
 
-  Canvas sphere;
+  Canvas3d sphere;
   DrawSpherePoints(sphere.image, view, &origin.frame, Vec3{0, 0, 20}, 8.0f, 0x0000FF);
   EXPECT_EQ(sphere.Get(50, 50), 0xFFFFFFu);  // the centre in white
   EXPECT_GT(sphere.Count(0x0000FF), 40);     // many of the 162 points, some coincide
 
-  Canvas text;
+  Canvas3d text;
   DrawText3D(text.image, view, &origin.frame, Vec3{0, 0, 5}, "x", 0xFFFFFF);
   EXPECT_GT(text.Count(0xFFFFFF), 0);
 }

@@ -11,9 +11,9 @@ namespace {
 
 // A perspective view from the camera frame along +z: screen = x/z * 100 +
 // (320, 240), near 1, far 1000, sides where |x| or |y| exceeds 2z.
-class TestView : public ViewProjection {
+class BoxTestView : public ViewProjection {
  public:
-  TestView() {
+  BoxTestView() {
     ScreenRect clip;
     SetClipRect(*ScreenRectSet(&clip, 121, 41, 519, 439));
     SetScales(100.0f, 100.0f);
@@ -42,7 +42,7 @@ TEST(BoxScreenRect, Cases) {
       {"across the near plane", {0, 0, 1}, 139, 341, 421, 219, 1},
   };
   for (const Case& c : cases) {
-    TestView view;
+    BoxTestView view;
     Frame boxFrame;
     BoxScreenRect r;
     ComputeBoxScreenRect(&r, view, &boxFrame, UnitCube(c.centre));
@@ -55,7 +55,7 @@ TEST(BoxScreenRect, Cases) {
 }
 
 TEST(BoxScreenRect, BoxFrameIsCarriedIntoViewSpace) {
-  TestView view;
+  BoxTestView view;
   FrameSetPosition(&view.viewFrame, WorldFrame(), Vec3{0, 0, -10});
   Frame boxFrame(WorldFrame(), Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f);
   BoxScreenRect r;
