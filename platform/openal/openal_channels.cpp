@@ -171,11 +171,22 @@ void OpenAlSoundMixer::SetReverbMix(int channel, float mix) {
   alSource3i(c->source, AL_AUXILIARY_SEND_FILTER, slot, 0, AL_FILTER_NULL);
 }
 
+void OpenAlSoundMixer::PushEvent(const ChannelEnd& event) {
+  if (eventCount_ == events_.size()) {
+    std::vector<ChannelEnd> larger(events_.size() * 2);
+    for (size_t i = 0; i < eventCount_; ++i) larger[i] = events_[(eventHead_ + i) % events_.size()];
+    events_.swap(larger);
+    eventHead_ = 0;
+  }
+  events_[(eventHead_ + eventCount_) % events_.size()] = event;
+  ++eventCount_;
+}
+
 void OpenAlSoundMixer::EndPlay(int index) {
   Channel& c = channels_[size_t(index)];
   alSourceStop(c.source);
   c.playing = c.paused = false;
-  events_.push_back({index, c.wave, c.userValue});
+  PushEvent({index, c.wave, c.userValue});
 }
 
 void OpenAlSoundMixer::Play(int channel, WaveId id, int count, uint32_t userValue) {
@@ -225,9 +236,10 @@ void OpenAlSoundMixer::Restart(int channel) {
 
 bool OpenAlSoundMixer::TakeEndEvent(ChannelEnd* event) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (events_.empty()) return false;
-  *event = events_.front();
-  events_.pop_front();
+  if (eventCount_ == 0) return false;
+  *event = events_[eventHead_];
+  eventHead_ = (eventHead_ + 1) % events_.size();
+  --eventCount_;
   return true;
 }
 

@@ -124,7 +124,7 @@ void OpenAlSoundMixer::CloseSession() {
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(Dev(device_));
   device_ = context_ = nullptr;
-  events_.clear();
+  eventHead_ = eventCount_ = 0;
 }
 
 int OpenAlSoundMixer::Activate(bool active) {

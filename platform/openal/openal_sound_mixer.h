@@ -13,7 +13,6 @@
 #include "platform/sound_mixer.h"
 
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -108,7 +107,13 @@ class OpenAlSoundMixer final : public SoundMixer {
   std::vector<Channel> channels_;
   std::map<WaveId, Wave> waves_;
   WaveId nextWave_ = 1;
-  std::deque<ChannelEnd> events_;
+  // End events waiting for the game thread: a ring that holds a few per
+  // channel and grows only if the game stops taking them, so a play does
+  // not allocate.
+  std::vector<ChannelEnd> events_ = std::vector<ChannelEnd>(256);
+  size_t eventHead_ = 0;
+  size_t eventCount_ = 0;
+  void PushEvent(const ChannelEnd& event);
 };
 
 // The sdl backend's sound mixer.
