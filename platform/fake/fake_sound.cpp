@@ -225,9 +225,11 @@ class FakeSoundMixer final : public SoundMixer {
 
 }  // namespace
 
+// Never destroyed: the sound manager, a global, may still restore its
+// volumes through it while the program ends.
 SoundMixer& FakeSoundMixerInstance() {
-  static FakeSoundMixer mixer;
-  return mixer;
+  static FakeSoundMixer* mixer = new FakeSoundMixer();
+  return *mixer;
 }
 
 VolumeMixer& FakeVolumeMixerInstance() {

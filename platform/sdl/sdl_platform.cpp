@@ -68,8 +68,10 @@ Backend& Instance() {
   static SdlMessagePump messages;
   static posix::MountedDrives drives;
   // The sound card's mixer is never touched: the game's volumes go to a
-  // virtual one whose values set the sound session's output gain.
-  static TableVolumeMixer volumeMixer;
+  // virtual one whose values set the sound session's output gain. Never
+  // destroyed: the sound manager, a global, may restore its volumes while
+  // the program ends.
+  static TableVolumeMixer& volumeMixer = *new TableVolumeMixer();
   static Backend backend = [] {
     Backend b;
     b.name = "sdl";
