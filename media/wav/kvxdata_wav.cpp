@@ -18,7 +18,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: kvxdata wav info FILE\n"
-               "       kvxdata wav tone OUT.wav [--shape sine|square|noise] [--freq HZ] [--to HZ]\n"
+               "       kvxdata wav tone OUT.wav [--shape sine|square|noise] [--freq HZ (noise: seed)] [--to HZ]\n"
                "                                [--seconds S] [--rate HZ] [--channels 1|2] [--bits 8|16]\n"
                "                                [--ima] [--block BYTES] [--amplitude 0..1] [--fade S]\n");
   return 2;

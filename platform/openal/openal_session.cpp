@@ -149,7 +149,8 @@ void OpenAlSoundMixer::ResetDevice() {
 
 void OpenAlSoundMixer::SetOutputGain(float gain) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (device_) alListenerf(AL_GAIN, std::clamp(gain, 0.0f, 1.0f));
+  outputGain_ = std::clamp(gain, 0.0f, 1.0f);
+  if (device_) alListenerf(AL_GAIN, outputGain_);
 }
 
 void OpenAlSoundMixer::SetSpeakerPlacement(int placement) {

@@ -102,6 +102,7 @@ class OpenAlSoundMixer final : public SoundMixer {
   bool flip_ = false;
   bool reverbOn_ = false;
   float rolloff_ = 1.0f;
+  float outputGain_ = 1.0f;
   SoundVec listenerPosition_, listenerFront_{0.0f, 0.0f, 1.0f}, listenerUp_{0.0f, 1.0f, 0.0f};
   OpenAlReverb reverb_;
   std::vector<Channel> channels_;
