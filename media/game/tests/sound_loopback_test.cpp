@@ -1,15 +1,19 @@
 // The sound manager on the real mixer, rendered by OpenAL's loopback
 // device: slow motion lowers the pitch that is heard, a 3D effect on the
-// camera's right is heard on the right, and a play's end reaches the
-// manager's records in the game thread only after its last sample.
+// camera's right is heard on the right, a play's end reaches the manager's
+// records in the game thread only after its last sample, and the demo's
+// sounds play from its archives.
 #include "media/game/tests/sound_test_fixture.h"
 
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
 #include "platform/table_volume_mixer.h"
+#include "resources/archive_manager.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -101,6 +105,36 @@ TEST_F(LoopbackSoundTest, TheEndReachesTheRecordsAfterTheLastSample) {
   EXPECT_FALSE(m.channel(0).inUse);
   EXPECT_EQ(m.cacheEntry(entry).plays, 0);
   EXPECT_EQ(m.cacheEntry(entry).instances[0].playing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's archives hold the sounds and voice lines the game asks for,
+// in every format the reader plays, under the names it asks for them by.
+TEST_F(LoopbackSoundTest, TheDemoSoundsAndVoicesPlayFromTheirArchives) {
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  const std::string previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(game);
+  TheArchiveManager().AddArchive("Voices", "Datas/Us.gtz", "Datas/Us.str");
+  TheArchiveManager().AddArchive("Sound", "Datas\\sound.gtz", "Datas\\sound.str");
+  SoundManager& m = Start();
+  const char* effects[] = {"menus/Trevix", "menus/Speaker_0102", "menus/WaitADPCM", "GAMEOV",
+                           "Foot/STEP_CONCRETE_1", "weapons/Snipe/SNIP_TIR_1", "weapons/ReloadAll",
+                           "doors/OPENABLE_OUVDEBU_01_PORTE_01", "Ambiance/AMB_WIND_1"};
+  for (const char* name : effects) {
+    m.PlaySound2D(name, 100, 1);
+    EXPECT_GE(m.FindCachedWave(name, kSoundFolder), 0) << name;
+  }
+  EXPECT_EQ(m.PlayVoice("Corvan/CORVAN_01", 1), 1.0f);  // 1.6 s
+  EXPECT_EQ(m.PlayVoice("Corvan/CORVAN_02", 1), 2.0f);  // 2.2 s
+  EXPECT_GE(m.PlayVoice("Corvan/CORVAN_03", 1), 1.0f);  // IMA ADPCM: twice the bytes over the rate
+  m.Shutdown();
+  manager_.reset();
+  TheArchiveManager().CloseAll();
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace
