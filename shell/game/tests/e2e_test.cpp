@@ -165,6 +165,7 @@ TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
 TEST_F(GameEndToEnd, RunsSilentWithoutAnAudioDevice) {
   const std::string output = RunOnTheRealBackend(bin_, dir_, "no-such-driver");
   EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[the game ended by itself]"), std::string::npos) << output;
   EXPECT_NE(output.find("No sound device: the game runs without sound"), std::string::npos) << output;
   EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
 }
