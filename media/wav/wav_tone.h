@@ -27,6 +27,6 @@ struct ToneSpec {
 
 // The tone's 16-bit samples, interleaved (both channels equal).
 std::vector<int16_t> ToneSamples(const ToneSpec& spec);
-// The tone as a wave file; empty with a reason when the spec cannot be
+// The tone as a wave file; empty with a reason when the tone cannot be
 // written (a format the reader would refuse).
 std::vector<uint8_t> MakeToneWave(const ToneSpec& spec, std::string* error);
