@@ -22,6 +22,9 @@ class AppWindow;
 class ProcessLauncher;
 class Input;
 class MessagePump;
+class SoundMixer;
+class VolumeMixer;
+class DriveTable;
 
 // One backend: a set of services. Later areas (display, input, sound, fonts)
 // add their own pointers here.
@@ -40,6 +43,9 @@ struct Backend {
   ProcessLauncher* processLauncher = nullptr;  // starts the game from the launcher
   Input* input = nullptr;
   MessagePump* messages = nullptr;
+  SoundMixer* sound = nullptr;          // 3D sound channels
+  VolumeMixer* volumeMixer = nullptr;   // the sound card's volumes
+  DriveTable* drives = nullptr;         // where the game disc may be
 };
 
 // The current backend. Created on first use: `fake` when the environment

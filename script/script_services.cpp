@@ -68,7 +68,7 @@ void PlayMovieByKind(int kind, int afterAction) {
   } else if (kind == 1) {
     path = ".\\Datas\\Videos\\Zirk.qev";
   } else if (kind == 2) {
-    path = "Datas\\Videos\\End.qev";
+    path = GameSoundManager.discDevice().path + "Datas\\Videos\\End.qev";
   } else {
     return;
   }

@@ -20,9 +20,10 @@ namespace {
 std::string g_moviePath;
 int g_afterAction = 0;
 
-// The logo screen: the picture screens' still variant until they end (the
-// jingles around it play once the sound manager can play).
+// The logo screen: a jingle, the picture screens' still variant until they
+// end, and a second jingle as the menus open.
 void ShowLogoScreen() {
+  GameSoundManager.PlaySound2D("menus/Trevix", 100, 1);
   PictureScreens pictures;
   pictures.Start(0);
   while (!pictures.Step(0)) {
@@ -67,6 +68,7 @@ void AfterMovie() {
       break;
     case 5:
       ShowLogoScreen();
+      GameSoundManager.PlaySound2D("menus/Speaker_0102", 100, 1);
       BuildMenuTree(0);
       EnterMenus();
       break;

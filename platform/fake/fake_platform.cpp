@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_display.h"
+#include "platform/fake/fake_sound.h"
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
 #include "platform/process.h"
@@ -36,6 +37,7 @@ struct State {
   std::vector<DisplayAdapter> adapters;
   std::map<int, std::vector<DisplayMode>> modes;
   std::map<int, DisplayMode> desktop;
+  std::vector<DriveEntry> drives;
 };
 
 std::vector<DisplayAdapter> DefaultAdapters() {
@@ -109,6 +111,11 @@ class FakeDisplays final : public DisplayDiscovery {
   }
 };
 
+class FakeDrives final : public DriveTable {
+ public:
+  std::vector<DriveEntry> Drives() override { return S().drives; }
+};
+
 class FakeDebugOutput final : public DebugOutput {
  public:
   void Write(const char* text) override {
@@ -143,6 +150,9 @@ std::string LockDirectory() {
 
 Input& FakeInputInstance();
 MessagePump& FakeMessagePumpInstance();
+SoundMixer& FakeSoundMixerInstance();
+VolumeMixer& FakeVolumeMixerInstance();
+void ResetSound();
 
 Backend& Use() {
   static FakeClock clock;
@@ -152,6 +162,7 @@ Backend& Use() {
   static posix::FileInstanceLock lock(LockDirectory());
   static FakeProcess process;
   static FakeDisplays displays;
+  static FakeDrives drives;
   static Backend backend = [] {
     Backend b;
     b.name = "fake";
@@ -168,6 +179,9 @@ Backend& Use() {
     b.processLauncher = &FakeProcessLauncherInstance();
     b.input = &FakeInputInstance();
     b.messages = &FakeMessagePumpInstance();
+    b.sound = &FakeSoundMixerInstance();
+    b.volumeMixer = &FakeVolumeMixerInstance();
+    b.drives = &drives;
     return b;
   }();
   Install(&backend);
@@ -191,7 +205,9 @@ void Reset() {
   s.adapters.clear();
   s.modes.clear();
   s.desktop.clear();
+  s.drives.clear();
   ResetAppServices();
+  ResetSound();
   ResetInput();
   ResetDisplay();
 }
@@ -199,6 +215,7 @@ void Reset() {
 void SetDisplayAdapters(std::vector<DisplayAdapter> adapters) { S().adapters = std::move(adapters); }
 void SetDisplayModes(int adapter, std::vector<DisplayMode> modes) { S().modes[adapter] = std::move(modes); }
 void SetDesktopMode(int adapter, DisplayMode mode) { S().desktop[adapter] = mode; }
+void SetDrives(std::vector<DriveEntry> drives) { S().drives = std::move(drives); }
 
 void SetTime(double seconds) { S().timeNs = static_cast<uint64_t>(std::llround(seconds * kNanos)); }
 void AdvanceTime(double seconds) { S().timeNs += static_cast<uint64_t>(std::llround(seconds * kNanos)); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/display_discovery.h"
+#include "platform/drive_table.h"
 #include "platform/platform.h"
 #include "platform/processor.h"
 
@@ -53,5 +54,8 @@ void SetExitHandler(std::function<void(int)> handler);
 void SetDisplayAdapters(std::vector<DisplayAdapter> adapters);
 void SetDisplayModes(int adapter, std::vector<DisplayMode> modes);
 void SetDesktopMode(int adapter, DisplayMode mode);
+
+// The drive table (empty by default); see fake_sound.h for the sound.
+void SetDrives(std::vector<DriveEntry> drives);
 
 }  // namespace platform::fake

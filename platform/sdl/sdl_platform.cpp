@@ -2,6 +2,8 @@
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
+#include "platform/openal/openal_sound_mixer.h"
+#include "platform/posix/mounted_drives.h"
 #include "platform/posix/posix_process_launch.h"
 #include "platform/posix/posix_services.h"
 #include "platform/sdl/sdl_app_window.h"
@@ -9,6 +11,7 @@
 #include "platform/sdl/sdl_display_discovery.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/table_volume_mixer.h"
 #include "platform/text_encoding.h"
 
 #include <SDL.h>
@@ -63,6 +66,12 @@ Backend& Instance() {
   static posix::PosixProcessLauncher processLauncher;
   static SdlInput input;
   static SdlMessagePump messages;
+  static posix::MountedDrives drives;
+  // The sound card's mixer is never touched: the game's volumes go to a
+  // virtual one whose values set the sound session's output gain. Never
+  // destroyed: the sound manager, a global, may restore its volumes while
+  // the program ends.
+  static TableVolumeMixer& volumeMixer = *new TableVolumeMixer();
   static Backend backend = [] {
     Backend b;
     b.name = "sdl";
@@ -79,6 +88,13 @@ Backend& Instance() {
     b.processLauncher = &processLauncher;
     b.input = &input;
     b.messages = &messages;
+    b.sound = &openal::SoundMixerInstance();
+    volumeMixer.available = [] { return openal::SoundMixerInstance().OutputAvailable(); };
+    volumeMixer.onChange = [](const MixerTableDevice& device) {
+      openal::SoundMixerInstance().SetOutputGain(VirtualMixerGain(device));
+    };
+    b.volumeMixer = &volumeMixer;
+    b.drives = &drives;
     return b;
   }();
   return backend;

@@ -118,6 +118,8 @@ void HandOverToMenus(int menuArgument) {
 
 void GameFrameTask(Task*) {
   if (LevelStartFrame) RestartGameClock();
+  // Plays that ended since the last frame free their channels.
+  GameSoundManager.ApplyEndEvents();
   double now = GameTimeNow();
   LapTime = now - FrameGameTime;
   FrameGameTime = now;

@@ -4,6 +4,7 @@
 #include "frontend/menus.h"
 #include "hud/text_manager.h"
 #include "media/game/movie_task.h"
+#include "media/game/sound_manager.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/fatal_error.h"
 #include "shell/game/game_flow.h"
@@ -16,4 +17,5 @@ void InstallGameHooks() {
   GameFlowForMenus.startNewGame = &StartNewGame;
   GameFlowForMenus.resumeGame = &ResumeGame;
   InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;
+  SoundListenerUpdate = &UpdateSoundListener;
 }

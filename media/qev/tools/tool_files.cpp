@@ -1,6 +1,8 @@
 // TGA and WAV reading and writing for the movie tool.
 #include "media/qev/tools/tool_files.h"
 
+#include "media/wav/wav_file.h"
+
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
 
@@ -10,9 +12,6 @@
 namespace {
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void Put16(std::vector<uint8_t>& v, uint32_t x) {
   v.push_back(uint8_t(x));
   v.push_back(uint8_t(x >> 8));
@@ -82,49 +81,23 @@ bool WriteTga(const std::string& path, const ToolPicture& picture, std::string& 
 bool ReadWav(const std::string& path, ToolSound& sound, std::string& error) {
   std::vector<uint8_t> b;
   if (!ReadToolFile(path, b, error)) return false;
-  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(&b[8], "WAVE", 4))
-    return Fail(error, path, "not a RIFF WAVE file");
-  bool haveFormat = false;
-  size_t at = 12;
-  while (b.size() - at >= 8) {
-    const uint32_t size = Le32(&b[at + 4]);
-    if (size > b.size() - at - 8) return Fail(error, path, "a chunk runs past the end of the file");
-    const uint8_t* body = &b[at + 8];
-    if (!std::memcmp(&b[at], "fmt ", 4)) {
-      if (size < 16) return Fail(error, path, "format chunk too short");
-      if (Le16(body) != 1 || Le16(body + 14) != 16)
-        return Fail(error, path, "only 16-bit PCM sound is read");
-      sound.channels = Le16(body + 2);
-      sound.sampleRate = Le32(body + 4);
-      if (sound.channels != 1 && sound.channels != 2)
-        return Fail(error, path, "only mono and stereo sound is read");
-      haveFormat = true;
-    } else if (!std::memcmp(&b[at], "data", 4)) {
-      if (!haveFormat) return Fail(error, path, "sound data before its format");
-      sound.samples.resize(size / 2);
-      for (size_t i = 0; i < sound.samples.size(); ++i) sound.samples[i] = int16_t(Le16(body + 2 * i));
-      return true;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return Fail(error, path, "no sound data");
+  WaveFile wave;
+  std::string reason;
+  if (!ReadWaveFile(b, &wave, &reason)) return Fail(error, path, reason);
+  if (wave.format.formatTag != kWaveFormatPcm || wave.format.bitsPerSample != 16)
+    return Fail(error, path, "only 16-bit PCM sound is read");
+  std::vector<uint8_t> storage;
+  const WavePcm pcm = DecodeWaveSamples(wave, &storage);
+  sound.channels = pcm.channels;
+  sound.sampleRate = pcm.rate;
+  sound.samples.resize(pcm.bytes.size() / 2);
+  for (size_t i = 0; i < sound.samples.size(); ++i) sound.samples[i] = int16_t(Le16(&pcm.bytes[2 * i]));
+  return true;
 }
 
 bool WriteWav(const std::string& path, const ToolSound& sound, std::string& error) {
-  std::vector<uint8_t> b;
-  const uint32_t dataBytes = uint32_t(sound.samples.size() * 2);
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  Put32(b, 36 + dataBytes);
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  Put32(b, 16);
-  Put16(b, 1);
-  Put16(b, uint32_t(sound.channels));
-  Put32(b, sound.sampleRate);
-  Put32(b, sound.sampleRate * uint32_t(sound.channels) * 2);
-  Put16(b, uint32_t(sound.channels) * 2);
-  Put16(b, 16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
-  Put32(b, dataBytes);
-  for (int16_t s : sound.samples) Put16(b, uint16_t(s));
-  return WriteToolFile(path, b, error);
+  std::vector<uint8_t> data;
+  for (int16_t s : sound.samples) Put16(data, uint16_t(s));
+  const WaveFormat format = PcmWaveFormat(sound.sampleRate, uint16_t(sound.channels), 16);
+  return WriteToolFile(path, WriteWaveFile(format, data), error);
 }

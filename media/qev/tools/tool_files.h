@@ -1,6 +1,6 @@
 // Picture and sound files for the movie tool: uncompressed true-colour TGA
 // (read 24/32-bit, write 32-bit A8R8G8B8) and 16-bit PCM WAV. Tool side
-// only; the game's own TGA code lives in image/.
+// only; the game's own TGA code lives in image/, its wave files in media/wav.
 #pragma once
 
 #include <cstdint>

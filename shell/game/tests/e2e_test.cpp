@@ -111,23 +111,23 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
   EXPECT_FALSE(fs::exists(dir_ / "Config.ini"));  // the second one wrote nothing
 }
 
-// The game on its real backend (SDL and OpenGL, headless): it plays the demo
-// level, presents frames, and ends cleanly on SIGTERM, which SDL turns into
-// a quit event.
-TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
-  const fs::path log = dir_ / "output.txt";
+// The game on its real backend (SDL, OpenGL and OpenAL, headless): it plays
+// the demo level, presents frames, and ends cleanly on SIGTERM, which SDL
+// turns into a quit event. `alsoftDrivers` chooses OpenAL's output.
+std::string RunOnTheRealBackend(const std::string& bin, const fs::path& dir, const char* alsoftDrivers) {
+  const fs::path log = dir / "output.txt";
   pid_t game = fork();
-  ASSERT_GE(game, 0);
+  if (game < 0) return "fork failed";
   if (game == 0) {
-    if (chdir(dir_.c_str()) != 0) _exit(99);
+    if (chdir(dir.c_str()) != 0) _exit(99);
     unsetenv("KVX_PLATFORM");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_DRIVERS", alsoftDrivers, 1);
     setenv("KVX_NO_MESSAGEBOX", "1", 1);
     FILE* out = std::freopen(log.c_str(), "w", stderr);
     if (!out || dup2(fileno(stderr), 1) < 0) _exit(97);
-    execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
+    execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
     _exit(98);
   }
   // Wait for the first frame of the level (or for the game to end early).
@@ -144,13 +144,46 @@ TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
     kill(game, SIGTERM);
     waitpid(game, &status, 0);
   }
-  const std::string output = ReadFile(log);
-  ASSERT_FALSE(ended) << "the game ended by itself:\n" << output;
-  ASSERT_TRUE(WIFEXITED(status)) << output;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  std::string output = ReadFile(log);
+  if (ended) output += "\n[the game ended by itself]";
+  if (!WIFEXITED(status)) output += "\n[no normal exit]";
+  else output += "\n[exit " + std::to_string(WEXITSTATUS(status)) + "]";
+  return output;
+}
+
+TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
+  const std::string output = RunOnTheRealBackend(bin_, dir_, "null");
+  EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[the game ended by itself]"), std::string::npos) << output;
   EXPECT_NE(output.find("Level 25 loaded: "), std::string::npos) << output;
   EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
   EXPECT_GE(PresentedFrames(output), 1) << output;
+  EXPECT_EQ(output.find("No sound device"), std::string::npos) << output;
+}
+
+// With no audio output OpenAL opens no device: the game runs without sound.
+TEST_F(GameEndToEnd, RunsSilentWithoutAnAudioDevice) {
+  const std::string output = RunOnTheRealBackend(bin_, dir_, "no-such-driver");
+  EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[the game ended by itself]"), std::string::npos) << output;
+  EXPECT_NE(output.find("No sound device: the game runs without sound"), std::string::npos) << output;
+  EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
+}
+
+// The fake mixer's call log: the logo screen's two jingles come from the
+// demo's "Sound" archive and play in 2D.
+TEST_F(GameEndToEnd, PlaysTheLogoJinglesFromTheSoundArchive) {
+  const fs::path log = dir_ / "sound.log";
+  RunResult r = Kvx("KVX_FAKE_SOUND_LOG='" + log.string() + "' KVX_FAKE_SCRIPT='frame=30 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string calls = ReadFile(log);
+  const size_t trevix = calls.find("Play 0 datas/sound/menus/Trevix.wav count=1");
+  const size_t speaker = calls.find("Play 1 datas/sound/menus/Speaker_0102.wav count=1");
+  EXPECT_NE(trevix, std::string::npos) << calls;
+  EXPECT_NE(speaker, std::string::npos) << calls;
+  EXPECT_LT(trevix, speaker);
+  EXPECT_NE(calls.find("SetPolarPosition 0 0 0 0"), std::string::npos) << calls;
+  EXPECT_NE(calls.rfind("CloseSession"), std::string::npos) << calls;  // shut down at exit
 }
 
 TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {

@@ -47,7 +47,7 @@ TEST_F(GameStartupTest, LoadsInOrderAndStartsTheLogoMovie) {
   for (int i = 0; i < kGameManagerCount; ++i) EXPECT_TRUE(GameManagerExists(i)) << i;
   EXPECT_EQ(GameOptionFlags, kOptionSceneDrawing | kOptionLightingHigh | kOptionSlowMotion);
   EXPECT_TRUE(MoviePlaybackTask.active);
-  EXPECT_TRUE(GameSoundManager.open());
+  EXPECT_TRUE(GameSoundManager.active());
   EXPECT_FALSE(platform::fake::CursorShown());
 }
 
