@@ -2,13 +2,12 @@
 // load of row 0 finds its model, animation groups and attack.
 #include "characters/action_table.h"
 #include "characters/perso.h"
-#include "characters/perso_services.h"
+#include "characters/perso_record.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
-#include "resources/level/perso_loader.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +31,12 @@ TEST(DemoHero, CorvanLoadsWithAnimationsAndAStickAttack) {
   PersoLibraryInstance = &library;
   ResetAllPersoRows();
   HeroState.Init();
-  SetPersoDefinitionLoader(LoadPersoDefinition);
 
   LoadPerso(0, "Corvan", "Corvan");
   const Perso& hero = PersoTable[0];
   EXPECT_NE(hero.modelSlot, -1);
-  ASSERT_NE(hero.skeleton, nullptr);
-  EXPECT_EQ(hero.skeleton->nodes.size(), 3u);
-  EXPECT_NE(hero.torsoFrame, nullptr);
+  EXPECT_EQ(hero.model.nodes.size(), 3u);
+  EXPECT_NE(hero.bodyNodes[kBodyNodeTorso], nullptr);
   EXPECT_NE(hero.envMaterial, nullptr);
   EXPECT_EQ(hero.faceCount, 12);
   for (int action : {A_STAT, A_WALK, A_RUN, A_SHOOT}) EXPECT_NE(hero.animHandles[0][action], -1) << action;
@@ -50,10 +47,9 @@ TEST(DemoHero, CorvanLoadsWithAnimationsAndAStickAttack) {
   EXPECT_NE(hero.attacks[0].frame, nullptr);
   EXPECT_GT(hero.attacks[0].reach, 0.0f);
   EXPECT_NE(hero.flags & kPersoFlagHasStickAttack, 0);
-  EXPECT_NE(HeroState.quaternionsShoot[0][3], 1.0f);  // the shoot pose turns the torso
+  EXPECT_NE(HeroState.torsoRestShooting[0].w, 1.0f);  // the shoot pose turns the torso
 
-  SetPersoDefinitionLoader(nullptr);
-  ReleasePersoResources(0);
+  RemovePerso(0);
   ResetAllPersoRows();
   library.Clear();
   PersoLibraryInstance = nullptr;
