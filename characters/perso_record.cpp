@@ -108,7 +108,6 @@ void ResetPersoRecord(int row) {
   p.deadBodyTime = 6.0f;
   p.doorBits = 0;
   p.finishingTarget = -1;
-  p.surroundNotice = 1;
   p.viewDistance = 800.0f;
   p.fieldOfView = 2000;
   std::fill(std::begin(p.faceStates), std::end(p.faceStates), uint8_t(1));

@@ -22,10 +22,12 @@ void ReadPersoFrames(int row, GenFile& file);
 // The AI's working values (also the first step of a load).
 void ResetPersoAiValues(int row);
 // The reset values of the record, the zone code "XX", the placement frame
-// turned back to identity.
+// turned back to identity. What the model and the type binding gave the row
+// stays.
 void ResetPersoRecord(int row);
+// Start-up: every row as built (any type binding given back), then reset.
 void ResetAllPersoRows();
-// The hero record's reset values (rows with the player bit only).
+// The hero record's reset values (row 0, or a row with the player bit).
 void ClearHeroState(int row);
 // Clears the hero's eyebrow, left-arm and leg node pointers.
 void ClearHeroNodePointers();

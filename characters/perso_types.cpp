@@ -52,7 +52,8 @@ void PersoType::ReadPersoDefs(GenFile& file) {
     auto entry = std::make_unique<PersoTypeEntry>();
     entry->name = UpperCasedAscii(file.GetString("Name", "Default"));
     entry->numPerso = file.GetInt("Numperso", -1);
-    if (FindByName(entry->name)) DebugStream << kPersoDefsPath << "<>::Error Perso already exit :" << entry->name << '\n';
+    if (FindByName(entry->name))
+      DebugStream << kPersoDefsPath << "<>::Error Perso already exit :" << entry->name << '\n';
     if (FindByNumber(entry->numPerso))
       DebugStream << kPersoDefsPath << "<>::Error PersoNumber " << entry->numPerso << " is already used\n";
     PersoTypeEntry& e = *entry;

@@ -62,8 +62,10 @@ void CollidePerso(int row) {
     FollowPersoFloor(row);
 
   if (row == HeroRow) UpdateHeroAimChains();
-  if (p.footImpact != nullptr && p.footstepsEnabled && p.bodyNodes[kBodyNodeLeftFoot] != nullptr && p.bodyNodes[kBodyNodeRightFoot] != nullptr)
-    RunFootEffects(p.footImpact, p.bodyNodes[kBodyNodeLeftFoot], p.bodyNodes[kBodyNodeRightFoot]);
+  Frame* leftFoot = p.bodyNodes[kBodyNodeLeftFoot];
+  Frame* rightFoot = p.bodyNodes[kBodyNodeRightFoot];
+  if (p.footImpact != nullptr && p.footstepsEnabled && leftFoot != nullptr && rightFoot != nullptr)
+    RunFootEffects(p.footImpact, leftFoot, rightFoot);
   GetWorldPosition(&p.position, root);
   // Computer-controlled characters in a moving action feel for walls ahead.
   if (row != HeroRow && (ActionKind(p.stateCode) & kActionMoves)) SteerPersoFromWalls(row);
