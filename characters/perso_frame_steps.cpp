@@ -11,7 +11,6 @@ void GereANimPerso() {}
 void UpdateHeroAim() {}
 void GereHeadPerso() {}
 void GereOrientedAnimActionAllPersos() {}
-void CheckSpeakingPerso() {}
 void GereAnimInfo() {}
 void IncAnimPerso() {}
 void GereAllTraject() {}

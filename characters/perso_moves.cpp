@@ -32,9 +32,8 @@ struct TurnFrames {
 };
 
 TurnFrames FramesOf(Perso& p) {
-  if (p.skeleton && !p.skeleton->nodes.empty() && p.skeleton->nodes[0])
-    return {&p.skeleton->frame, &p.frame, &p.skeleton->nodes[0]->frame};
-  return {&p.frame, p.frame.parent, nullptr};
+  if (!p.model.nodes.empty() && p.model.nodes[0]) return {&p.model.frame, &p.placement, &p.model.nodes[0]->frame};
+  return {&p.placement, p.placement.parent, nullptr};
 }
 
 // Places the body frame so that the pivot stays put while the frame turns
@@ -60,8 +59,8 @@ void TurnAboutPivot(Perso& p, const Quaternion& r, bool set) {
 // The previous heading word takes the yaw bits (12..23) of the heading
 // word, which then takes `yaw`.
 void StoreYaw(Perso& p, int32_t yaw) {
-  p.headingWords[1] = (p.headingWords[1] & ~kHeadingYawMask) | (p.headingWords[0] & kHeadingYawMask);
-  p.headingWords[0] = (p.headingWords[0] & ~kHeadingYawMask) | ((yaw & 0xFFF) << 12);
+  p.previousHeadingWord = (p.previousHeadingWord & ~kHeadingYawMask) | (p.headingWord & kHeadingYawMask);
+  p.headingWord = (p.headingWord & ~kHeadingYawMask) | (uint32_t(yaw & 0xFFF) << 12);
 }
 
 void MarkHeroMove(int row) {
@@ -104,21 +103,6 @@ void SetPersoHeading(int row, int heading) {
   TurnAboutPivot(p, QuatFromAxisAngle(kUp, angle), true);
   p.heading = angle;
   StoreYaw(p, heading);
-}
-
-void SetPersoPosition(int row, const Vec3& position) {
-  if (!ValidRow(row)) return;
-  Perso& p = PersoTable[row];
-  if (p.skeleton) {
-    FrameSetPosition(&p.skeleton->frame, WorldFrame(), position);
-    if (!p.skeleton->nodes.empty() && p.skeleton->nodes[0])
-      FrameSetPosition(&p.skeleton->nodes[0]->frame, WorldFrame(), position);
-  }
-  p.previousRootPosition = position;
-  p.position = position;
-  p.headingWords[1] = (p.headingWords[1] & ~kHeadingYawMask) | (p.headingWords[0] & kHeadingYawMask);
-  p.flags |= kPersoFlagLanded;
-  FrameSetPosition(&p.frame, WorldFrame(), position);
 }
 
 void SetPersoStanding(int row, int standing) {

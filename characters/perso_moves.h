@@ -17,8 +17,6 @@ struct PersoStrafeMove {
   float speed = 0.0f;
 };
 extern PersoStrafeMove PersoStrafeMoves[];
-constexpr int kPersoFlagStrafeMove = 0x800000;
-constexpr int kPersoFlagLying = 0x80;
 
 // Turns the character about the vertical axis through its pivot (the first
 // node of its skeleton; the placement frame's origin without one) and adds
@@ -30,8 +28,6 @@ void TurnPersoLeft(int row, int noAnimation);
 void TurnPersoRight(int row, int noAnimation);
 // Sets the heading, in 4096ths of a turn, keeping the pivot in place.
 void SetPersoHeading(int row, int heading);
-// Moves the character to a world position without any collision.
-void SetPersoPosition(int row, const Vec3& position);
 // 1 clears the lying flag; 0 clears 0x70 and sets it.
 void SetPersoStanding(int row, int standing);
 

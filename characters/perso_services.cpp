@@ -8,36 +8,11 @@
 
 #include <algorithm>
 
-PersoTypeList* PersoType = nullptr;
-PersoFlagDefList* PersoFlagDefs = nullptr;
 CharacterPointMap* CharacterPointMapInstance = nullptr;
-
-Perso* HeroPerso = nullptr;
-Perso* ControlledPerso = nullptr;
-int HeroRow = 0;
-HeroStateRecord* HeroStatePointer = nullptr;
-HeroStateRecord* ControlledHeroStatePointer = nullptr;
 
 int HeroArmAimWords[2] = {0, 0};
 int HeroMoveActionWord = 0;
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
-
-void ResetAllPersoRows() {
-  for (Perso& p : PersoTable) p = Perso();
-}
-
-void ClearHeroState(int) { HeroState.Init(); }
-
-void ResetPersoRecord(int row) {
-  if (row >= 0 && row < kPersoCount) PersoTable[row] = Perso();
-}
-
-// The floor probe comes with the character collision.
-void PlacePerso(int row, const Vec3& position) {
-  if (row < 0 || row >= kPersoCount) return;
-  PersoTable[row].position = position;
-  FrameSetPosition(&PersoTable[row].frame, WorldFrame(), position);
-}
 
 void ResetPersoAction(int row) {
   if (row < 0 || row >= kPersoCount) return;
@@ -70,21 +45,16 @@ int IsPersoEnemy(int a, int b) {
   return PersoRowRelations[a][b] == 2 ? 1 : 0;
 }
 
-int IsPersoPresent(const Perso* record) {
-  return record->life != 0 && (record->flags & kPersoFlagRemoved) == 0;
-}
-
 // No voices are loaded yet.
 void SayRandomHeroLine(int, int) {}
 
-// Positions are not checked against the level yet.
-int CheckPersoPosValid(int) { return 1; }
+void StopPersoTrajects(int) {}
 
 void StartPersoFall(int row, int) {
   if (row < 0 || row >= kPersoCount) return;
   Perso& p = PersoTable[row];
   p.flags |= kPersoFlagFalling;
-  p.fallStart = p.rootPosition;
+  p.fallVector = p.position;
 }
 
 // A request is refused while the running action has a higher priority; the
@@ -113,22 +83,3 @@ Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion&)
 void UpdateHeroAimChains() {}
 void ApplyHeroArmAim() {}
 void ApplyHeroAimRotations() {}
-
-// The definition files are read by the characters subsystem.
-void LoadPersoFlagDefs() {}
-void LoadPersoDefs() {}
-
-namespace {
-PersoDefinitionLoader DefinitionLoader = nullptr;
-}  // namespace
-
-void SetPersoDefinitionLoader(PersoDefinitionLoader loader) { DefinitionLoader = loader; }
-
-// Names the row, then lets the installed loader read its definition file.
-// The other keys of the file come with the characters subsystem.
-void LoadPerso(int row, const char* definitionName, const char* instanceName) {
-  if (row < 0 || row >= kPersoCount) return;
-  PersoTable[row].definitionName = definitionName;
-  PersoTable[row].instanceName = instanceName;
-  if (DefinitionLoader) DefinitionLoader(row);
-}

@@ -1,5 +1,5 @@
-// Questions the hero controls and the close combat ask about a character:
-// is it shooting, is it standing, which perception entry is its target, and
+// Questions the AI, the hero controls and the close combat ask about a
+// character: is it shooting, standing or walking, which perception entry is its target, and
 // which of its attacks fits a distance.
 #pragma once
 
@@ -10,6 +10,8 @@ struct Perso;
 int TestPersoStateSet1(const Perso* record);
 // 1 when the character stands (action 0, 78 or 79), else 0.
 int TestPersoStateSet2(const Perso* record);
+// 1 when the character walks (action 1 or 71), else 0.
+int TestPersoStateSet3(const Perso* record);
 // The index of the perception entry of `row` when that character is seen,
 // else -1.
 int FindSeenEntry(const Perso* record, int row);

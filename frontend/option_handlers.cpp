@@ -1,5 +1,6 @@
 // The option handlers: the lighting, slow-motion and mouse-invert options
-// set their bits of GameOptionFlags and store 1 or 0 back into the setting.
+// set their bits of GameOptionFlags and store 1 or 0 back into the setting;
+// the parental-lock level is applied from the stored setting.
 #include "frontend/option_handlers.h"
 
 #include "shell/config_file.h"
@@ -31,8 +32,10 @@ void SetMouseInvert(MenuItem*, int value) {
   ConfigSettings.mouseInv = value != 0 ? 1 : 0;
 }
 
+// Index 0 and 1 lower the parental-lock level to 1 and 2; any other is 3.
+void SetParentalLevel(MenuItem*, int value) { ParentalLevel = value == 0 ? 1 : value == 1 ? 2 : 3; }
+
 // The menu items these show come with the front end; the settings already
 // hold the values.
-void SetParentalLevel(MenuItem*, int) {}
 void SetLaserDrawing(MenuItem*, int) {}
 void SetPointerDrawing(MenuItem*, int) {}

@@ -1,8 +1,12 @@
 // The effect managers as start-up, level loads and the frame task use them.
-// No effect generator exists until the effects subsystem is built, so there
-// is nothing to create, run or free yet.
+// Of the effect kinds only the managers of the body and foot hit tables
+// exist yet; no emitter or effect list is ever created, so there is nothing
+// to run or draw.
 #include "fx/fx_managers.h"
 
+#include "fx/hit_tables.h"
+
+#include <cstring>
 #include <memory>
 
 FXListRegistry* FXListRegistryInstance = nullptr;
@@ -12,9 +16,49 @@ FxReplayList* FxReplayListInstance = nullptr;
 
 void ARayManager::Compute(float) {}
 
-// No manager is ever created before the effects subsystem comes.
+FXGenManager* GenManagerListRecord::FindManager(const char* managerName) const {
+  if (!managerName) return nullptr;
+  for (FXGenManager* m = first; m; m = m->next)
+    if (m->name == managerName) return m;
+  return nullptr;
+}
+
+void GenManagerListRecord::AddManager(FXGenManager* manager) {
+  manager->next = first;
+  first = manager;
+  ++count;
+}
+
+FXList* FXListRegistry::FindList(const char*) { return nullptr; }
+void FXListRegistry::DetachModelAll(CompiledMesh*, float) {}
+
+void SetModelEmittersLife(CompiledMesh* model, float seconds) {
+  if (!GenManagerList || !model) return;
+  for (FXEmitter* e = GenManagerList->firstEmitter; e; e = e->next)
+    if (e->GetAttachedModel() == model) e->SetLife(seconds);
+}
+
+namespace {
+
+// Hands every emitter to its owner or deletes it.
+void FreeEmitters(GenManagerListRecord* list) {
+  while (list->firstEmitter) {
+    FXEmitter* next = list->firstEmitter->next;
+    delete list->firstEmitter;
+    list->firstEmitter = next;
+  }
+  list->emitterCount = 0;
+}
+
+}  // namespace
+
 void ReleaseGenManagerList(GenManagerListRecord* list) {
-  list->first = nullptr;
+  FreeEmitters(list);
+  while (list->first) {
+    FXGenManager* next = list->first->next;
+    delete list->first;
+    list->first = next;
+  }
   list->count = 0;
 }
 
@@ -39,7 +83,17 @@ std::vector<std::string> RequestedSequenceNames() {
   return names;
 }
 
-void InitAllGenManagers() {}
-void CreateFXLists(int) {}
-void FreeAllGenManagers() {}
-void ExitFXSystem() {}
+// In the order of the full set of kinds, each linked in front.
+void InitAllGenManagers() {
+  if (!GenManagerList) return;
+  GenManagerList->AddManager(new FootHitWallGenManager);
+  GenManagerList->AddManager(new BulletHitBodyGenManager);
+}
+
+void CreateFXLists(int) { FreeAllGenManagers(); }
+
+void FreeAllGenManagers() {
+  if (GenManagerList) FreeEmitters(GenManagerList);
+}
+
+void ExitFXSystem() { FreeAllGenManagers(); }

@@ -1,22 +1,37 @@
-// What the shell asks of the effects framework: the effect managers that
-// live for the whole run, the per-level effect lists and the action-ray
-// step of the frame.
+// What the rest of the game asks of the effects framework: the effect
+// managers that live for the whole run (found by name), the live emitters
+// they chain, the per-level effect lists and the action-ray step of the
+// frame.
 #pragma once
+
+#include "fx/fx_framework.h"
 
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-class FXGenManager;
-// The list of effect generator managers: the first of a linked list of
-// managers and their count.
+// The list of effect generator managers (newest first) and the chain of
+// live emitters.
 struct GenManagerListRecord {
   FXGenManager* first = nullptr;
   int32_t count = 0;
+  FXEmitter* firstEmitter = nullptr;
+  int32_t emitterCount = 0;
+
+  // The manager whose name equals `managerName` exactly; null when none.
+  FXGenManager* FindManager(const char* managerName) const;
+  // Links the manager in front and counts it.
+  void AddManager(FXGenManager* manager);
 };
+// The registry of the level's effect lists. No list kind exists yet, so it
+// holds none and every broadcast has nobody to tell.
 struct FXListRegistry {
   int count = 0;
+  // The list of that name; none while no list exists.
+  FXList* FindList(const char* listName);
+  // Releases every live instance that follows the model.
+  void DetachModelAll(CompiledMesh* model, float fadeSeconds);
 };
 class ARayManager {
  public:
@@ -32,7 +47,10 @@ extern GenManagerListRecord* GenManagerList;
 extern ARayManager* ARayManagerInstance;
 extern FxReplayList* FxReplayListInstance;
 
+// Deletes every emitter and manager of the list.
 void ReleaseGenManagerList(GenManagerListRecord* list);
+// Sets the life of every live emitter attached to the model.
+void SetModelEmittersLife(CompiledMesh* model, float seconds);
 
 // An effect sequence of the manager "SequenceAPGenManager". Until the
 // effect generators exist it is only a name.
@@ -50,8 +68,10 @@ SequenceAPGenerator* FindSequenceAPGenerator(const char* name);
 // The names requested so far, in the order first asked (tests).
 std::vector<std::string> RequestedSequenceNames();
 
-// Creates the effect generator managers into GenManagerList.
+// Creates the effect generator managers into GenManagerList: the foot and
+// body hit tables' managers (the other kinds come with the effects).
 void InitAllGenManagers();
 void CreateFXLists(int level);
+// Frees every live emitter; the managers and their tables stay.
 void FreeAllGenManagers();
 void ExitFXSystem();

@@ -24,7 +24,3 @@ class WeaponInterface : public HudInterface {
  private:
   int selectedWeapon_ = -1;
 };
-
-// The interfaces InterfaceRegistry::Find searches; not owned.
-void RegisterHudInterface(HudInterface* hud);
-void UnregisterHudInterface(HudInterface* hud);

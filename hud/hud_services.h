@@ -3,13 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class HudInterface;
 
 struct HudFontList {
   int count = 0;
 };
+// The level's HUD interfaces by name; the registry owns what is added.
 struct InterfaceRegistry {
+  InterfaceRegistry() = default;
+  InterfaceRegistry(const InterfaceRegistry&) = delete;
+  InterfaceRegistry& operator=(const InterfaceRegistry&) = delete;
+  ~InterfaceRegistry() { RemoveAll(); }
+
   // Non-zero while an interface has the focus.
   int32_t focus = 0;
   // While an interface has the focus, key events go to it. No interface
@@ -19,8 +26,15 @@ struct InterfaceRegistry {
   void OpenAll();
   // Called every frame while an interface has the focus.
   void CheckClose();
-  // The registered interface of that name (exact), null when none.
+  // Links the interface in front; the registry deletes it when removed.
+  void Add(HudInterface* hud);
+  // The first interface from the front of that name (exact), null when none.
   HudInterface* Find(const char* name);
+  // Deletes the first interface of that name; nothing when none.
+  void Remove(const char* name);
+  void RemoveAll();
+
+  std::vector<HudInterface*> interfaces;  // front first
 };
 
 // Created by the game's managers.

@@ -55,6 +55,11 @@ bool TextManager::ShowTextAt(int id, int, int) {
   return false;
 }
 
+int TextManager::ShowSpeech(int id, int placementX, int placementY, int, int) {
+  ShowTextAt(id, placementX, placementY);
+  return 0;
+}
+
 void TextManager::HideAll() {
   for (int& s : slots_) s = 0;
 }

@@ -26,6 +26,10 @@ class TextManager {
   // Shows a text in a free slot; false when every slot is taken.
   bool ShowText(int id);
   bool ShowTextAt(int id, int placementX, int placementY);
+  // A character's speech: the text at the placement and its voice line at
+  // the character, whose speech time becomes the voice's length + 1 s. 1
+  // when a voice line played; with no text database loaded there is none.
+  int ShowSpeech(int id, int placementX, int placementY, int row, int voiceArgument);
   void HideAll();
   // The id a slot shows, 0 when free.
   int SlotText(int slot) const { return slots_[slot]; }

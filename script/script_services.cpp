@@ -24,8 +24,13 @@ int MenuReturnValue = 0;
 int KeyWaitFlag = 0;
 std::string ZoneFilePaths[2];
 std::vector<std::string> TrajectIndexList;
+std::vector<std::string> GenIndexList;
+std::vector<std::string> CharacterIndexList;
+std::vector<std::string> ZoneIndexList;
+std::vector<std::string> RoomIndexList;
 
 void GereAllScript() {}
+void StopPersoScripts(int) {}
 
 void ChangeLevel() {
   CurrentLevel = static_cast<uint8_t>(RequestedLevel);

@@ -14,8 +14,16 @@ extern int MenuReturnValue;
 // While set, Escape releases the waiting scripts instead of opening the menus.
 extern int KeyWaitFlag;
 extern std::string ZoneFilePaths[2];
-// The level's trajectory names (its TrajectIndex.lst), read with its scripts.
+// The level's index lists read with its scripts: trajectory names
+// (TrajectIndex.lst), GEN definition names (GenIndex.lst), character
+// instance names (CharacterIndex.lst), zone names (ZoneIndex.lst) and
+// two-letter room codes (RoomIndex.lst). The scripts name entries by
+// position. Until the script files are read, only tests fill them.
 extern std::vector<std::string> TrajectIndexList;
+extern std::vector<std::string> GenIndexList;
+extern std::vector<std::string> CharacterIndexList;
+extern std::vector<std::string> ZoneIndexList;
+extern std::vector<std::string> RoomIndexList;
 
 // 10 records of 248 bytes; entity kind 8 of the position lookups.
 struct ScriptEntityRecord {
@@ -31,6 +39,9 @@ constexpr int kGameVarCount = 128;
 extern int32_t GameVars[kGameVarCount];
 
 void GereAllScript();
+// Clears the script slot a removed character owned; no script slot exists
+// until the script machine is built.
+void StopPersoScripts(int row);
 void ChangeLevel();
 void InitLevelScripts(int level);
 void ReleaseKeyWaitScripts();

@@ -7,6 +7,7 @@
 ConfigSettingsRecord ConfigSettings;
 bool VideosHeaderFlag = false;
 uint32_t GameOptionFlags = 0;
+int32_t ParentalLevel = 3;
 
 namespace {
 constexpr const char* kGameTitleLine = "| Configuration File for Quellmire|";

@@ -12,6 +12,9 @@ extern ConfigSettingsRecord ConfigSettings;
 extern bool VideosHeaderFlag;
 // Option bits of the run (not stored in Config.ini).
 extern uint32_t GameOptionFlags;
+// The parental-lock level 1..3 (3 unless the lock setting lowers it); level
+// 1 takes the blood out of the body hits, level 2 makes it blue.
+extern int32_t ParentalLevel;
 
 constexpr uint32_t kOptionLightingHigh = 0x2;
 constexpr uint32_t kOptionLightingLow = 0x4;

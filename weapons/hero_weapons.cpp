@@ -55,7 +55,7 @@ void ReloadHeroWeapon() {
 void PlayReloadSound() {}
 
 int FindNextUsableWeapon() {
-  const int remembered = HeroPerso ? HeroPerso->rememberedWeapon : -1;
+  const int remembered = HeroPerso ? HeroPerso->defaultWeapon : -1;
   for (int weapon : kWeaponCycleOrder) {
     if (weapon == remembered || !IsWeaponInInventory(weapon)) continue;
     if (GetLoadedRounds(weapon) > 0 || (Difficulty == 0 && GetWeaponAmmo(weapon) > 0)) return weapon;

@@ -5,6 +5,7 @@
 #include "weapons/world_objects.h"
 
 #include "characters/perso.h"
+#include "characters/perso_services.h"
 #include "resources/level/obj_anims.h"
 
 #include <algorithm>
@@ -17,9 +18,6 @@ Projectile ProjectilePool[kProjectileCount];
 static_assert(std::size(PickupTable) == 50);
 static_assert(std::size(ProjectilePool) == 100);
 Vec3 DoorRayPoint{0.0f, 0.0f, 0.0f};
-DefList* BulletDefList = nullptr;
-DefList* MaterialDefList = nullptr;
-WallDefListRecord* WallDefList = nullptr;
 SniperControlSlotRecord* SniperControlSlot = nullptr;
 
 int DisplayedPickupIndex = -1;
@@ -29,25 +27,6 @@ int BoxesDirty = 0;
 int DeadPersoRemovalState = 0;
 float DamageFactorFirst = 1.0f;
 float DamageFactorSecond = 1.0f;
-
-void DefListFreeAll(DefList* list) {
-  DefListNode* n = list->head;
-  while (n) {
-    DefListNode* next = n->next;
-    std::free(n->name);
-    delete n;
-    n = next;
-  }
-  list->head = nullptr;
-  list->count = 0;
-}
-
-int FindDefNumberByName(const DefList* list, const char* name) {
-  int i = 0;
-  for (const DefListNode* n = list->head; n; n = n->next, ++i)
-    if (n->name && std::strcmp(n->name, name) == 0) return i;
-  return -1;
-}
 
 // The factors per difficulty come with the weapons subsystem; both stay 1.0.
 void SetDifficultyDamageScale(int) {}
@@ -65,6 +44,36 @@ void DamageCharacter(int row, int points) {
   p.life -= points;
   if (p.life <= 1) p.life = 1;
 }
+
+namespace {
+// Actions in which a killed character is already falling or reeling.
+bool InImpactOrDeath(int action) {
+  return (action >= 7 && action <= 9) || (action >= 21 && action <= 31) || action == 37;
+}
+constexpr int kActionDeading = 8;
+}  // namespace
+
+void KillCharacter(int row) {
+  if (row < 0 || row >= kPersoCount) return;
+  Perso& p = PersoTable[row];
+  p.life = 1;
+  if (!InImpactOrDeath(p.stateCode)) StartPersoAction(row, kActionDeading, 1.0f);
+  p.flags |= kPersoFlagDead;
+}
+
+void InitBodyPartLife(int row, int lifePoints) {
+  if (row < 0 || row >= kPersoCount) return;
+  int32_t* part = PersoTable[row].bodyPartLife;
+  std::fill(part, part + kBodyPartLifeCount, 0);
+  const int32_t l = lifePoints;
+  part[0] = l / 5 + 1;
+  for (int i : {1, 4}) part[i] = l / 50 + 1;
+  for (int i : {2, 5, 9, 10, 11, 18}) part[i] = l / 25 + 1;
+  for (int i : {3, 6, 19}) part[i] = l / 10 + 1;
+  for (int i : {7, 8}) part[i] = l / 7 + 1;
+}
+
+void ReleaseStuckProjectiles(int, int) {}
 
 int SpawnPickup(int item, int quantity, const Vec3& position) {
   for (int i = 0; i < kPickupCount; ++i) {
@@ -98,9 +107,6 @@ void SetObjAnimation(int row, int animation, int mode) {
   state[3] = mode;
 }
 
-void LoadMaterialDefs() {}
-void LoadBulletDefs() {}
-void LoadWallDefs() {}
 void ClearFlaggedObjectNames() {}
 void InitObjActions() {}
 

@@ -1,6 +1,5 @@
 // What the shell asks of weapons, projectiles and world objects: damage and
-// healing, pickups, projectiles, the definition lists loaded at start-up and
-// the per-frame steps.
+// healing, pickups, projectiles and the per-frame steps.
 #pragma once
 
 #include "math/vec.h"
@@ -39,28 +38,6 @@ extern int BoxesDirty;
 // The state of the removal of dead characters.
 extern int DeadPersoRemovalState;
 
-// A singly linked list of named definitions.
-struct DefListNode {
-  char* name;
-  void* data;
-  DefListNode* next;
-};
-struct DefList {
-  DefListNode* head = nullptr;
-  int count = 0;
-};
-void DefListFreeAll(DefList* list);
-int FindDefNumberByName(const DefList* list, const char* name);
-
-struct WallDefListRecord {
-  int count = 0;
-};
-// The bullet kinds, material and wall definitions loaded at start-up
-// (created by the game's managers).
-extern DefList* BulletDefList;
-extern DefList* MaterialDefList;
-extern WallDefListRecord* WallDefList;
-
 // The sniper scope control held for the scripts.
 class SniperControl {
  public:
@@ -86,6 +63,15 @@ extern float DamageFactorSecond;
 
 void HealCharacter(int row, int points);
 void DamageCharacter(int row, int points);
+// Life 1 and the dead flag; the dying action unless the character is in an
+// impact, dying or falling action. Its effects and the hero's death come
+// with the damage code.
+void KillCharacter(int row);
+// The 24 body-part lives from the character's life points.
+void InitBodyPartLife(int row, int lifePoints);
+// Releases the projectiles resting in an object (kind 1) or a character
+// (kind 2); no projectile rests anywhere until the projectiles are built.
+void ReleaseStuckProjectiles(int kind, int index);
 
 // Places an item in a free pickup slot; the slot, -1 when none is free.
 int SpawnPickup(int item, int quantity, const Vec3& position);
@@ -96,9 +82,6 @@ void ResetPickups();
 // `mode`.
 void SetObjAnimation(int row, int animation, int mode);
 
-void LoadMaterialDefs();
-void LoadBulletDefs();
-void LoadWallDefs();
 void ClearFlaggedObjectNames();
 void InitObjActions();
 

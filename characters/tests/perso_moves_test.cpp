@@ -1,6 +1,7 @@
 // Turning about the pivot bone, setting the heading, the side test and the
 // priority rule of action requests.
 #include "characters/perso_moves.h"
+#include "characters/perso_placement.h"
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
@@ -30,10 +31,11 @@ void ExpectNear(const Vec3& v, float x, float y, float z) {
 }
 
 TEST_F(PersoMovesTest, TurningKeepsThePivotBoneInPlace) {
-  MeshObject skeleton;
-  skeleton.nodes.push_back(std::make_unique<MeshNode>(&skeleton.frame, Vec3{10, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
   Perso& p = PersoTable[3];
-  p.skeleton = &skeleton;
+  MeshObject& skeleton = p.model;
+  FrameAssign(&skeleton.frame, *WorldFrame());
+  FrameSetPosition(&p.placement, WorldFrame(), Vec3{0, 0, 0});
+  skeleton.nodes.push_back(std::make_unique<MeshNode>(&skeleton.frame, Vec3{10, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
   TurnPerso(3, kPi / 2.0f);
   Vec3 pivot, body;
   GetWorldPosition(&pivot, &skeleton.nodes[0]->frame);
@@ -42,8 +44,8 @@ TEST_F(PersoMovesTest, TurningKeepsThePivotBoneInPlace) {
   ExpectNear(body, 10, 0, 10);  // the body frame moved round the pivot
   ExpectNear(LastTurnPivotOffset, -10, 0, 0);
   EXPECT_FLOAT_EQ(p.heading, kPi / 2.0f);
-  EXPECT_EQ((p.headingWords[0] >> 12) & 0xFFF, 1024);
-  p.skeleton = nullptr;
+  EXPECT_EQ((p.headingWord >> 12) & 0xFFF, 1024);
+  skeleton.nodes.clear();
 }
 
 TEST_F(PersoMovesTest, TurnRateIsFrameTimeOverTurnTime) {
@@ -55,7 +57,7 @@ TEST_F(PersoMovesTest, TurnRateIsFrameTimeOverTurnTime) {
   TurnPersoLeft(2, 1);
   EXPECT_NEAR(PersoTable[2].heading, -0.1f, 1e-6f);
   // A negative heading wraps into the 12 yaw bits.
-  EXPECT_EQ((PersoTable[2].headingWords[0] >> 12) & 0xFFF, (-65) & 0xFFF);
+  EXPECT_EQ((PersoTable[2].headingWord >> 12) & 0xFFF, (-65) & 0xFFF);
 }
 
 TEST_F(PersoMovesTest, HeadingIsSetNotAdded) {
@@ -63,12 +65,12 @@ TEST_F(PersoMovesTest, HeadingIsSetNotAdded) {
   TurnPerso(1, 0.3f);
   SetPersoHeading(1, 1024);
   EXPECT_FLOAT_EQ(p.heading, kPi / 2.0f);
-  EXPECT_EQ((p.headingWords[0] >> 12) & 0xFFF, 1024);
+  EXPECT_EQ((p.headingWord >> 12) & 0xFFF, 1024);
   Quaternion q;
-  FrameGetOrientation(&q, &p.frame, WorldFrame());
+  FrameGetOrientation(&q, &p.placement, WorldFrame());
   EXPECT_NEAR(q.y, std::sin(kPi / 4.0f), 1e-5f);
   SetPersoHeading(1, 4096);  // a full turn is yaw 0
-  EXPECT_EQ((p.headingWords[0] >> 12) & 0xFFF, 0);
+  EXPECT_EQ((p.headingWord >> 12) & 0xFFF, 0);
 }
 
 TEST_F(PersoMovesTest, SideOfPointTellsLeftFromRight) {
@@ -104,12 +106,12 @@ TEST_F(PersoMovesTest, StandingFlagAndPosition) {
   EXPECT_EQ(p.flags, kPersoFlagLying);
   SetPersoStanding(5, 1);
   EXPECT_EQ(p.flags, 0);
-  p.headingWords[0] = 0x123456;
+  p.headingWord = 0x123456;
   SetPersoPosition(5, {1, 2, 3});
   ExpectNear(p.position, 1, 2, 3);
   Vec3 at;
-  ExpectNear(*FrameGetPosition(&at, &p.frame, WorldFrame()), 1, 2, 3);
-  EXPECT_EQ(p.headingWords[1] & 0xFFF000, 0x123000);
+  ExpectNear(*FrameGetPosition(&at, &p.placement, WorldFrame()), 1, 2, 3);
+  EXPECT_EQ(p.previousHeadingWord & 0xFFF000, 0x123000);
   EXPECT_TRUE(p.flags & kPersoFlagLanded);
 }
 

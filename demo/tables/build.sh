@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Demo step: the definition tables and trajectories. The GEN files go into
+# Demo step: the definition tables and trajectories. The GEN files (with
+# their Flag/ and SFX/ folders: hit flags, type lists, hit tables) go into
 # Datas/Gens.gtz, the models they name into Datas/objects.gtz (models/A_B.json
 # becomes A/B.DB), the global trajectories into Datas/Trajects.gtz and level
 # 25's own into Datas/Trajs25.gtz, the hero's model and animations
@@ -39,7 +40,7 @@ pack_trajectories() {
 
 start_from "$game/Datas/Gens.gtz" "$work/gens"
 mkdir -p "$work/gens/DATAS/GENs"
-cp "$here"/gens/*.GEN "$work/gens/DATAS/GENs/"
+cp -r "$here"/gens/. "$work/gens/DATAS/GENs/"
 "$kvxdata" archive pack "$work/gens" "$game/Datas/Gens.gtz"
 
 start_from "$game/Datas/objects.gtz" "$work/objects"

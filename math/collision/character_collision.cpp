@@ -14,14 +14,14 @@
 namespace {
 
 Frame* RootNode(Perso& p) {
-  if (p.skeleton == nullptr || p.skeleton->nodes.empty()) return nullptr;
-  return &p.skeleton->nodes.front()->frame;
+  if (p.model.nodes.empty()) return nullptr;
+  return &p.model.nodes.front()->frame;
 }
 
 bool IsResting(const Perso& p) {
-  return p.rootPosition.x == p.previousRootPosition.x && p.rootPosition.y == p.previousRootPosition.y &&
-         p.rootPosition.z == p.previousRootPosition.z && (p.flags & (kPersoFlagLanded | kPersoFlagsMoving)) == 0 &&
-         ((p.headingWords[0] ^ p.headingWords[1]) & kHeadingYawMask) == 0;
+  return p.position.x == p.previousPosition.x && p.position.y == p.previousPosition.y &&
+         p.position.z == p.previousPosition.z && (p.flags & (kPersoFlagLanded | kPersoFlagsMoving)) == 0 &&
+         ((p.headingWord ^ p.previousHeadingWord) & kHeadingYawMask) == 0;
 }
 
 void CollidePerso(int row) {
@@ -29,7 +29,7 @@ void CollidePerso(int row) {
   Frame* root = RootNode(p);
   if (root == nullptr) return;  // no skeleton bound: nothing to collide
   const float s = p.sizeFactor;
-  CheckPersoPosValid(row);
+  CheckPersoPosValid(&p);
   if (IsResting(p)) {
     p.collisionState = 3;
     return;
@@ -38,19 +38,19 @@ void CollidePerso(int row) {
   p.collisionState &= ~0x2;
   if (p.flags & kPersoFlagNoSweep) {
     ProbePersoZoneFirst(row);
-    p.previousRootPosition = p.rootPosition;
+    p.previousPosition = p.position;
     return;
   }
-  const float radius = s * p.collisionRadius;
+  const float radius = s * p.colRadius;
   if ((p.flags & kPersoFlagFreeSweep) && !(p.flags & kPersoFlagFalling))
-    SweepPersoSphere3D(&p.skeleton->frame, root, &p.previousRootPosition, radius, &p.axesFrame, 150.0f * s,
+    SweepPersoSphere3D(&p.model.frame, root, &p.previousPosition, radius, &p.placement, 150.0f * s,
                        75.0f * s, 80.0f * s);
   else
-    SweepPersoSphere(&p.skeleton->frame, root, &p.previousRootPosition, radius, &p.axesFrame, 150.0f * s,
+    SweepPersoSphere(&p.model.frame, root, &p.previousPosition, radius, &p.placement, 150.0f * s,
                      75.0f * s, 60.0f * s);
   Vec3 r;
   GetWorldPosition(&r, root);
-  FrameSetPosition(&p.axesFrame, WorldFrame(), r);
+  FrameSetPosition(&p.placement, WorldFrame(), r);
 
   if (p.flags & kPersoFlagFalling)
     FallPerso(row);
@@ -62,9 +62,11 @@ void CollidePerso(int row) {
     FollowPersoFloor(row);
 
   if (row == HeroRow) UpdateHeroAimChains();
-  if (p.footEffects != nullptr && p.footstepsEnabled && p.leftFoot != nullptr && p.rightFoot != nullptr)
-    RunFootEffects(p.footEffects, p.leftFoot, p.rightFoot);
-  GetWorldPosition(&p.rootPosition, root);
+  Frame* leftFoot = p.bodyNodes[kBodyNodeLeftFoot];
+  Frame* rightFoot = p.bodyNodes[kBodyNodeRightFoot];
+  if (p.footImpact != nullptr && p.footstepsEnabled && leftFoot != nullptr && rightFoot != nullptr)
+    RunFootEffects(p.footImpact, leftFoot, rightFoot);
+  GetWorldPosition(&p.position, root);
   // Computer-controlled characters in a moving action feel for walls ahead.
   if (row != HeroRow && (ActionKind(p.stateCode) & kActionMoves)) SteerPersoFromWalls(row);
 }

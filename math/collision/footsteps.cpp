@@ -1,8 +1,7 @@
 // The footstep probe and the per-foot effect rule.
 #include "math/collision/footsteps.h"
 
-#include "fx/foot_hit_wall_gen_manager.h"
-#include "math/collision/collision_walls.h"
+#include "fx/hit_tables.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
 #include "math/frame.h"
@@ -11,6 +10,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/frame_state.h"
+#include "weapons/def_lists.h"
 
 int FootHitMatches(const FootHitGenerator* generator, int action, int wall, int keyKind) {
   return generator->action == action && generator->key == wall && generator->keyKind == keyKind;
@@ -24,7 +24,7 @@ void UpdateFootEffect(FootEffectState* state, int action, int wall, int material
     const bool keep = record.lastGenerator != nullptr &&
                       FootHitMatches(record.lastGenerator, action, wall, 0) && record.timer >= 0.0f;
     if (!keep) {
-      FootHitGenerator* played = state->manager->GenerateHit(action, wall, material, spawn);
+      FootHitGenerator* played = FootHitWallGenManager::GenerateHit(state->impactFile, action, wall, material, spawn);
       record.lastGenerator = played;
       if (played != nullptr) {
         record.timer = played->minDelay +
@@ -64,14 +64,14 @@ int ProbeFootGround(const Vec3& footPosition, FXSpawnInfo* spawn, int* wall, int
     }
     if (mesh != nullptr && LastHit.faceIndex >= 0 && face < mesh->faceWalls.size()) {
       *wall = int(mesh->faceWalls[face]);
-      *material = GetWallMaterial(mesh->faceWalls[face]);
+      *material = GetWallMaterial(WallDefList, int32_t(mesh->faceWalls[face]));
     }
   }
   return kFootActionGround;
 }
 
 void RunFootEffects(FootEffectState* state, Frame* leftFoot, Frame* rightFoot) {
-  if (state == nullptr || state->manager == nullptr) return;
+  if (state == nullptr || state->impactFile == nullptr) return;
   Frame* feet[2] = {leftFoot, rightFoot};
   for (int i = 0; i < 2; ++i) {
     if (feet[i] == nullptr) continue;

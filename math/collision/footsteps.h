@@ -7,7 +7,7 @@
 
 class Frame;
 class FootHitGenerator;
-class FootHitWallGenManager;
+struct FootImpactFile;
 struct FXSpawnInfo;
 
 constexpr int kFootActionGround = 2;
@@ -20,9 +20,10 @@ struct FootStepRecord {
   FootHitGenerator* lastGenerator = nullptr;
 };
 
-// A character's footstep state: its manager and the left then right foot.
+// A character's footstep state: its type's foot-impact table and the left
+// then right foot.
 struct FootEffectState {
-  FootHitWallGenManager* manager = nullptr;
+  FootImpactFile* impactFile = nullptr;
   FootStepRecord feet[2];
 };
 

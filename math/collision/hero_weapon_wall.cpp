@@ -42,11 +42,11 @@ void CheckCorvanWallCol() {
   // A weapon number outside the table or a hero without torso or skeleton
   // has no weapon to keep out of the walls.
   if (hero->currentWeapon < 0 || hero->currentWeapon >= int(kWeaponDefCount)) return;
-  if (hero->torsoFrame == nullptr || hero->skeleton == nullptr || hero->skeleton->nodes.empty()) return;
+  if (hero->bodyNodes[kBodyNodeTorso] == nullptr || hero->model.nodes.empty()) return;
   Frame* weapon = &WeaponDefTable[hero->currentWeapon].model.frame;
   for (int pass = 0; pass < kWeaponWallPasses; ++pass) {
     Vec3 a, b, dir;
-    GetWorldPosition(&a, hero->torsoFrame);
+    GetWorldPosition(&a, hero->bodyNodes[kBodyNodeTorso]);
     GetWorldPosition(&b, weapon);
     const Vec3 along{b.x - a.x, b.y - a.y, b.z - a.z};
     Vec3Normalized(&along, &dir);  // a weapon at the torso itself stays zero
@@ -56,7 +56,7 @@ void CheckCorvanWallCol() {
     const Vec3 n = LastHitNormal();
     const float hx = LastHit.worldPoint.x - c.x, hz = LastHit.worldPoint.z - c.z;
     const float d = std::sqrt(hx * hx + hz * hz);
-    FrameTranslate(&hero->skeleton->frame, WorldFrame(), Vec3{n.x * d, 0.0f, n.z * d});
-    GetWorldPosition(&hero->rootPosition, &hero->skeleton->nodes.front()->frame);
+    FrameTranslate(&hero->model.frame, WorldFrame(), Vec3{n.x * d, 0.0f, n.z * d});
+    GetWorldPosition(&hero->position, &hero->model.nodes.front()->frame);
   }
 }

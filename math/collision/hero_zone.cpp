@@ -24,8 +24,8 @@ bool CrossesZoneObject(MeshNode* node, const Vec3& start, const Vec3& end) {
 }  // namespace
 
 void CheckZoneCollisionHero() {
+  HeroState.zoneEntryCount = 0;
   HeroState.zoneCount = 0;
-  HeroState.inZone = 0;
   const Perso* hero = HeroPerso ? HeroPerso : &PersoTable[0];
   if (!ZoneBoxTree || !ZoneBoxTree->root) return;
   const Vec3 start{hero->position.x, hero->position.y - 100.0f, hero->position.z};
@@ -35,9 +35,9 @@ void CheckZoneCollisionHero() {
     if (leaf >= ZoneSceneBoxEntries.size()) continue;
     MeshNode* node = ZoneSceneBoxEntries[leaf].node;
     if (node == nullptr || node->mesh == nullptr || !CrossesZoneObject(node, start, end)) continue;
-    HeroState.zoneNames[HeroState.zoneCount] = UpperCasedAscii(node->name);
-    ++HeroState.zoneCount;
-    HeroState.inZone = 1;
-    if (HeroState.zoneCount >= kZoneNameSlots) break;
+    HeroState.zoneNames[HeroState.zoneEntryCount] = UpperCasedAscii(node->name);
+    ++HeroState.zoneEntryCount;
+    HeroState.zoneCount = 1;
+    if (HeroState.zoneEntryCount >= kZoneNameSlots) break;
   }
 }

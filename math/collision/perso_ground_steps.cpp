@@ -13,18 +13,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 Frame* RootNode(Perso& p) {
-  if (p.skeleton == nullptr || p.skeleton->nodes.empty()) return nullptr;
-  return &p.skeleton->nodes.front()->frame;
+  if (p.model.nodes.empty()) return nullptr;
+  return &p.model.nodes.front()->frame;
 }
 
 // r plus the offset turned by the character's axes frame.
 Vec3 ProbePoint(Perso& p, const Vec3& r, const Vec3& offset) {
   Vec3 turned;
-  RotateDirBetweenFrames(&turned, WorldFrame(), &p.axesFrame, offset);
+  RotateDirBetweenFrames(&turned, WorldFrame(), &p.placement, offset);
   return Vec3{r.x + turned.x, r.y + turned.y, r.z + turned.z};
 }
 
@@ -34,7 +35,7 @@ void RecordFloor(Perso& p) {
   p.zoneCode[0] = LastHit.name[0];
   p.zoneCode[1] = LastHit.name[0] != '\0' ? LastHit.name[1] : '\0';
   p.zoneCode[2] = '\0';
-  p.floorName = LastHit.name;
+  std::memcpy(p.floorObjectName, LastHit.name, sizeof(p.floorObjectName));
   if (p.sizeFactor == 1.0f) p.floorObjectIndex = LastHit.objectIndex;
 }
 
@@ -59,7 +60,7 @@ void FollowPersoFloor(int row) {
   Quaternion q;
   GetWorldPosition(&r, root);
   FrameGetOrientation(&q, root, WorldFrame());
-  FrameGetPosition(&b, &p.skeleton->frame, WorldFrame());
+  FrameGetPosition(&b, &p.model.frame, WorldFrame());
   const Vec3 start = ProbePoint(p, r, {0.0f, -50.0f, 0.0f});
   const Vec3 end = ProbePoint(p, r, {0.0f, 30.0f, 0.0f});
   if (!CollideSegmentCandidates(&start, &end)) {
@@ -72,7 +73,7 @@ void FollowPersoFloor(int row) {
   const Vec3 target{b.x + floor.x - r.x, b.y + floor.y - r.y, b.z + floor.z - r.z};
   Vec3 settled;
   Vec3LerpClamped(&settled, b, target, float(LapTime * 12.0));
-  FrameSetPosition(&p.skeleton->frame, WorldFrame(), settled);
+  FrameSetPosition(&p.model.frame, WorldFrame(), settled);
 }
 
 void FallPerso(int row) {
@@ -81,9 +82,9 @@ void FallPerso(int row) {
   if (root == nullptr) return;
   Vec3 r, b;
   GetWorldPosition(&r, root);
-  FrameGetPosition(&b, &p.skeleton->frame, WorldFrame());
+  FrameGetPosition(&b, &p.model.frame, WorldFrame());
   const Vec3 start = ProbePoint(p, r, {0.0f, -50.0f, 0.0f});
-  const float height = FloatAbs(p.fallStart.y - p.rootPosition.y);
+  const float height = FloatAbs(p.fallVector.y - p.position.y);
   if (height > kDeadlyFallHeight) {
     p.flags &= ~kPersoFlagInvulnerable;
     DamageCharacter(row, 10000);
@@ -91,7 +92,7 @@ void FallPerso(int row) {
   if (CollideSegmentCandidates(&start, &r)) {
     const Vec3 landed{b.x + LastHit.worldPoint.x - r.x, b.y + LastHit.worldPoint.y - r.y,
                       b.z + LastHit.worldPoint.z - r.z};
-    FrameSetPosition(&p.skeleton->frame, WorldFrame(), landed);
+    FrameSetPosition(&p.model.frame, WorldFrame(), landed);
     RecordFloor(p);
     p.flags &= ~(kPersoFlagFalling | kPersoFlagFrozenInAir);
     p.flags |= kPersoFlagLanded;
@@ -99,16 +100,16 @@ void FallPerso(int row) {
       StartPersoAction(row, height < 200.0f ? kActionLandLow : kActionLandHigh, 1.0f);
       if (row == 0) ApplyHeroAimRotations();
     }
-    if (p.followsPath || p.aiMode == 18) p.aiTarget = ChoosePathTraject(row, p.aiGoal, 0, 5);
+    if (p.viaPath || p.aiMode == 18) p.moveTarget = ChoosePathTraject(row, p.finalDestination, 0, 5);
     return;
   }
   if (!(p.flags & kPersoFlagFrozenInAir)) {
     const float drop = std::min(float(LapTime * 800.0), 15.0f);
     Vec3 step;
-    RotateDirBetweenFrames(&step, WorldFrame(), &p.axesFrame, Vec3{0.0f, drop, 0.0f});
-    FrameTranslate(&p.skeleton->frame, WorldFrame(), step);
+    RotateDirBetweenFrames(&step, WorldFrame(), &p.placement, Vec3{0.0f, drop, 0.0f});
+    FrameTranslate(&p.model.frame, WorldFrame(), step);
   }
-  const float dx = r.x - p.fallStart.x, dy = r.y - p.fallStart.y, dz = r.z - p.fallStart.z;
+  const float dx = r.x - p.fallVector.x, dy = r.y - p.fallVector.y, dz = r.z - p.fallVector.z;
   if (std::sqrt(dx * dx + dy * dy + dz * dz) > 75.0f) SetPersoAction(row, kActionFalling, 1.0f);
 }
 

@@ -24,8 +24,8 @@ struct PersoHit {
 };
 
 const CompiledMesh* SkinMesh(const Perso& p) {
-  if (p.skeleton == nullptr || p.skin == nullptr || p.skin->nodes.size() < 2) return nullptr;
-  return p.skin->nodes[1]->mesh;
+  if (p.model.nodes.empty() || p.secondModel.nodes.size() < 2 || !p.secondModel.nodes[1]) return nullptr;
+  return p.secondModel.nodes[1]->mesh;
 }
 
 bool IsArmourWall(uint32_t wall) {
@@ -37,9 +37,10 @@ void TestPerso(int slot, const Vec3& start, const Vec3& end, bool skipArmour, Pe
   if (!IsPersoPresent(&p)) return;
   const CompiledMesh* mesh = SkinMesh(p);
   if (mesh == nullptr) return;
-  RaycastMesh(PersoRayHits, *p.skeleton, *mesh, start, end, 3, nullptr);
+  RaycastMesh(PersoRayHits, p.model, *mesh, start, end, 3, nullptr);
   for (const MeshRayHit& hit : PersoRayHits.hits) {
-    if (hit.face >= p.faceStates.size() || p.faceStates[hit.face] != 1) continue;
+    // Faces past the record's states have none to lose: they stay hittable.
+    if (hit.face < kPersoFaceStateCount && p.faceStates[hit.face] != 1) continue;
     if (skipArmour && hit.face < mesh->faceWalls.size() && IsArmourWall(mesh->faceWalls[hit.face])) continue;
     Vec3 d;
     Vec3Sub(&d, hit.point, start);
@@ -65,8 +66,8 @@ void WritePersoResult(const PersoHit& best) {
   const size_t corner = size_t(best.face) * 3;
   if (corner >= mesh.indices.size() || mesh.indices[corner] >= mesh.vertexBones.size()) return;
   const int part = mesh.vertexBones[mesh.indices[corner]];
-  if (size_t(part) >= p.skeleton->nodes.size()) return;
-  MeshNode* node = p.skeleton->nodes[part].get();
+  if (size_t(part) >= p.model.nodes.size()) return;
+  MeshNode* node = p.model.nodes[part].get();
   LastHit.partFrame = &node->frame;
   LastHit.partName = node->name;
   LastHit.partIndex = part;

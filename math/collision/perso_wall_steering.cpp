@@ -27,11 +27,11 @@ class RowTurns : public FeelerTurns {
 void SteerPersoFromWalls(int row) {
   if (row < 0 || row >= kPersoCount) return;
   Perso& p = PersoTable[row];
-  if (p.skeleton == nullptr || p.skeleton->nodes.empty()) return;
+  if (p.model.nodes.empty()) return;
   FeelerCharacter c;
-  c.rootNode = &p.skeleton->nodes.front()->frame;
-  c.rootPosition = p.rootPosition;
-  c.aiTarget = p.aiTarget;
+  c.rootNode = &p.model.nodes.front()->frame;
+  c.rootPosition = p.position;
+  c.aiTarget = p.moveTarget;
   c.avoidanceTimer = p.avoidanceTimer;
   c.preferredTurnSide = p.preferredTurnSide;
   RowTurns turns(row);

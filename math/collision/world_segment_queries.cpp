@@ -4,12 +4,12 @@
 // of different scales compare fairly.
 #include "math/collision/world_segment_queries.h"
 
-#include "math/collision/collision_walls.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/object_space.h"
 #include "math/collision/segment_query_state.h"
 #include "math/geometry_queries.h"
 #include "resources/level/level_tables.h"
+#include "weapons/def_lists.h"
 
 #include <cmath>
 #include <cstring>
@@ -115,7 +115,7 @@ void Nothing(const FaceHit&) {}
 
 bool NotSeeThrough(const FaceHit& h) {
   const uint32_t wall = FaceWall(*h.entry->node->mesh, h.face);
-  return GetWallVTransparency(wall) == 0 || wall == kSeeThroughButStops;
+  return GetWallVTransparency(WallDefList, int32_t(wall)) == 0 || wall == kSeeThroughButStops;
 }
 
 }  // namespace
@@ -130,7 +130,8 @@ int CollideSegmentFiltered(const Vec3* start, const Vec3* end) {
 
 int CollideSegmentBullet(const Vec3* start, const Vec3* end) {
   return Nearest(*start, *end, kSideFront, AdmitFiltered, AnyFace, [](const FaceHit& h) {
-    LastHit.passesThrough = 1 - GetWallStopBullet(FaceWall(*h.entry->node->mesh, h.face));
+    const int32_t wall = int32_t(FaceWall(*h.entry->node->mesh, h.face));
+    LastHit.passesThrough = 1 - GetWallStopBullet(WallDefList, wall);
   });
 }
 
@@ -155,7 +156,7 @@ int IsSegmentBlockedByMaterial(const Vec3* start, const Vec3* end) {
   return WalkFaceHits(*start, *end, kSideFront, AdmitCollides, [](const FaceHit& h) {
     if (h.distance > LastHit.distance) return false;
     LastHit.faceIndex = int(h.face);
-    return GetWallVTransparency(FaceWall(*h.entry->node->mesh, h.face)) == 0;
+    return GetWallVTransparency(WallDefList, int32_t(FaceWall(*h.entry->node->mesh, h.face))) == 0;
   });
 }
 

@@ -10,6 +10,7 @@
 #include "resources/level/level_data.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/model_load_scope.h"
+#include "weapons/def_lists.h"
 #include "resources/scene/model_slots.h"
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
@@ -53,7 +54,7 @@ void LoadBulletModel(GenFile& gen, BulletDef& b, const std::string& path, float 
   }
   const std::string type = Upper(gen.GetString("B_TYPE", ""));
   if (!type.empty())
-    b.bulletType = BulletDefList ? FindDefNumberByName(BulletDefList, type.c_str()) : -1;
+    b.bulletType = FindDefNumberByName(BulletDefList, type.c_str());
   else
     b.bulletType = 0;
   b.linkedSounds[0] = FieldText(gen.GetString("B_LINKEDSOUND_0", ""), kBulletSoundWidth);

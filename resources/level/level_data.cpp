@@ -16,7 +16,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/perso_anims.h"
 #include "resources/scene/model_slots.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 #include "script/script_services.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
@@ -61,17 +61,13 @@ void UnloadLevelData() {
 }
 
 void ReleasePersosExceptHero() {
-  for (int row = 1; row < kPersoCount; ++row) {
-    ReleasePersoResources(row);
-    ResetPersoRecord(row);
-  }
+  for (int row = 1; row < kPersoCount; ++row) RemovePerso(row);
   if (HeroPerso && IsPersoPresent(HeroPerso)) SwitchHeroLight(nullptr, 0);
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }
 
 void ReleaseAllPersos() {
-  ReleasePersoResources(0);
-  ResetPersoRecord(0);
+  RemovePerso(0);
   ReleasePersosExceptHero();
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }

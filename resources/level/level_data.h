@@ -7,7 +7,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/scene/model_slot_setup.h"
 #include "resources/scene/object_models.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 
 #include <array>
 #include <string>

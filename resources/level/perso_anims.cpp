@@ -9,26 +9,20 @@
 #include "resources/level/animation_files.h"
 #include "resources/scene/anim_track.h"
 #include "resources/scene/model_load_scope.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 #include "resources/scene/scene_file.h"
 #include "shell/fatal_error.h"
 
 #include <algorithm>
+#include <iterator>
 
-static_assert(kAnimGroupCount == kPostureGroupCount && kActionCount == kPersoActionCount &&
-              kActionTableSize == kPersoActionCount);
+static_assert(kActionTableSize == kPersoActionCount);
 
 namespace {
-
-// The rows' own copies of their models, which the records point at.
-MeshObject PersoSkinObjects[kPersoCount];
-MeshObject PersoSkeletonObjects[kPersoCount];
 
 constexpr uint32_t kPoseChannels = 0x1F;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
-PersoAnimRow AnimRowOf(Perso& p) { return PersoAnimRow{p.animHandles, p.postureAiFlags}; }
 
 // One animation file into a free slot; -1 when the file does not exist.
 int LoadAnimationFile(const std::string& path, int32_t key, int action, int loadNumber) {
@@ -55,9 +49,7 @@ int LoadAnimationFile(const std::string& path, int32_t key, int action, int load
 void LoadPersoModel(int row, const std::string& modelFile) {
   if (!ValidRow(row) || !PersoLibraryInstance) return;
   Perso& p = PersoTable[row];
-  if (!p.skin) p.skin = &PersoSkinObjects[row];
-  if (!p.skeleton) p.skeleton = &PersoSkeletonObjects[row];
-  PersoLibraryInstance->AcquireModel(PersoModelRow{&p.modelSlot, p.skin, p.skeleton}, modelFile);
+  PersoLibraryInstance->AcquireModel(p, modelFile);
   p.envMaterial = nullptr;
   for (auto& [name, material] : ModelSlotTable[p.modelSlot].materials) {
     if (name.find("_env") != std::string::npos) {
@@ -67,15 +59,16 @@ void LoadPersoModel(int row, const std::string& modelFile) {
   }
 }
 
-// The face count comes from the mesh of the skin's second node; a skin
-// without one has no faces, so the table is empty.
+// The face count comes from the mesh of the second model's second node; a
+// model without one has no faces.
 void ResetPersoMeshState(int row) {
   if (!ValidRow(row)) return;
   Perso& p = PersoTable[row];
   p.meshStateFlags = 0;
-  const CompiledMesh* mesh = p.skin && p.skin->nodes.size() >= 2 ? p.skin->nodes[1]->mesh : nullptr;
+  const CompiledMesh* mesh =
+      p.secondModel.nodes.size() >= 2 && p.secondModel.nodes[1] ? p.secondModel.nodes[1]->mesh : nullptr;
   p.faceCount = mesh ? int32_t(mesh->faceCount) : 0;
-  p.faceStates.assign(size_t(p.faceCount), 1);
+  std::fill(std::begin(p.faceStates), std::end(p.faceStates), uint8_t(1));
 }
 
 void LoadAllAnimPerso(int row, GenFile& file) {
@@ -120,12 +113,12 @@ void LoadAnimPersoShared(int row, GenFile& file) {
   PersoLibrary& library = *PersoLibraryInstance;
   if (library.IsAnimSetCaptured(p.definitionName)) {
     PersoAnimSet* set = library.FindAnimSet(p.definitionName);
-    set->CopyToDefinition(AnimRowOf(p));
+    set->CopyToDefinition(p);
     ++set->useCount;
     return;
   }
   LoadAllAnimPerso(row, file);
-  library.AcquireAnimSet(p.definitionName, AnimRowOf(p));
+  library.AcquireAnimSet(p.definitionName, p);
 }
 
 void PoseSkeleton(MeshObject& skeleton, const AnimationSlot& slot, float t) {
@@ -135,43 +128,22 @@ void PoseSkeleton(MeshObject& skeleton, const AnimationSlot& slot, float t) {
       EvaluateTrack(*track, t, &skeleton.nodes[i]->frame, kPoseChannels);
 }
 
-// Without a skeleton or a torso node there is no pose to measure, and the
-// table keeps its values.
+// Without a torso node there is no pose to measure, and the table keeps its
+// values.
 void ComputePersoGroupPoses(int row) {
   if (!ValidRow(row)) return;
   Perso& p = PersoTable[row];
-  if (!p.skeleton || !p.torsoFrame) return;
-  auto torsoOrientation = [&](int handle, float out[4]) {
-    PoseSkeleton(*p.skeleton, AnimationSlotTable[handle], 0.0f);
-    Quaternion q;
-    FrameGetOrientation(&q, p.torsoFrame, &p.skeleton->frame);
-    out[0] = q.x;
-    out[1] = q.y;
-    out[2] = q.z;
-    out[3] = q.w;
+  Frame* torso = p.bodyNodes[kBodyNodeTorso];
+  if (!torso) return;
+  auto torsoOrientation = [&](int handle, Quaternion& out) {
+    PoseSkeleton(p.model, AnimationSlotTable[handle], 0.0f);
+    FrameGetOrientation(&out, torso, &p.model.frame);
   };
   for (int g = 0; g < kPostureGroupCount; ++g) {
     const int stand = p.animHandles[g][A_STAT];
     const int shoot = p.animHandles[g][A_SHOOT];
     if (stand < 0 || stand >= kAnimationSlotCount) continue;
-    torsoOrientation(stand, HeroState.quaternionsStat[g]);
-    if (shoot >= 0 && shoot < kAnimationSlotCount) torsoOrientation(shoot, HeroState.quaternionsShoot[g]);
+    torsoOrientation(stand, HeroState.torsoRest[g]);
+    if (shoot >= 0 && shoot < kAnimationSlotCount) torsoOrientation(shoot, HeroState.torsoRestShooting[g]);
   }
-}
-
-void ReleasePersoResources(int row) {
-  if (!ValidRow(row)) return;
-  Perso& p = PersoTable[row];
-  for (auto& group : p.animHandles) {
-    for (int32_t& handle : group) {
-      if (handle != -1) ReleaseAnimationSlot(handle);
-      handle = -1;
-    }
-  }
-  // A row with a model has taken its definition's set too.
-  if (PersoLibraryInstance && p.modelSlot != -1) {
-    PersoLibraryInstance->ReleaseAnimSet(p.definitionName);
-    PersoLibraryInstance->ReleaseModelBySlot(p.modelSlot);
-  }
-  p.modelSlot = -1;
 }

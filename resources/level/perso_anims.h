@@ -14,7 +14,8 @@
 // and the row's environment material: the first of the slot's materials,
 // in name order, whose name contains "_env".
 void LoadPersoModel(int row, const std::string& modelFile);
-// Mesh state flags 0 and one face state (1) per face of the skin's mesh.
+// Mesh state flags 0, the face count of the second model's mesh, every face
+// state 1.
 void ResetPersoMeshState(int row);
 // The handles and group flags of MAXGROUPANIM groups of `file`; new
 // animation files go into free animation slots.
@@ -23,10 +24,7 @@ void LoadAllAnimPerso(int row, GenFile& file);
 // else LoadAllAnimPerso and the capture of a new set.
 void LoadAnimPersoShared(int row, GenFile& file);
 // For each group with a stand animation, the torso's orientation relative
-// to the skeleton in the stand pose and in the shoot pose, into HeroState.
+// to the model in the stand pose and in the shoot pose, into HeroState.
 void ComputePersoGroupPoses(int row);
 // The skeleton posed by the slot's skeleton tracks at time t.
 void PoseSkeleton(MeshObject& skeleton, const AnimationSlot& slot, float t);
-// Gives back what a row holds of the shared tables: its animation handles
-// (then -1), one use of its definition's set and one of its model.
-void ReleasePersoResources(int row);

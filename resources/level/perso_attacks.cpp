@@ -44,15 +44,15 @@ int ActionOf(GenFile& file, const char* key) {
 // the attack's impact frame. An attack whose group or animation names no
 // loaded animation reaches 0.
 float StickReach(Perso& p, const PersoAttack& attack) {
-  if (!p.skeleton || p.skeleton->nodes.empty()) return 0.0f;
+  if (p.model.nodes.empty()) return 0.0f;
   if (attack.group < 0 || attack.group >= kPostureGroupCount || attack.animation < 0 ||
       attack.animation >= kPersoActionCount)
     return 0.0f;
   const int handle = p.animHandles[attack.group][attack.animation];
   if (handle < 0 || handle >= kAnimationSlotCount) return 0.0f;
-  PoseSkeleton(*p.skeleton, AnimationSlotTable[handle], float(attack.fireFrame));
+  PoseSkeleton(p.model, AnimationSlotTable[handle], float(attack.fireFrame));
   Vec3 offset;
-  FrameGetPosition(&offset, &p.skeleton->frame, &p.skeleton->nodes[0]->frame);
+  FrameGetPosition(&offset, &p.model.frame, &p.model.nodes[0]->frame);
   return std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
 }
 
@@ -63,9 +63,10 @@ void InitGenAttackPerso(int row, GenFile& file) {
   Perso& p = PersoTable[row];
   file.SelectSection(nullptr, 0);
   const int count = file.GetInt("MAXATTACK", 0);
-  if (count == 0) return;
+  // A negative count would become a huge unsigned attack count.
+  if (count <= 0) return;
   if (count > kMaxPersoAttacks) RaiseGameError(0, "(InitGenAttackPerso) MAX_ATTACK REACH!!!");
-  p.attackCount = count;
+  p.attackCount = uint32_t(count);
   p.currentAttack = -1;
   for (int i = 0; i < count; ++i) {
     file.SelectSection("ATTACK", i);  // absent: the previous section stays
@@ -77,8 +78,8 @@ void InitGenAttackPerso(int row, GenFile& file) {
     a.type = type ? FindAttackTypeByName(type->data()) : -1;
     const std::optional<std::string> frameName = ValueOf(file, "ATK_FRAME");
     a.frame = nullptr;
-    if (frameName && p.skeleton) {
-      if (MeshNode* node = FindNodeFrameByName(*p.skeleton, *frameName)) a.frame = &node->frame;
+    if (frameName) {
+      if (MeshNode* node = FindNodeFrameByName(p.model, *frameName)) a.frame = &node->frame;
     }
     a.fireFrame = file.GetInt("ATK_IDFRAME", 0) + (row == 0 ? 1 : 0);
     const std::optional<std::string> bullet = ValueOf(file, "ATK_TYPEBULLET");

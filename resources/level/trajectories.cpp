@@ -25,6 +25,14 @@ static_assert(std::size(TrajectTable) == 250);
 int GlobalTrajectCount = 0;
 int TrajectTotalCount = 0;
 
+std::string TrajectEntry::Name() const {
+  if (!HasFile()) return std::string();
+  const char* text = reinterpret_cast<const char*>(file.data() + kTotHideoutParamOffset);
+  size_t n = 0;
+  while (n < kTotColourOffset - kTotHideoutParamOffset && text[n]) ++n;
+  return std::string(text, n);
+}
+
 namespace {
 
 void ReportBadVersion(const std::string& path) {

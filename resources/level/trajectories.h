@@ -37,6 +37,9 @@ struct TrajectEntry {
   int32_t Version() const { return TotReadInt(file.data(), kTotVersionOffset); }
   int32_t Colour() const { return TotReadInt(file.data(), kTotColourOffset); }
   uint8_t HideoutParameter(int i) const { return file[kTotHideoutParamOffset + i]; }
+  // The trajectory's name: the text from the hideout bytes on (its first
+  // two letters are the zone code) up to its end or the colour code.
+  std::string Name() const;
   TotPlayerSettings PlayerSettings() const { return ReadTotPlayerSettings(file.data()); }
   float PointWord(int point, int word) const { return TotReadFloat(file.data(), TotPointWordOffset(point, word)); }
   void SetPointWord(int point, int word, float v) { TotWriteFloat(file.data(), TotPointWordOffset(point, word), v); }

@@ -118,7 +118,7 @@ void LoadLevel() {
   g_levelLoaded = true;
   if (HeroPerso) {
     Vec3 hero;
-    GetWorldPosition(&hero, &HeroPerso->frame);
+    GetWorldPosition(&hero, &HeroPerso->model.frame);
     DebugStream << "Level " << int(CurrentLevel) << " loaded: " << LevelRenderObject.nodes.size() << " objects, hero at ("
                 << hero.x << ", " << hero.y << ", " << hero.z << ")\n";
   }

@@ -1,7 +1,9 @@
 // Creating and destroying the global managers.
 #include "shell/game/game_managers.h"
 
+#include "characters/perso_flags.h"
 #include "characters/perso_services.h"
+#include "characters/perso_types.h"
 #include "fx/fx_managers.h"
 #include "hud/hud_services.h"
 #include "image/texture/texture_manager.h"
@@ -9,8 +11,9 @@
 #include "render/render_services.h"
 #include "resources/archive_manager.h"
 #include "resources/scene/object_models.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 #include "view/view_services.h"
+#include "weapons/def_lists.h"
 #include "weapons/world_objects.h"
 
 #include <new>
@@ -63,9 +66,9 @@ void InitGameManagers() {
   WorldRayQuery = Create<RayQuery>();
   FxPolygonPoolInstance = Create<FxPolygonPool>();
   BulletDefList = Create<DefList>();
-  WallDefList = Create<WallDefListRecord>();
-  PersoType = Create<PersoTypeList>();
-  PersoFlagDefs = Create<PersoFlagDefList>();
+  WallDefList = Create<class WallDefList>();
+  PersoType = Create<class PersoType>();
+  PersoFlagDefs = Create<class PersoFlagDefs>();
   MaterialDefList = Create<DefList>();
   HudFontListInstance = Create<HudFontList>();
   InterfaceRegistryInstance = Create<InterfaceRegistry>();
@@ -100,11 +103,11 @@ void ReleaseGameManagers() {
   Destroy(GenManagerList, ReleaseGenManagerList);
   Destroy(FXListRegistryInstance);
   Destroy(WorldRayQuery);
-  Destroy(BulletDefList, DefListFreeAll);
+  Destroy(BulletDefList);
   Destroy(WallDefList);
   Destroy(PersoType);
   Destroy(PersoFlagDefs);
-  Destroy(MaterialDefList, DefListFreeAll);
+  Destroy(MaterialDefList);
   Destroy(DynamicLightGroupsInstance);
   Destroy(ARayManagerInstance);
   Destroy(CharacterPointMapInstance);

@@ -4,7 +4,9 @@
 #include "shell/game/game_startup.h"
 
 #include "characters/perso.h"
-#include "characters/perso_services.h"
+#include "characters/perso_flags.h"
+#include "characters/perso_record.h"
+#include "characters/perso_types.h"
 #include "fx/fx_managers.h"
 #include "frontend/loading_screen.h"
 #include "frontend/option_handlers.h"
@@ -18,7 +20,6 @@
 #include "render/render_services.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
-#include "resources/level/perso_loader.h"
 #include "script/script_services.h"
 #include "shell/config_file.h"
 #include "shell/directx/display_startup.h"
@@ -29,7 +30,7 @@
 #include "shell/input/window_input.h"
 #include "view/projection/view_projection.h"
 #include "view/view_services.h"
-#include "weapons/world_objects.h"
+#include "weapons/def_lists.h"
 
 #include <fstream>
 
@@ -75,11 +76,10 @@ void LoadBehindLoadingScreen() {
   InitAllGenManagers();
   SetLoadingProgress(35);
   LoadPersoFlagDefs();
-  LoadPersoDefs();
+  if (PersoType) PersoType->LoadPersoDefs();
   ResetAllPersoRows();
   SetLoadingProgress(35);
   PointHeroAtRowZero();
-  SetPersoDefinitionLoader(LoadPersoDefinition);
   LoadPerso(0, "Corvan", "Corvan");
   SetLoadingProgress(40);
   SetLoadingProgress(50);

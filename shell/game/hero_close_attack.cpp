@@ -5,6 +5,7 @@
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
+#include "characters/perso_placement.h"
 #include "characters/perso_services.h"
 #include "characters/perso_states.h"
 #include "math/angles.h"
@@ -37,13 +38,13 @@ constexpr float kCameraValue = 10.0f;
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
 // The frame that places the character's model.
-Frame* BodyFrame(Perso& p) { return p.skeleton ? &p.skeleton->frame : &p.frame; }
+Frame* BodyFrame(Perso& p) { return &p.model.frame; }
 
 // World position of skeleton node i; the character's position without it.
 Vec3 NodePoint(Perso& p, size_t i) {
   Vec3 at = p.position;
-  if (p.skeleton && i < p.skeleton->nodes.size() && p.skeleton->nodes[i])
-    GetWorldPosition(&at, &p.skeleton->nodes[i]->frame);
+  if (i < p.model.nodes.size() && p.model.nodes[i])
+    GetWorldPosition(&at, &p.model.nodes[i]->frame);
   return at;
 }
 
@@ -101,7 +102,7 @@ void PlaceCloseAttackCamera(const Vec3& victimPosition) {
   Perso& hero = *HeroPerso;
   Frame* heroFrame = BodyFrame(hero);
   Vec3 heroNode = NodePoint(hero, 0);
-  if (hero.torsoFrame) GetWorldPosition(&heroNode, hero.torsoFrame);
+  if (hero.bodyNodes[kBodyNodeTorso]) GetWorldPosition(&heroNode, hero.bodyNodes[kBodyNodeTorso]);
   Vec3 candidate = victimPosition;
   for (int i = 0; i < kCameraTries; ++i) {
     Vec3 offset;

@@ -4,6 +4,7 @@
 
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
+#include "characters/perso_placement.h"
 #include "characters/perso_services.h"
 #include "script/script_services.h"
 #include "shell/frame_state.h"
@@ -15,7 +16,7 @@
 
 namespace {
 constexpr int kHeroFlagsSetAtStart = 0x80000 | 0x200000;
-constexpr float kHeroDrawStyleTiming = 8.0f;
+constexpr float kHeroDeadBodyTime = 8.0f;
 // Where a new game places the hero.
 constexpr Vec3 HeroStartPosition{-1542.0f, 0.0f, -2303.0f};
 }  // namespace
@@ -39,8 +40,8 @@ void HeroSetup() {
 
   Perso& hero = PersoTable[0];
   Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
-  FrameSetOrientation(&hero.frame, WorldFrame(), identity);
-  FrameSetScale(&hero.frame, WorldFrame(), 1.0f);
+  FrameSetOrientation(&hero.model.frame, WorldFrame(), identity);
+  FrameSetScale(&hero.model.frame, WorldFrame(), 1.0f);
 
   hero.life = 100;
   HeroState.value = 100.0f;
@@ -52,8 +53,8 @@ void HeroSetup() {
   ResetPersoAction(0);
 
   hero.flags &= ~kPersoFlagRemoved;
-  hero.rememberedWeapon = 0;
-  hero.drawStyleTiming = kHeroDrawStyleTiming;
+  hero.defaultWeapon = 0;
+  hero.deadBodyTime = kHeroDeadBodyTime;
   AttachWeaponToNode(0, "attache colt");
 }
 

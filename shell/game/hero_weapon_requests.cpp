@@ -31,7 +31,7 @@ void DrawWeaponRequest(int row, int weapon) {
   Perso& p = PersoTable[row];
   if (DrawingOrHolstering(p) || (p.flags & kBusyFlags) || p.actionPriority > 93) return;
   p.posture += 2 * (weapon + 1);
-  p.rememberedWeapon = weapon;
+  p.defaultWeapon = weapon;
   StartPersoAction(row, A_DEGAINE, 1.0f);
   HeroReactionTimer = kDrawReactionTime;
 }

@@ -29,26 +29,33 @@ Vec3 WorldPos(Frame* f) {
 class Character {
  public:
   Character(int row, Vec3 at, Vec3 from, float size = 1.0f) : row_(row) {
-    skeleton_.nodes.push_back(std::make_unique<MeshNode>(&skeleton_.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    FrameSetPosition(&skeleton_.frame, WorldFrame(), at);
+    ResetPersoRecord(row);
     Perso& p = PersoTable[row];
-    p = Perso();
+    MeshObject& skeleton = p.model;
+    FrameAssign(&skeleton.frame, *WorldFrame());
+    skeleton.nodes.push_back(std::make_unique<MeshNode>(&skeleton.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+    FrameSetPosition(&skeleton.frame, WorldFrame(), at);
+    p.flags = 0;
     p.life = 100;
-    p.skeleton = &skeleton_;
-    p.collisionRadius = 20.0f;
+    p.colRadius = 20.0f;
     p.sizeFactor = size;
-    p.previousRootPosition = from;
-    p.rootPosition = at;
+    p.previousPosition = from;
+    p.position = at;
   }
-  ~Character() { ResetPersoRecord(row_); }
+  ~Character() {
+    Perso& p = perso();
+    p.model.nodes.clear();
+    p.sizeFactor = 1.0f;
+    p.collisionState = 0;
+    ResetPersoRecord(row_);
+  }
   Perso& perso() { return PersoTable[row_]; }
   Vec3 root() { return WorldPos(Root()); }
-  Frame* Root() { return &skeleton_.nodes.front()->frame; }
-  MeshObject& skeleton() { return skeleton_; }
+  Frame* Root() { return &perso().model.nodes.front()->frame; }
+  MeshObject& skeleton() { return perso().model; }
 
  private:
   int row_;
-  MeshObject skeleton_;
 };
 
 class CharacterCollisionTest : public ::testing::Test {
@@ -86,11 +93,11 @@ TEST_F(CharacterCollisionTest, ACharacterSweptIntoAWallSlidesAlongItAndStaysOnTh
     EXPECT_NEAR(r.z, c.z, 0.5f) << c.to.x;
     EXPECT_NEAR(r.y, 0.0f, 0.01f) << c.to.x;
     EXPECT_EQ(std::string(ch.perso().zoneCode), "ab");
-    EXPECT_EQ(ch.perso().floorName, "ab_floor");
+    EXPECT_STREQ(ch.perso().floorObjectName, "ab_floor");
     EXPECT_EQ(ch.perso().floorObjectIndex, 0);
     EXPECT_EQ(ch.perso().flags & kPersoFlagFalling, 0);
-    EXPECT_NEAR(ch.perso().rootPosition.x, r.x, 1e-3f);
-    EXPECT_NEAR(ch.perso().previousRootPosition.x, r.x, 1e-3f);
+    EXPECT_NEAR(ch.perso().position.x, r.x, 1e-3f);
+    EXPECT_NEAR(ch.perso().previousPosition.x, r.x, 1e-3f);
   }
 }
 
@@ -111,7 +118,7 @@ TEST_F(CharacterCollisionTest, OnlyComputerCharactersInAMovingActionSteerAwayFro
   for (const Case& c : cases) {
     Character ch(c.row, {0, 0, 0}, {0, 0, 1});
     ch.perso().stateCode = c.action;
-    ch.perso().aiTarget = {200, 0, -200};
+    ch.perso().moveTarget = {200, 0, -200};
     GereColPerso();
     EXPECT_EQ(ch.perso().heading != 0.0f, c.turns) << c.row << " " << c.action;
   }
@@ -146,8 +153,8 @@ TEST_F(CharacterCollisionTest, ARestingCharacterIsSkippedAndAZoneOnlyOneIsNeverM
   level.Build();
   {
     Character ch(2, {0, 0, 0}, {0, 0, 0});
-    ch.perso().headingWords[0] = 0x123456;
-    ch.perso().headingWords[1] = 0x123999;  // differs below bit 12 only
+    ch.perso().headingWord = 0x123456;
+    ch.perso().previousHeadingWord = 0x123999;  // differs below bit 12 only
     GereColPerso();
     EXPECT_EQ(ch.perso().collisionState, 3);
     EXPECT_EQ(ch.root().y, 0.0f);
@@ -161,7 +168,7 @@ TEST_F(CharacterCollisionTest, ARestingCharacterIsSkippedAndAZoneOnlyOneIsNeverM
     EXPECT_EQ(ch.root().y, 0.0f);
     EXPECT_EQ(std::string(ch.perso().zoneCode), "ef");
     EXPECT_EQ(ch.perso().collisionState, 0);
-    EXPECT_EQ(ch.perso().previousRootPosition.x, 30.0f);
+    EXPECT_EQ(ch.perso().previousPosition.x, 30.0f);
   }
 }
 
@@ -173,13 +180,13 @@ TEST_F(CharacterCollisionTest, ZoneProbesRecordTheFloorWithoutMovingTheCharacter
   struct Case {
     int flags;
     Vec3 at;
-    const char* zone;  // "" when the probe is too short
+    const char* zone;  // the reset "XX" when the probe is too short
   } cases[] = {
       {kPersoFlagZoneOnly, {0, 0, 0}, "qr"},
       {kPersoFlagNoSweep, {0, 0, 0}, "qr"},
       {kPersoFlagFreeSweep, {0, 0, 0}, "qr"},
       {kPersoFlagFreeSweep, {0, 0, 2000}, "st"},  // reaches 1000 down
-      {kPersoFlagNoSweep, {0, 0, 2000}, ""},      // reaches 250 down
+      {kPersoFlagNoSweep, {0, 0, 2000}, "XX"},    // reaches 250 down
   };
   for (const Case& c : cases) {
     Character ch(9, c.at, Vec3{c.at.x + 1, c.at.y, c.at.z});
@@ -218,7 +225,7 @@ TEST_F(CharacterCollisionTest, ACharacterFallsOffALedgeAndLands) {
     Character ch(6, {50, 0, 0}, {-10, 0, 0});
     GereColPerso();
     ASSERT_NE(ch.perso().flags & kPersoFlagFalling, 0) << c.drop;
-    EXPECT_EQ(ch.perso().fallStart.y, 0.0f);
+    EXPECT_EQ(ch.perso().fallVector.y, 0.0f);
     bool sawFalling = false;
     int frames = 0;
     float lastY = ch.root().y;
@@ -251,7 +258,7 @@ TEST_F(CharacterCollisionTest, AFallOfMoreThan2500KillsEvenAnInvulnerableCharact
   for (float height : {2400.0f, 2600.0f}) {
     Character ch(7, {0, 5, 0}, {0, 0, 0});
     ch.perso().flags = kPersoFlagFalling | kPersoFlagInvulnerable;
-    ch.perso().fallStart = {0, 5 - height, 0};
+    ch.perso().fallVector = {0, 5 - height, 0};
     GereColPerso();
     const bool deadly = height > 2500.0f;
     EXPECT_EQ(ch.perso().life, deadly ? 1 : 100) << height;
@@ -304,14 +311,14 @@ TEST_F(HeroWeaponWallTest, TheHeroIsPushedBackUntilHisWeaponLeavesTheWall) {
     Frame& weapon = WeaponDefTable[0].model.frame;
     FrameSetParent(&weapon, ch.Root(), false);
     FrameSetPosition(&weapon, ch.Root(), Vec3{c.weaponX, -100, 0});
-    ch.perso().torsoFrame = &torso;
+    ch.perso().bodyNodes[kBodyNodeTorso] = &torso;
     ch.perso().currentWeapon = c.weapon;
     CheckCorvanWallCol();
     const Vec3 r = ch.root();
     EXPECT_NEAR(r.x, c.heroX, 0.01f) << c.weapon << " " << c.weaponX;
     EXPECT_EQ(r.y, 0.0f);
     EXPECT_EQ(r.z, 0.0f);
-    EXPECT_NEAR(ch.perso().rootPosition.x, c.heroX, 0.01f);
+    EXPECT_NEAR(ch.perso().position.x, c.heroX, 0.01f);
     FrameSetParent(&weapon, WorldFrame(), false);
     HeroPerso = nullptr;
   }
@@ -329,7 +336,7 @@ TEST_F(HeroWeaponWallTest, AWeaponStuckInAFlatFaceEndsThePassesWithoutMovingTheH
   Frame& weapon = WeaponDefTable[0].model.frame;
   FrameSetParent(&weapon, ch.Root(), false);
   FrameSetPosition(&weapon, ch.Root(), Vec3{0, -45, 0});
-  ch.perso().torsoFrame = &torso;
+  ch.perso().bodyNodes[kBodyNodeTorso] = &torso;
   ch.perso().currentWeapon = 0;
   CheckCorvanWallCol();  // returns
   EXPECT_EQ(ch.root().x, 0.0f);

@@ -91,8 +91,8 @@ TEST_F(DemoLevelQueriesTest, TheHerosZoneChangesWhenHeWalksThroughAPortal) {
   for (float x = -1450.0f; x <= -1000.0f; x += 100.0f) {
     PersoTable[0].position = {x, 0.0f, -2300.0f};
     CheckZoneCollisionHero();
-    ASSERT_EQ(HeroState.zoneCount, 1) << x;
-    EXPECT_EQ(HeroState.inZone, 1);
+    ASSERT_EQ(HeroState.zoneEntryCount, 1) << x;
+    EXPECT_EQ(HeroState.zoneCount, 1);
     if (seen.empty() || seen.back() != HeroState.zoneNames[0]) seen.push_back(HeroState.zoneNames[0]);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"R1", "R2", "R3"}));

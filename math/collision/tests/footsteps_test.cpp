@@ -2,13 +2,13 @@
 // rule, and the ground probe under a foot against a small level.
 #include "math/collision/footsteps.h"
 
-#include "fx/foot_hit_wall_gen_manager.h"
-#include "math/collision/collision_walls.h"
+#include "fx/foot_impact_file.h"
 #include "math/collision/segment_query_state.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/frame.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/frame_state.h"
+#include "weapons/def_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +26,12 @@ FootHitGenerator MakeGenerator(int action, int key, int keyKind, float minDelay 
   return g;
 }
 
-TEST(FootHitWallGenManagerTest, WallBeforeMaterialSpecificBeforeAny) {
+TEST(FootImpactFileTest, WallBeforeMaterialSpecificBeforeAny) {
   FootHitGenerator actionWall = MakeGenerator(2, 7, 0), anyWall = MakeGenerator(-1, 7, 0),
                    actionMaterial = MakeGenerator(2, 3, 1), anyMaterial = MakeGenerator(-1, 3, 1);
-  FootHitWallGenManager manager;
+  FootImpactFile table;
   // Listed least specific first, so the order comes from the lookup.
-  manager.generators = {&anyMaterial, &actionMaterial, &anyWall, &actionWall};
+  table.generators = {&anyMaterial, &actionMaterial, &anyWall, &actionWall};
   struct Case {
     int action, wall, material;
     FootHitGenerator* expect;
@@ -43,7 +43,7 @@ TEST(FootHitWallGenManagerTest, WallBeforeMaterialSpecificBeforeAny) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.action << " " << c.wall << " " << c.material);
     FXSpawnInfo spawn;
-    EXPECT_EQ(manager.GenerateHit(c.action, c.wall, c.material, &spawn), c.expect);
+    EXPECT_EQ(table.GenerateHit(c.action, c.wall, c.material, &spawn), c.expect);
   }
   EXPECT_EQ(actionWall.plays + anyWall.plays + actionMaterial.plays + anyMaterial.plays, 4);
 }
@@ -69,11 +69,11 @@ TEST(FootEffectTest, StepPlaysOnLandingAndWaitsForItsDelay) {
     SCOPED_TRACE(testing::Message() << c.frames << " dt " << c.dt);
     FootHitGenerator step = MakeGenerator(2, 7, 0, 0.5f);
     FootHitGenerator air = MakeGenerator(5, -1, 0, 0.25f);
-    FootHitWallGenManager manager;
-    manager.generators = {&step};
-    if (c.withAirEffect) manager.generators.push_back(&air);
+    FootImpactFile table;
+    table.generators = {&step};
+    if (c.withAirEffect) table.generators.push_back(&air);
     FootEffectState state;
-    state.manager = &manager;
+    state.impactFile = &table;
     for (const char* f = c.frames; *f; ++f) {
       FXSpawnInfo spawn;
       if (*f == 'G')
@@ -96,12 +96,14 @@ class FootProbeTest : public ::testing::Test {
     level.Build();
     CollisionCandidates.clear();  // earlier tests may leave theirs behind
     for (uint16_t face = 0; face < 12; ++face) CollisionCandidates.push_back({level.Node(floor), face, floor});
-    WallCollisionTable[7].material = 3;
+    walls.AddFront({"FLOOR", 3, 0, 1, 7});
+    WallDefList = &walls;
   }
   void TearDown() override {
     CollisionCandidates.clear();
-    WallCollisionTable.clear();
+    WallDefList = nullptr;
   }
+  class WallDefList walls;
   CollisionLevel level;
   int floor = -1;
 };
@@ -139,10 +141,10 @@ TEST_F(FootProbeTest, GroundUnderTheFootGivesWallMaterialAndSpawnRecord) {
 
 TEST_F(FootProbeTest, BothFeetLandingOnAWallWithoutOwnEntryPlayItsMaterial) {
   FootHitGenerator byMaterial = MakeGenerator(2, 3, 1, 1.0f);
-  FootHitWallGenManager manager;
-  manager.generators = {&byMaterial};
+  FootImpactFile table;
+  table.generators = {&byMaterial};
   FootEffectState state;
-  state.manager = &manager;
+  state.impactFile = &table;
   Frame left(WorldFrame(), {-3, 2, 0}, {0, 0, 0, 1}, 1.0f);
   Frame right(WorldFrame(), {3, -30, 0}, {0, 0, 0, 1}, 1.0f);
   const double savedLapTime = LapTime;

@@ -25,7 +25,7 @@ class HeroZoneTest : public ::testing::Test {
     HeroState.Init();
   }
   std::vector<std::string> Names() const {
-    return std::vector<std::string>(HeroState.zoneNames, HeroState.zoneNames + HeroState.zoneCount);
+    return std::vector<std::string>(HeroState.zoneNames, HeroState.zoneNames + HeroState.zoneEntryCount);
   }
   CollisionLevel level;
   Perso* savedHero_ = nullptr;
@@ -38,7 +38,7 @@ TEST_F(HeroZoneTest, RecordsTheZonesUnderTheHeroOnceEachInUpperCase) {
   level.Build();
   PersoTable[0].position = {50, 0, 0};
   CheckZoneCollisionHero();
-  EXPECT_EQ(HeroState.inZone, 1);
+  EXPECT_EQ(HeroState.zoneCount, 1);
   EXPECT_EQ(Names(), (std::vector<std::string>{"R1"}));
   // Walking across the boundary changes the zone.
   PersoTable[0].position = {150, 0, 0};
@@ -47,8 +47,8 @@ TEST_F(HeroZoneTest, RecordsTheZonesUnderTheHeroOnceEachInUpperCase) {
   // Out of every volume: no zone, and the flag drops.
   PersoTable[0].position = {900, 0, 0};
   CheckZoneCollisionHero();
-  EXPECT_EQ(HeroState.inZone, 0);
   EXPECT_EQ(HeroState.zoneCount, 0);
+  EXPECT_EQ(HeroState.zoneEntryCount, 0);
 }
 
 TEST_F(HeroZoneTest, AZoneCrossedByTwoFacesCountsOnce) {
@@ -63,17 +63,17 @@ TEST_F(HeroZoneTest, KeepsAtMostNineNames) {
   for (int i = 0; i < 10; ++i) level.AddZone("z" + std::to_string(i), {100, 2, 100}, {0, -90.0f + 10.0f * i, 0});
   level.Build();
   CheckZoneCollisionHero();
-  EXPECT_EQ(HeroState.zoneCount, 9);
-  EXPECT_EQ(HeroState.inZone, 1);
+  EXPECT_EQ(HeroState.zoneEntryCount, 9);
+  EXPECT_EQ(HeroState.zoneCount, 1);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(HeroState.zoneNames[i].size(), 2u);
 }
 
 TEST_F(HeroZoneTest, NoZoneSceneMeansNoZone) {
-  HeroState.zoneCount = 3;
-  HeroState.inZone = 1;
+  HeroState.zoneEntryCount = 3;
+  HeroState.zoneCount = 1;
   CheckZoneCollisionHero();
+  EXPECT_EQ(HeroState.zoneEntryCount, 0);
   EXPECT_EQ(HeroState.zoneCount, 0);
-  EXPECT_EQ(HeroState.inZone, 0);
 }
 
 }  // namespace

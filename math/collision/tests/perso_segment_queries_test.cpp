@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 constexpr int kSlot = 3;
@@ -38,15 +42,20 @@ class PersoSegmentTest : public ::testing::Test {
     mesh.faceWalls = {0, 0, 20, 20};
     Perso& p = PersoTable[kSlot];
     p.life = 100;
-    p.instanceName = "guard_01";
-    p.skeleton = &skeleton;
-    p.skin = &skin;
-    p.faceStates.assign(4, 1);
+    std::strcpy(p.instanceName, "guard_01");
+    SetFaceStates({1, 1, 1, 1});
   }
-  void TearDown() override { ResetPersoRecord(kSlot); }
+  void TearDown() override {
+    skeleton.nodes.clear();
+    skin.nodes.clear();
+    ResetPersoRecord(kSlot);
+  }
+  static void SetFaceStates(std::initializer_list<uint8_t> states) {
+    std::copy(states.begin(), states.end(), PersoTable[kSlot].faceStates);
+  }
 
-  MeshObject skeleton;
-  MeshObject skin;
+  MeshObject& skeleton = PersoTable[kSlot].model;
+  MeshObject& skin = PersoTable[kSlot].secondModel;
   CompiledMesh mesh;
   const Vec3 front{0.25f, 0.5f, 10}, back{0.25f, 0.5f, -10};
 };
@@ -78,10 +87,10 @@ TEST_F(PersoSegmentTest, FollowsTheBonesAndSkipsUnhittableTriangles) {
   EXPECT_NEAR(LastHit.worldPoint.x, 10.25f, kEps);
 
   FrameSetPosition(&skeleton.nodes[1]->frame, WorldFrame(), Vec3{0, 0, 0});
-  PersoTable[kSlot].faceStates = {1, 1, 0, 0};  // the head taken off
+  SetFaceStates({1, 1, 0, 0});  // the head taken off
   ASSERT_EQ(CollideSegmentPerso(kSlot, &front, &back), 1);
   EXPECT_EQ(LastHit.partName, "hips");
-  PersoTable[kSlot].faceStates = {0, 0, 0, 0};
+  SetFaceStates({0, 0, 0, 0});
   EXPECT_EQ(CollideSegmentPerso(kSlot, &front, &back), 0);
   EXPECT_EQ(LastHit.kind, kLastHitNone);
 }

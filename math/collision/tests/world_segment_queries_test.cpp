@@ -3,10 +3,10 @@
 // what they leave in LastHit.
 #include "math/collision/world_segment_queries.h"
 
-#include "math/collision/collision_walls.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "resources/scene/mesh_object.h"
+#include "weapons/def_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ namespace {
 
 class WorldSegmentTest : public ::testing::Test {
  protected:
-  void TearDown() override { WallCollisionTable.clear(); }
+  void SetUp() override { WallDefList = &walls; }
+  void TearDown() override { WallDefList = nullptr; }
+  class WallDefList walls;
   CollisionLevel level;
 };
 
@@ -122,8 +124,8 @@ TEST_F(WorldSegmentTest, ObjectsWithoutMeshAndEmptyLevelsGiveNoHit) {
 }
 
 TEST_F(WorldSegmentTest, SeeThroughWallsForTheFilteredQuery) {
-  WallCollisionTable[5] = {1, 0};   // glass: seen and shot through
-  WallCollisionTable[49] = {1, 1};  // see-through but stops the filtered view
+  walls.AddFront({"GLASS", -1, 1, 0, 5});  // seen and shot through
+  walls.AddFront({"GRID", -1, 1, 1, 49});  // see-through but stops the filtered view
   level.Add("aa_glass", {1, 1, 1}, {10, 0, 0}, 0x3, 1.0f, {0, 0, 0, 1}, 5);
   const int wall = level.Add("aa_wall", {1, 1, 1}, {20, 0, 0}, 0x3);
   level.Build();
@@ -152,7 +154,7 @@ TEST_F(WorldSegmentTest, SeeThroughWallsForTheFilteredQuery) {
 }
 
 TEST_F(WorldSegmentTest, BlockedByMaterialWalksPastSeeThroughFaces) {
-  WallCollisionTable[5] = {1, 0};
+  walls.AddFront({"GLASS", -1, 1, 0, 5});
   level.Add("aa_glass", {1, 1, 1}, {10, 0, 0}, 0x1, 1.0f, {0, 0, 0, 1}, 5);
   level.Build();
   const Vec3 start{0, 0.1f, 0.2f}, end{30, 0.1f, 0.2f};

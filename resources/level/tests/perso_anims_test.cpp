@@ -3,6 +3,7 @@
 // poses, the releases and the table limits.
 #include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/perso_record.h"
 #include "characters/perso_services.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
@@ -12,8 +13,7 @@
 #include "resources/level/level_data.h"
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
-#include "resources/level/perso_loader.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 #include "resources/scene/scene_writer.h"
 #include "tools/testing/test_dir.h"
 #include "shell/debug_stream.h"
@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -146,11 +148,9 @@ class PersoAnimsTest : public ::testing::Test {
     dir.Write("Datas/Persos.gtz", BuildArchive(roots).gtz);
     TheArchiveManager().AddArchive("Persos", "Datas/Persos.gtz", "");
     dir.Write("DATAS/GENs/HERO.GEN", kHeroGen);
-    SetPersoDefinitionLoader(LoadPersoDefinition);
   }
   void TearDown() override {
-    SetPersoDefinitionLoader(nullptr);
-    for (int row = 0; row < kPersoCount; ++row) ReleasePersoResources(row);
+    for (int row = 0; row < kPersoCount; ++row) RemovePerso(row);
     ResetAllPersoRows();
     library.Clear();
     PersoLibraryInstance = nullptr;
@@ -172,23 +172,21 @@ class PersoAnimsTest : public ::testing::Test {
 };
 
 TEST_F(PersoAnimsTest, HeroRowGetsModelFaceStatesHandlesAndGroupFlags) {
-  LoadPerso(0, "HERO", "Hero");
+  LoadPerso(0, "Hero", "HERO");
   const Perso& p = PersoTable[0];
   EXPECT_TRUE(CurrentSceneDb.Empty());
   ASSERT_NE(p.modelSlot, -1);
   PersoModel* model = library.FindModel("PERSOS/HERO/HERO.DB");
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->modelSlot, p.modelSlot);
-  ASSERT_NE(p.skin, nullptr);
-  ASSERT_NE(p.skeleton, nullptr);
-  ASSERT_EQ(p.skeleton->nodes.size(), 2u);
+  ASSERT_EQ(p.model.nodes.size(), 2u);
   EXPECT_EQ(p.envMaterial, &ModelSlotTable[p.modelSlot].materials.at("Metal_env"));
-  EXPECT_EQ(p.torsoFrame, &p.skeleton->nodes[1]->frame);
+  EXPECT_EQ(p.bodyNodes[kBodyNodeTorso], &p.model.nodes[1]->frame);
 
-  // One face state per face of the skin's second node's mesh.
+  // The face count of the second model's second node's mesh, every state 1.
   EXPECT_EQ(p.meshStateFlags, 0);
   EXPECT_EQ(p.faceCount, 3);
-  EXPECT_EQ(p.faceStates, (std::vector<uint8_t>{1, 1, 1}));
+  EXPECT_EQ(std::count(std::begin(p.faceStates), std::end(p.faceStates), 1), kPersoFaceStateCount);
 
   const int stat = p.animHandles[0][A_STAT];
   const int shoot = p.animHandles[0][A_SHOOT];
@@ -224,8 +222,8 @@ TEST_F(PersoAnimsTest, HeroRowGetsModelFaceStatesHandlesAndGroupFlags) {
 }
 
 TEST_F(PersoAnimsTest, RowsOfOneDefinitionShareTheSlotsUntilReleased) {
-  LoadPerso(0, "HERO", "Hero");
-  LoadPerso(1, "HERO", "Guard");
+  LoadPerso(0, "Hero", "HERO");
+  LoadPerso(1, "Guard", "HERO");
   const int stat = PersoTable[0].animHandles[0][A_STAT];
   EXPECT_EQ(PersoTable[1].animHandles[0][A_STAT], stat);
   EXPECT_EQ(PersoTable[1].animHandles[1][A_RUN], stat);
@@ -237,7 +235,8 @@ TEST_F(PersoAnimsTest, RowsOfOneDefinitionShareTheSlotsUntilReleased) {
   EXPECT_EQ(library.animSetCount, 1);
   EXPECT_EQ(library.modelCount, 1);
   EXPECT_EQ(library.FindModel("PERSOS/HERO/HERO.DB")->useCount, 2);
-  EXPECT_NE(PersoTable[1].skeleton, PersoTable[0].skeleton);  // each row has its own copy
+  // Each row has its own copy of the model.
+  EXPECT_NE(&PersoTable[1].model.nodes[0]->frame, &PersoTable[0].model.nodes[0]->frame);
 
   ReleasePersosExceptHero();  // row 1 gives its uses back
   EXPECT_EQ(AnimationSlotTable[stat].useCount, 4);
@@ -257,8 +256,8 @@ TEST_F(PersoAnimsTest, RowsOfOneDefinitionShareTheSlotsUntilReleased) {
 }
 
 TEST_F(PersoAnimsTest, AttacksReadWithDefaultsLookupsAndStickReach) {
-  LoadPerso(0, "HERO", "Hero");
-  LoadPerso(1, "HERO", "Guard");
+  LoadPerso(0, "Hero", "HERO");
+  LoadPerso(1, "Guard", "HERO");
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(hero.attackCount, 3);
   EXPECT_EQ(hero.currentAttack, -1);
@@ -269,7 +268,7 @@ TEST_F(PersoAnimsTest, AttacksReadWithDefaultsLookupsAndStickReach) {
   EXPECT_EQ(a.group, 1);
   EXPECT_EQ(a.animation, A_STICK);
   EXPECT_EQ(a.type, kAttackTypeStick);
-  EXPECT_EQ(a.frame, &hero.skeleton->nodes[1]->frame);
+  EXPECT_EQ(a.frame, &hero.model.nodes[1]->frame);
   EXPECT_EQ(a.fireFrame, 4);  // the hero's impact frame is one later
   EXPECT_EQ(PersoTable[1].attacks[0].fireFrame, 3);
   EXPECT_EQ(a.bullet, 3);
@@ -305,21 +304,21 @@ TEST_F(PersoAnimsTest, AttacksReadWithDefaultsLookupsAndStickReach) {
 }
 
 TEST_F(PersoAnimsTest, HeroGroupPosesTakeTheTorsoInStandAndShootPoses) {
-  LoadPerso(0, "HERO", "Hero");
-  const float* stand = HeroState.quaternionsStat[0];
-  const float* shoot = HeroState.quaternionsShoot[0];
-  EXPECT_NEAR(stand[1], kStandTurn.y, 1e-5f);
-  EXPECT_NEAR(stand[3], kStandTurn.w, 1e-5f);
-  EXPECT_NEAR(shoot[0], kShootTurn.x, 1e-5f);
-  EXPECT_NEAR(shoot[3], kShootTurn.w, 1e-5f);
+  LoadPerso(0, "Hero", "HERO");
+  const Quaternion& stand = HeroState.torsoRest[0];
+  const Quaternion& shoot = HeroState.torsoRestShooting[0];
+  EXPECT_NEAR(stand.y, kStandTurn.y, 1e-5f);
+  EXPECT_NEAR(stand.w, kStandTurn.w, 1e-5f);
+  EXPECT_NEAR(shoot.x, kShootTurn.x, 1e-5f);
+  EXPECT_NEAR(shoot.w, kShootTurn.w, 1e-5f);
   // Group 1 has no stand animation: both stay identity.
-  EXPECT_FLOAT_EQ(HeroState.quaternionsStat[1][3], 1.0f);
-  EXPECT_FLOAT_EQ(HeroState.quaternionsShoot[1][3], 1.0f);
+  EXPECT_FLOAT_EQ(HeroState.torsoRest[1].w, 1.0f);
+  EXPECT_FLOAT_EQ(HeroState.torsoRestShooting[1].w, 1.0f);
 
   // Another row leaves the hero's table alone.
   HeroState.Init();
-  LoadPerso(1, "HERO", "Guard");
-  EXPECT_FLOAT_EQ(HeroState.quaternionsStat[0][3], 1.0f);
+  LoadPerso(1, "Guard", "HERO");
+  EXPECT_FLOAT_EQ(HeroState.torsoRest[0].w, 1.0f);
 }
 
 TEST_F(PersoAnimsTest, AttackTypesByNameIgnoringCase) {
@@ -339,26 +338,28 @@ TEST_F(PersoAnimsTest, AttackTypesByNameIgnoringCase) {
 }
 
 TEST_F(PersoAnimsTest, MissingDefinitionKeepsTheRowNamed) {
-  LoadPerso(2, "NOBODY", "Ghost");
-  EXPECT_EQ(PersoTable[2].definitionName, "NOBODY");
-  EXPECT_EQ(PersoTable[2].instanceName, "Ghost");
+  LoadPerso(2, "Ghost", "NOBODY");
+  EXPECT_STREQ(PersoTable[2].definitionName, "NOBODY");
+  EXPECT_STREQ(PersoTable[2].instanceName, "Ghost");
   EXPECT_EQ(PersoTable[2].modelSlot, -1);
   EXPECT_EQ(PersoTable[2].animHandles[0][A_STAT], -1);
-  EXPECT_NE(DebugLines.find("no definition file DATAS/GENs/NOBODY.GEN"), std::string::npos);
+  EXPECT_EQ(PersoTable[2].life, 0);
 }
 
-TEST_F(PersoAnimsTest, SkinWithoutSecondMeshHasNoFaceStates) {
-  PersoTable[4].definitionName = "THIN";
+TEST_F(PersoAnimsTest, ModelWithoutSecondMeshHasNoFaces) {
+  std::strcpy(PersoTable[4].definitionName, "THIN");
   LoadPersoModel(4, "PERSOS/HERO/THIN.DB");
-  PersoTable[4].faceStates.assign(900, 1);
+  PersoTable[4].faceStates[7] = 0;
   ResetPersoMeshState(4);
   EXPECT_EQ(PersoTable[4].faceCount, 0);
-  EXPECT_TRUE(PersoTable[4].faceStates.empty());
+  EXPECT_EQ(PersoTable[4].faceStates[7], 1);
+  for (MeshObject* m : {&PersoTable[4].model, &PersoTable[4].secondModel}) m->nodes.clear();
+  library.ReleaseModelBySlot(PersoTable[4].modelSlot);
 }
 
 TEST_F(PersoAnimsTest, TableLimitsStopTheGame) {
   GenFile gen;
-  PersoTable[3].definitionName = "LIMITS";
+  std::strcpy(PersoTable[3].definitionName, "LIMITS");
   EXPECT_EQ(ThrownBy([&] { LoadAllAnimPerso(3, Gen(gen, "MAXGROUPANIM : 31\r\n")); }),
             "(LoadAllAnimPerso) MAX_GROUP_ANIM REACH!!!");
   EXPECT_EQ(ThrownBy([&] { LoadAllAnimPerso(3, Gen(gen, "MAXGROUPANIM : 30\r\n")); }), "");

@@ -1,66 +1,217 @@
-// The hero's definition as built into the demo game directory: start-up's
-// load of row 0 finds its model, animation groups and attack.
+// The demo game's characters as start-up and the scripts load them: the
+// type lists, hit flags and character types from the built Gens archive,
+// the hero and an enemy bound to their types with their hit flags, nodes,
+// animations and attacks, and releases that leave no model, animation set
+// or slot use behind.
 #include "characters/action_table.h"
 #include "characters/perso.h"
-#include "characters/perso_services.h"
+#include "characters/perso_flag_state.h"
+#include "characters/perso_flags.h"
+#include "characters/perso_record.h"
+#include "characters/perso_types.h"
+#include "fx/fx_managers.h"
+#include "fx/hit_tables.h"
+#include "math/collision/footsteps.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
+#include "resources/level/definition_tables.h"
+#include "resources/level/level_data.h"
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
-#include "resources/level/perso_loader.h"
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
+#include "shell/config_file.h"
+#include "weapons/def_lists.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <string>
+#include <filesystem>
 
 namespace {
 
-TEST(DemoHero, CorvanLoadsWithAnimationsAndAStickAttack) {
-  platform::fake::Use();
-  const char* game = std::getenv("KVX_GAME_DIR");
-  ASSERT_NE(game, nullptr);
-  char buf[4096];
-  const std::string previous = getcwd(buf, sizeof buf) ? buf : ".";
-  ASSERT_EQ(chdir(game), 0) << "the demo game directory is not built: " << game;
-  TheArchiveManager().AddArchive("Persos", "Datas/persos.gtz", "Datas/persos.str");
-  TheArchiveManager().AddArchive("Gens", "Datas/Gens.gtz", "");
-  PersoLibrary library;
-  PersoLibraryInstance = &library;
-  ResetAllPersoRows();
-  HeroState.Init();
-  SetPersoDefinitionLoader(LoadPersoDefinition);
+namespace fs = std::filesystem;
 
+class DemoCharacters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* game = std::getenv("KVX_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built";
+    platform::fake::Use();
+    previous_ = fs::current_path();
+    fs::current_path(game);
+    ArchiveManager& archives = TheArchiveManager();
+    archives.AddArchive("Persos", "Datas/persos.gtz", "Datas/persos.str");
+    archives.AddArchive("Objects", "Datas\\objects.gtz", "");
+    archives.AddArchive("Gens", "Datas/Gens.gtz", "");
+    // What start-up creates and loads before the hero, in its order.
+    BulletDefList = &bullets_;
+    MaterialDefList = &materials_;
+    WallDefList = &walls_;
+    GenManagerList = &managers_;
+    PersoFlagDefs = &flagDefs_;
+    PersoType = &types_;
+    PersoLibraryInstance = &library_;
+    LoadMaterialDefs();
+    LoadBulletDefs();
+    LoadWallDefs();
+    InitAllGenManagers();
+    InitAllBullets();
+    InitAllItems();
+    LoadPersoFlagDefs();
+    types_.LoadPersoDefs();
+    ResetAllPersoRows();
+    HeroState.Init();
+    HeroPerso = ControlledPerso = &PersoTable[0];
+  }
+  void TearDown() override {
+    if (previous_.empty()) return;
+    ReleaseAllPersos();
+    ReleaseItems();
+    ReleaseBullets();
+    ReleaseGenManagerList(&managers_);
+    library_.Clear();
+    ReleaseAllAnimationSlots();
+    ReleaseAllModelSlots();
+    BulletDefList = MaterialDefList = nullptr;
+    WallDefList = nullptr;
+    GenManagerList = nullptr;
+    PersoFlagDefs = nullptr;
+    PersoType = nullptr;
+    PersoLibraryInstance = nullptr;
+    HeroPerso = ControlledPerso = nullptr;
+    TheArchiveManager().CloseAll();
+    fs::current_path(previous_);
+  }
+
+  fs::path previous_;
+  DefList bullets_, materials_;
+  class WallDefList walls_;
+  GenManagerListRecord managers_;
+  class PersoFlagDefs flagDefs_;
+  class PersoType types_;
+  PersoLibrary library_;
+};
+
+TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
+  EXPECT_EQ(FindDefNumberByName(MaterialDefList, "GLASS"), 3);
+  EXPECT_EQ(BulletDefTable[1].bulletType, FindDefNumberByName(BulletDefList, "EXPLOSIVE"));
+  const int window = FindWallNumber(WallDefList, "WINDOW");
+  EXPECT_EQ(window, 5);
+  EXPECT_EQ(GetWallVTransparency(WallDefList, window), 1);  // a see-through wall
+  EXPECT_EQ(GetWallStopBullet(WallDefList, window), 0);
+  EXPECT_EQ(GetWallMaterial(WallDefList, window), 3);
+  EXPECT_EQ(GetWallStopBullet(WallDefList, FindWallNumber(WallDefList, "GRID")), 1);
+
+  EXPECT_EQ(flagDefs_.flagCount, 5);
+  EXPECT_EQ(flagDefs_.groupCount, 4);
+  ASSERT_EQ(types_.entries.size(), 2u);
+  const PersoTypeEntry* corvan = types_.FindByName("CORVAN");
+  const PersoTypeEntry* sentry = types_.FindByNumber(1);
+  ASSERT_NE(corvan, nullptr);
+  ASSERT_NE(sentry, nullptr);
+  EXPECT_EQ(sentry->drawing, "HUMAN");
+  EXPECT_NE(corvan->flagHierarchy, sentry->flagHierarchy);
+  EXPECT_EQ(corvan->groupHierarchy, sentry->groupHierarchy);
+  ASSERT_NE(sentry->impactBody, nullptr);
+  EXPECT_EQ(sentry->impactBody->name, "ImpactBodyDefault.Gen");
+  EXPECT_EQ(corvan->impactFoot, sentry->impactFoot);
+  ASSERT_NE(sentry->flagHierarchy, nullptr);
+  EXPECT_EQ(sentry->flagHierarchy->flags[4].material, FindDefNumberByName(MaterialDefList, "METAL"));
+  EXPECT_EQ(sentry->groupHierarchy->groups[3].anim, A_LAY);
+  EXPECT_EQ(sentry->groupHierarchy->groups[0].children, (std::vector<int32_t>{3, 2, 1}));
+
+  // Without blood the enemy's hits use the parental level's table.
+  class PersoType lowered;
+  ParentalLevel = 1;
+  lowered.LoadPersoDefs();
+  ParentalLevel = 3;
+  EXPECT_EQ(lowered.FindByNumber(1)->impactBody->name, "ImpactBodyNoBlood.Gen");
+}
+
+TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   LoadPerso(0, "Corvan", "Corvan");
   const Perso& hero = PersoTable[0];
+  EXPECT_EQ(hero.life, 100);
   EXPECT_NE(hero.modelSlot, -1);
-  ASSERT_NE(hero.skeleton, nullptr);
-  EXPECT_EQ(hero.skeleton->nodes.size(), 3u);
-  EXPECT_NE(hero.torsoFrame, nullptr);
+  EXPECT_EQ(hero.model.nodes.size(), 3u);
+  EXPECT_NE(hero.bodyNodes[kBodyNodeTorso], nullptr);
+  EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
+  EXPECT_NE(HeroState.rightHandNode, nullptr);
   EXPECT_NE(hero.envMaterial, nullptr);
   EXPECT_EQ(hero.faceCount, 12);
   for (int action : {A_STAT, A_WALK, A_RUN, A_SHOOT}) EXPECT_NE(hero.animHandles[0][action], -1) << action;
   EXPECT_NE(hero.animHandles[1][A_STICK], -1);
-  EXPECT_EQ(hero.postureAiFlags[0], 1);
-  EXPECT_EQ(hero.attackCount, 1);
   EXPECT_EQ(hero.attacks[0].type, kAttackTypeStick);
-  EXPECT_NE(hero.attacks[0].frame, nullptr);
   EXPECT_GT(hero.attacks[0].reach, 0.0f);
-  EXPECT_NE(hero.flags & kPersoFlagHasStickAttack, 0);
-  EXPECT_NE(HeroState.quaternionsShoot[0][3], 1.0f);  // the shoot pose turns the torso
+  EXPECT_NE(HeroState.torsoRestShooting[0].w, 1.0f);  // the shoot pose turns the torso
+  ASSERT_NE(hero.drawStyle, nullptr);
+  EXPECT_EQ(hero.drawStyle->kind, DrawStyleKind::kCorvan);
+  ASSERT_NE(hero.flagState, nullptr);
+  EXPECT_EQ(hero.flagState->flagHierarchy, types_.FindByName("CORVAN")->flagHierarchy);
+  ASSERT_NE(hero.footImpact, nullptr);
+  EXPECT_NE(hero.footImpact->impactFile, nullptr);
+  EXPECT_FLOAT_EQ(hero.fireShield, 0.5f);
 
-  SetPersoDefinitionLoader(nullptr);
-  ReleasePersoResources(0);
-  ResetAllPersoRows();
-  library.Clear();
-  PersoLibraryInstance = nullptr;
-  ReleaseAllAnimationSlots();
-  ReleaseAllModelSlots();
-  TheArchiveManager().CloseAll();
-  EXPECT_EQ(chdir(previous.c_str()), 0);
+  LoadPerso(1, "sentry_01", "Sentry");
+  Perso& sentry = PersoTable[1];
+  EXPECT_EQ(sentry.life, 60);
+  EXPECT_EQ(sentry.classId, kPersoClassVamp);
+  EXPECT_EQ(sentry.notHeroClass, 1);
+  EXPECT_EQ(sentry.item, FindItemByName("COLT_AMMO"));
+  EXPECT_EQ(sentry.defaultWeapon, 1);
+  EXPECT_EQ(sentry.doorBits & 1, 1);
+  EXPECT_FLOAT_EQ(sentry.position.x, 120.0f);
+  EXPECT_EQ(sentry.bodyNodes[kBodyNodeRightArm], &sentry.model.nodes[2]->frame);
+  EXPECT_EQ(sentry.attacks[0].bullet, 0);  // COLT_BULLET
+  EXPECT_EQ(sentry.attacks[0].type, 3);    // GUN
+  // Its own animation set, the hero's animation files.
+  EXPECT_EQ(sentry.animHandles[0][A_STAT], hero.animHandles[0][A_STAT]);
+  EXPECT_EQ(library_.animSetCount, 2);
+  EXPECT_EQ(library_.modelCount, 1);
+  ASSERT_NE(sentry.drawStyle, nullptr);
+  EXPECT_EQ(sentry.drawStyle->kind, DrawStyleKind::kHuman);
+  ASSERT_NE(sentry.ammo, nullptr);
+  EXPECT_EQ(sentry.ammo->bulletsLeft, 8);
+  EXPECT_GE(sentry.ammo->eventCount, 2);
+  EXPECT_LE(sentry.ammo->eventCount, 5);
+
+  // A head shot on the enemy: its HEAD group (0.3 of its life, mortal)
+  // goes, and with it the enemy.
+  ASSERT_NE(sentry.flagState, nullptr);
+  float damage = 30.0f;
+  EXPECT_EQ(DamageFlag(sentry.flagState, 0, damage), 1);
+  EXPECT_FLOAT_EQ(damage, 10000.0f);
+  // Armour on the torso takes most of a body hit.
+  damage = 10.0f;
+  EXPECT_EQ(DamageFlag(sentry.flagState, 4, damage), 0);
+  EXPECT_NEAR(damage, 2.0f, 1e-5f);
+}
+
+TEST_F(DemoCharacters, LevelChangeAndExitLeaveNoUseBehind) {
+  LoadPerso(0, "Corvan", "Corvan");
+  LoadPerso(1, "sentry_01", "Sentry");
+  LoadPerso(2, "sentry_02", "Sentry");
+  const int model = PersoTable[0].modelSlot;
+  const int stat = PersoTable[0].animHandles[0][A_STAT];
+  EXPECT_EQ(library_.FindModelBySlot(model)->useCount, 3);
+  EXPECT_EQ(library_.FindAnimSet("SENTRY"), nullptr);  // sets are named as loaded
+  EXPECT_EQ(library_.FindAnimSet("Sentry")->useCount, 2);
+
+  ReleasePersosExceptHero();  // a level change
+  EXPECT_EQ(PersoTable[1].row, -1);
+  EXPECT_EQ(PersoTable[1].drawStyle, nullptr);
+  EXPECT_EQ(library_.FindModelBySlot(model)->useCount, 1);
+  EXPECT_EQ(library_.FindAnimSet("Sentry"), nullptr);  // purged
+  EXPECT_EQ(library_.animSetCount, 1);
+  EXPECT_EQ(AnimationSlotTable[stat].useCount, 4);  // the hero's two groups and its set's
+
+  ReleaseAllPersos();  // the exit
+  EXPECT_EQ(library_.modelCount, 0);
+  EXPECT_EQ(library_.animSetCount, 0);
+  EXPECT_EQ(AnimationSlotTable[stat].useCount, 0);
+  EXPECT_EQ(ModelSlotTable[model].useCount, 0);
+  EXPECT_EQ(PersoTable[0].flagState, nullptr);
 }
 
 }  // namespace

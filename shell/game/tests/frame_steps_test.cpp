@@ -1,6 +1,7 @@
 // The frame task's own two steps: carrying out an inventory choice, and the
 // zone rule and reaction timer of MangeDummyStuffs.
 #include "characters/perso.h"
+#include "characters/perso_record.h"
 #include "shell/game/hero_input.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
@@ -10,13 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 class FrameStepsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGameForTest();
-    for (Perso& p : PersoTable) p = Perso();
+    ResetAllPersoRows();
     HeroPerso = &PersoTable[0];
     HeroRow = 0;
     PersoTable[0].life = 50;
@@ -27,7 +30,7 @@ class FrameStepsTest : public ::testing::Test {
     DisplayedPickupIndex = -1;
   }
   void TearDown() override {
-    for (Perso& p : PersoTable) p = Perso();
+    ResetAllPersoRows();
     HeroPerso = nullptr;
     ClearInventory();
     ResetPickups();
@@ -88,7 +91,7 @@ TEST_F(FrameStepsTest, AChoiceOutsideTheInventoryStaysPending) {
 
 TEST_F(FrameStepsTest, InZoneSdTheRazoveGuardIsKilled) {
   Perso& guard = PersoTable[7];
-  guard.instanceName = "sd_Razove1B_02";
+  std::strcpy(guard.instanceName, "sd_Razove1B_02");
   guard.life = 100;
   guard.flags = kPersoFlagInvulnerable;
   MangeDummyStuffs();

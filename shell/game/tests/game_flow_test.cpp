@@ -53,7 +53,7 @@ TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
   EXPECT_EQ(HeroPerso, &PersoTable[0]);
   EXPECT_EQ(hero.life, 100);
   EXPECT_EQ(hero.currentWeapon, -1);
-  EXPECT_EQ(hero.rememberedWeapon, 0);
+  EXPECT_EQ(hero.defaultWeapon, 0);
   EXPECT_FLOAT_EQ(hero.position.x, -1542.0f);
   EXPECT_FLOAT_EQ(hero.position.y, 0.0f);
   EXPECT_FLOAT_EQ(hero.position.z, -2303.0f);

@@ -16,8 +16,8 @@ TEST(GameStateTables, StartEmptyWithTheirInitialValues) {
   // This test binary never starts the game, so the tables are untouched.
   for (const Perso& p : PersoTable) EXPECT_FALSE(IsPersoPresent(&p));
   for (int i = 0; i < 30; ++i) {
-    EXPECT_EQ(HeroState.quaternionsStat[i][3], 1.0f);
-    EXPECT_EQ(HeroState.quaternionsShoot[i][0], 0.0f);
+    EXPECT_EQ(HeroState.torsoRest[i].w, 1.0f);
+    EXPECT_EQ(HeroState.torsoRestShooting[i].x, 0.0f);
   }
   EXPECT_EQ(LevelObjectList.size(), 1000u);
   EXPECT_EQ(ObjectBoxes.size(), 1000u);

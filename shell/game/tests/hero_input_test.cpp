@@ -7,6 +7,7 @@
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
+#include "characters/perso_placement.h"
 #include "characters/perso_services.h"
 #include "hud/hud_interfaces.h"
 #include "hud/hud_services.h"
@@ -55,7 +56,7 @@ class HeroInputTest : public ::testing::Test {
     savedSlot_ = SniperControlSlot;
     InterfaceRegistryInstance = &registry_;
     SniperControlSlot = &slot_;
-    RegisterHudInterface(&weapons_);
+    registry_.Add(weapons_ = new WeaponInterface);
     ResetAllPersoRows();
     HeroPerso = ControlledPerso = &PersoTable[0];
     Hero().life = 100;
@@ -75,7 +76,7 @@ class HeroInputTest : public ::testing::Test {
     GameOptionFlags = 0;
   }
   void TearDown() override {
-    UnregisterHudInterface(&weapons_);
+    registry_.Remove("WeaponInterface");
     InterfaceRegistryInstance = savedRegistry_;
     SniperControlSlot = savedSlot_;
     HeroPerso = ControlledPerso = nullptr;
@@ -109,7 +110,7 @@ class HeroInputTest : public ::testing::Test {
 
   InterfaceRegistry registry_;
   SniperControlSlotRecord slot_;
-  WeaponInterface weapons_;
+  WeaponInterface* weapons_ = nullptr;  // owned by the registry
   InterfaceRegistry* savedRegistry_ = nullptr;
   SniperControlSlotRecord* savedSlot_ = nullptr;
 };
@@ -212,11 +213,11 @@ TEST_F(HeroInputTest, TurnKeysTurnByFrameTimeOverTurnTimeAndLeftWins) {
   EXPECT_NEAR(Hero().heading, 0.1f, 1e-6f);
   // The heading word carries the yaw (0.1 rad = 65 units), the previous word
   // the yaw before.
-  EXPECT_EQ((Hero().headingWords[0] >> 12) & 0xFFF, 65);
-  EXPECT_EQ((Hero().headingWords[1] >> 12) & 0xFFF, 0);
+  EXPECT_EQ((Hero().headingWord >> 12) & 0xFFF, 65);
+  EXPECT_EQ((Hero().previousHeadingWord >> 12) & 0xFFF, 0);
   // The placement turned with the heading.
   Quaternion q;
-  FrameGetOrientation(&q, &Hero().frame, WorldFrame());
+  FrameGetOrientation(&q, &Hero().placement, WorldFrame());
   EXPECT_NEAR(2.0f * std::asin(q.y), 0.1f, 1e-5f);
 }
 
@@ -276,7 +277,7 @@ TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   Frame({});
   EXPECT_EQ(Hero().stateCode, A_DEGAINE);
   EXPECT_EQ(Hero().posture, 8);
-  EXPECT_EQ(Hero().rememberedWeapon, 3);
+  EXPECT_EQ(Hero().defaultWeapon, 3);
   EXPECT_FLOAT_EQ(HeroReactionTimer, 3.0f);
   EXPECT_EQ(RequestedWeapon, 3);
 
@@ -287,7 +288,7 @@ TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   InventoryUsePending = 1;
   Frame({});
   EXPECT_EQ(RequestedWeapon, -1);
-  EXPECT_EQ(weapons_.SelectedWeapon(), 3);
+  EXPECT_EQ(weapons_->SelectedWeapon(), 3);
   EXPECT_EQ(InventoryUsePending, 0);
   EXPECT_EQ(Hero().stateCode, A_STAT);
 }
@@ -298,7 +299,7 @@ TEST_F(HeroInputTest, KeyForTheWeaponInHandOnlySelectsIt) {
   InventoryUsePending = 1;
   Frame({4});  // key "3": weapon 2
   EXPECT_EQ(RequestedWeapon, -1);
-  EXPECT_EQ(weapons_.SelectedWeapon(), 2);
+  EXPECT_EQ(weapons_->SelectedWeapon(), 2);
   EXPECT_EQ(InventoryUsePending, 0);
   EXPECT_EQ(Hero().stateCode, A_STAT);
 }
@@ -338,7 +339,7 @@ TEST_F(HeroInputTest, FireDependsOnMagazineAmmunitionAndDifficulty) {
     ClearInventory();
     Hero().life = 100;
     Hero().currentWeapon = 1;
-    Hero().rememberedWeapon = 1;
+    Hero().defaultWeapon = 1;
     RequestedWeapon = -1;
     Difficulty = c.difficulty;
     GiveWeapon(1);

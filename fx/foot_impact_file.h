@@ -1,9 +1,11 @@
-// The footstep effects of one character: generators keyed by action and by
-// wall or material number, looked up from the most to the least specific.
+// One loaded foot-impact table: footstep effects keyed by foot action and
+// by wall or material number, looked up from the most to the least
+// specific. The character types share the tables by file name.
 #pragma once
 
 #include "fx/fx_generator.h"
 
+#include <string>
 #include <vector>
 
 // One footstep effect entry.
@@ -18,10 +20,11 @@ class FootHitGenerator : public FXGenerator {
   void Generate(FXSpawnInfo*) override { ++plays; }
 };
 
-class FootHitWallGenManager {
- public:
+struct FootImpactFile {
+  std::string name;  // as the character type gives it
   std::vector<FootHitGenerator*> generators;  // not owned
   FootHitGenerator* last = nullptr;
+  FootImpactFile* next = nullptr;
 
   // Plays the first entry of: action and wall, any action and wall, action
   // and material, any action and material; returns it (null when none).
@@ -36,6 +39,7 @@ class FootHitWallGenManager {
         }
       }
     }
+    last = nullptr;
     return nullptr;
   }
 };

@@ -1,5 +1,5 @@
 // Character models and animation sets; see perso_library.h.
-#include "resources/scene/perso_library.h"
+#include "resources/level/perso_library.h"
 
 #include "resources/archive_manager.h"
 #include "resources/scene/model_load_scope.h"
@@ -50,11 +50,11 @@ void PersoModel::ApplyMaterialStates() {
   }
 }
 
-void PersoModel::BindToDefinition(const PersoModelRow& row) {
-  *row.modelSlot = modelSlot;
-  row.skin->Assign(skin);
-  row.skeleton->Assign(skeleton);
-  PlaceAtWorldOrigin(row.skeleton->frame);
+void PersoModel::BindToDefinition(Perso& row) {
+  row.modelSlot = modelSlot;
+  row.secondModel.Assign(skin);
+  row.model.Assign(skeleton);
+  PlaceAtWorldOrigin(row.model.frame);
   ApplyMaterialStates();
 }
 
@@ -91,14 +91,14 @@ void CopyHandles(const int32_t (*from)[kActionCount], const int32_t* fromGroups,
 
 }  // namespace
 
-void PersoAnimSet::CaptureFromDefinition(const PersoAnimRow& row) {
+void PersoAnimSet::CaptureFromDefinition(const Perso& row) {
   if (captured) return;
   captured = 1;
-  CopyHandles(row.handles, row.groupValues, slotIndices, groupValues);
+  CopyHandles(row.animHandles, row.postureAiFlags, slotIndices, groupValues);
 }
 
-void PersoAnimSet::CopyToDefinition(const PersoAnimRow& row) {
-  CopyHandles(slotIndices, groupValues, row.handles, row.groupValues);
+void PersoAnimSet::CopyToDefinition(Perso& row) {
+  CopyHandles(slotIndices, groupValues, row.animHandles, row.postureAiFlags);
 }
 
 PersoModel* PersoLibrary::FindModel(const std::string& name) {
@@ -126,7 +126,7 @@ PersoModel* PersoLibrary::AddModel(const std::string& fileName) {
   return models.front().get();
 }
 
-void PersoLibrary::AcquireModel(const PersoModelRow& row, const std::string& fileName) {
+void PersoLibrary::AcquireModel(Perso& row, const std::string& fileName) {
   PersoModel* model = AddModel(fileName);
   model->BindToDefinition(row);
   ++model->useCount;
@@ -143,7 +143,7 @@ int PersoLibrary::IsAnimSetCaptured(const std::string& name) {
   return set ? set->captured : 0;
 }
 
-void PersoLibrary::AcquireAnimSet(const std::string& definitionName, const PersoAnimRow& row) {
+void PersoLibrary::AcquireAnimSet(const std::string& definitionName, const Perso& row) {
   PersoAnimSet* set = FindAnimSet(definitionName);
   if (!set) {
     animSets.push_front(std::make_unique<PersoAnimSet>(definitionName));

@@ -1,8 +1,10 @@
 // Character models and shared animation-slot sets, by name: a character row
-// receives a deep copy of its model's skin and skeleton, and rows of one
-// definition share one set of animation handles.
+// receives a deep copy of its model's skeleton (its `model`) and skin (its
+// `secondModel`), and rows of one definition share one set of animation
+// handles.
 #pragma once
 
+#include "characters/perso.h"
 #include "resources/scene/mesh_object.h"
 #include "resources/scene/model_slots.h"
 
@@ -11,19 +13,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kAnimGroupCount = 30;
-inline constexpr int kActionCount = 138;
-
-// The fields of a character row that the library writes and reads.
-struct PersoModelRow {
-  int32_t* modelSlot;
-  MeshObject* skin;
-  MeshObject* skeleton;
-};
-struct PersoAnimRow {
-  int32_t (*handles)[kActionCount];  // [kAnimGroupCount][kActionCount]
-  int32_t* groupValues;              // [kAnimGroupCount]
-};
+inline constexpr int kAnimGroupCount = kPostureGroupCount;
+inline constexpr int kActionCount = kPersoActionCount;
 
 struct MaterialState {
   float transparency;
@@ -39,7 +30,7 @@ class PersoModel {
 
   void SaveMaterialStates();
   void ApplyMaterialStates();
-  void BindToDefinition(const PersoModelRow& row);
+  void BindToDefinition(Perso& row);
 
   std::string name;
   int useCount = 0;
@@ -59,8 +50,9 @@ class PersoAnimSet {
 
   void Reset();
   void ReleaseSlots();
-  void CaptureFromDefinition(const PersoAnimRow& row);
-  void CopyToDefinition(const PersoAnimRow& row);
+  // The row's handles and posture flags, once; one more use per handle.
+  void CaptureFromDefinition(const Perso& row);
+  void CopyToDefinition(Perso& row);
 
   std::string name;
   int useCount = 0;
@@ -74,12 +66,12 @@ class PersoLibrary {
   PersoModel* FindModel(const std::string& name);
   PersoModel* FindModelBySlot(int slot);
   PersoAnimSet* FindAnimSet(const std::string& name);
-  void AcquireModel(const PersoModelRow& row, const std::string& fileName);
+  void AcquireModel(Perso& row, const std::string& fileName);
   PersoModel* AddModel(const std::string& fileName);
   PersoModel* ReleaseModelBySlot(int slot);
   int IsAnimSetCaptured(const std::string& name);
   // The set named after the row's definition name.
-  void AcquireAnimSet(const std::string& definitionName, const PersoAnimRow& row);
+  void AcquireAnimSet(const std::string& definitionName, const Perso& row);
   PersoAnimSet* ReleaseAnimSet(const std::string& name);
   void Purge();
   void Clear();

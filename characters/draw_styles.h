@@ -1,0 +1,30 @@
+// Character draw styles: a character type's Drawing tag chooses how its
+// characters are drawn. The styles themselves come with the character
+// drawing; until then every tag gets the plain style, which draws nothing
+// of its own, while the choice of style by tag is already the game's.
+#pragma once
+
+#include <string>
+
+enum class DrawStyleKind {
+  kCorvan,            // the hero
+  kBlur,              // after-image trail
+  kHuman,             // base drawing; a dead body then stays 10 s
+  kPredator,
+  kInvisible,         // marks the character instead of drawing it
+  kHBomb,             // human explosion
+  kParticleDissolve,  // any other tag, empty included
+};
+
+// The style of an (upper-case) tag, compared exactly.
+DrawStyleKind DrawStyleForTag(const std::string& tag);
+
+class RazoveDraw {
+ public:
+  explicit RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) {}
+  virtual ~RazoveDraw() = default;
+  RazoveDraw(const RazoveDraw&) = delete;
+  RazoveDraw& operator=(const RazoveDraw&) = delete;
+
+  DrawStyleKind kind;
+};

@@ -1,0 +1,77 @@
+// Emptying a character row, and the script's kill; see perso_record.h.
+#include "characters/perso_record.h"
+
+#include "characters/perso.h"
+#include "characters/perso_services.h"
+#include "characters/perso_types.h"
+#include "fx/fx_managers.h"
+#include "resources/level/perso_library.h"
+#include "resources/scene/model_slots.h"
+#include "script/script_services.h"
+#include "shell/clock.h"
+#include "weapons/world_objects.h"
+
+namespace {
+
+constexpr int kStuckInCharacter = 2;
+
+bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
+
+// The mesh the effects on the character follow: the second node's of the
+// second model.
+CompiledMesh* EffectModel(Perso& p) {
+  return p.secondModel.nodes.size() >= 2 && p.secondModel.nodes[1] ? p.secondModel.nodes[1]->mesh : nullptr;
+}
+
+void EmptyModel(MeshObject& object) {
+  FrameAssign(&object.frame, *WorldFrame());
+  object.nodes.clear();
+}
+
+}  // namespace
+
+// The game clock is held while the row empties; a clock that was already
+// held (a paused game) stays held.
+void RemovePerso(int row) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  // No character occupies a hideout yet: holding one is only the pointer.
+  p.aiPoint = nullptr;
+  delete p.drawStyle;
+  p.drawStyle = nullptr;
+  ReleasePersoType(&p);
+  if (p.life == 0) return;
+  const bool clockRunning = GameTime.frozen == 0.0;
+  PauseGameTime();
+  CompiledMesh* effectModel = EffectModel(p);
+  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(effectModel, 0.0f);
+  SetModelEmittersLife(effectModel, 0.0f);
+  ReleaseStuckProjectiles(kStuckInCharacter, row);
+  StopPersoTrajects(row);
+  StopPersoScripts(row);
+  p.life = 0;
+  EmptyModel(p.model);
+  EmptyModel(p.secondModel);
+  p.lightMap.clear();
+  for (auto& group : p.animHandles) {
+    for (int32_t& handle : group) {
+      if (handle != -1) ReleaseAnimationSlot(handle);
+      handle = -1;
+    }
+  }
+  // A row with a model has taken its definition's animation set too.
+  if (PersoLibraryInstance && p.modelSlot != -1) {
+    PersoLibraryInstance->ReleaseAnimSet(p.definitionName);
+    PersoLibraryInstance->ReleaseModelBySlot(p.modelSlot);
+  }
+  p.modelSlot = -1;
+  p.row = -1;
+  if (clockRunning) ResumeGameTime();
+}
+
+void KillPersoByScript(int row) {
+  if (!ValidRow(row)) return;
+  KillCharacter(row);
+  PersoTable[row].life = 1;
+  PersoTable[row].deadBodyTime = 0.0f;
+}

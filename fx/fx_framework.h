@@ -1,0 +1,62 @@
+// The base classes every effect kind builds on: the kind manager (found by
+// its name in GenManagerList), the continuous emitter attached to a model
+// or frame, and the list of live instances found by name in the registry.
+// No kind exists yet beyond the hit tables, so nothing derives from the
+// emitter and the list but what the characters release.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+class CompiledMesh;
+class Frame;
+
+class FXGenManager {
+ public:
+  explicit FXGenManager(std::string managerName) : name(std::move(managerName)) {}
+  virtual ~FXGenManager() = default;
+  FXGenManager(const FXGenManager&) = delete;
+  FXGenManager& operator=(const FXGenManager&) = delete;
+
+  std::string name;  // the class name text, the lookup key
+  int32_t count = 0;  // generators; none are read yet
+  FXGenManager* next = nullptr;
+};
+
+constexpr uint32_t kEmitterInfiniteLife = 0x1;
+
+class FXEmitter {
+ public:
+  virtual ~FXEmitter() = default;
+  virtual CompiledMesh* GetAttachedModel() { return nullptr; }
+  virtual Frame* GetAttachedNode() { return nullptr; }
+  virtual void SetLife(float seconds) {
+    flags &= ~kEmitterInfiniteLife;
+    life = seconds;
+  }
+  virtual void Update(int frameNumber, float dt, const char* pass) = 0;
+
+  uint32_t flags = 0;
+  char passCode[3] = {'X', 'X', 0};
+  float life = 0.0f;
+  int32_t lastFrame = -1;
+  FXGenManager* owner = nullptr;
+  FXEmitter* next = nullptr;
+};
+
+class FXList {
+ public:
+  virtual ~FXList() = default;
+  virtual const char* GetName() const = 0;
+  FXList* next = nullptr;
+};
+
+// A laser beam instance of the "Lasers FX" list.
+class LaserInstance;
+class LasersFXList : public FXList {
+ public:
+  const char* GetName() const override { return "Lasers FX"; }
+  // Takes the laser out of the list; no laser is ever made yet.
+  void RemoveLaser(LaserInstance*) {}
+};

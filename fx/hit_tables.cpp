@@ -1,0 +1,71 @@
+// Loading the body and foot hit tables once by name; see hit_tables.h.
+#include "fx/hit_tables.h"
+
+#include "resources/gen_file.h"
+
+namespace {
+
+constexpr int kDefaultMaxFx = 10;
+
+template <class File>
+void DeleteFiles(File*& files) {
+  while (files) {
+    File* next = files->next;
+    delete files;
+    files = next;
+  }
+}
+
+template <class File>
+File* FindFile(File* files, const std::string& fileName) {
+  for (File* f = files; f; f = f->next)
+    if (f->name == fileName) return f;
+  return nullptr;
+}
+
+}  // namespace
+
+BulletHitBodyGenManager::~BulletHitBodyGenManager() { DeleteFiles(files); }
+FootHitWallGenManager::~FootHitWallGenManager() { DeleteFiles(files); }
+
+BodyImpactFile* FindLoadedImpactFile(const BulletHitBodyGenManager* manager, const std::string& fileName) {
+  return manager ? FindFile(manager->files, fileName) : nullptr;
+}
+
+FootImpactFile* FindLoadedImpactFile(const FootHitWallGenManager* manager, const std::string& fileName) {
+  return manager ? FindFile(manager->files, fileName) : nullptr;
+}
+
+int BulletHitBodyGenManager::LoadFile(const std::string& fileName) {
+  if (FindLoadedImpactFile(this, fileName)) return 1;
+  GenFile file;
+  std::string path = "DATAS/GENs/SFX/" + fileName;
+  if (!file.Open(path)) return 0;
+  file.SelectSection(nullptr, 0);
+  const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
+  bool hasSection = false;
+  for (int n = 0; n <= maxFx && !hasSection; ++n) hasSection = file.SelectSection("IMPACTB", n) != 0;
+  if (!hasSection) return 1;
+  files = new BodyImpactFile{fileName, files};
+  ++fileCount;
+  return 1;
+}
+
+int FootHitWallGenManager::LoadFile(const std::string& fileName) {
+  if (FindLoadedImpactFile(this, fileName)) return 1;
+  GenFile file;
+  std::string path = "DATAS/GENs/SFX/" + fileName;
+  if (!file.Open(path)) return 0;
+  if (!file.SelectSection("FOOTW", 0)) return 1;
+  auto* table = new FootImpactFile;
+  table->name = fileName;
+  table->next = files;
+  files = table;
+  ++fileCount;
+  return 1;
+}
+
+FootHitGenerator* FootHitWallGenManager::GenerateHit(FootImpactFile* file, int action, int wall, int material,
+                                                     FXSpawnInfo* spawn) {
+  return file ? file->GenerateHit(action, wall, material, spawn) : nullptr;
+}

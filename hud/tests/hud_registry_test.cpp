@@ -1,0 +1,33 @@
+// The HUD interface registry by name, and a speech shown while no text
+// database is loaded.
+#include "hud/hud_interfaces.h"
+#include "hud/hud_services.h"
+#include "hud/text_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HudRegistry, AddedInFrontFoundByNameAndDeletedWhenRemoved) {
+  InterfaceRegistry registry;
+  auto* first = new HudInterface("FadeInterface");
+  auto* second = new HudInterface("FadeInterface");
+  registry.Add(first);
+  registry.Add(new WeaponInterface);
+  registry.Add(second);
+  EXPECT_EQ(registry.Find("FadeInterface"), second);
+  EXPECT_EQ(registry.Find("fadeinterface"), nullptr);
+  registry.Remove("FadeInterface");
+  EXPECT_EQ(registry.Find("FadeInterface"), first);
+  registry.Remove("SniperInterface");  // none: nothing happens
+  EXPECT_EQ(registry.interfaces.size(), 2u);
+  // The rest goes with the registry.
+}
+
+TEST(HudRegistry, ASpeechPlaysNoVoiceWithoutTexts) {
+  TextManager texts;
+  EXPECT_EQ(texts.ShowSpeech(1800004, 0xFFFF, 0, 3, 0), 0);
+  EXPECT_EQ(texts.SlotText(0), 1800004);
+}
+
+}  // namespace
