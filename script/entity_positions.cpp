@@ -33,9 +33,12 @@ int GetEntityPosAndDir(int kind, int n, Vec3* position, Vec3* direction) {
     if (n < 0 || n >= kPersoCount || !IsPersoPresent(&PersoTable[n])) return 0;
     Perso& p = PersoTable[n];
     *position = p.position;
-    FrameUpdateWorld(&p.frame);
+    // The look comes from the eye node; a character without one looks along
+    // its placement.
+    Frame* eye = p.bodyNodes[kBodyNodeEye] ? p.bodyNodes[kBodyNodeEye] : &p.placement;
+    FrameUpdateWorld(eye);
     Vec3 look;
-    QuatRotateVec3(&look, p.frame.worldQ, kLookAhead);
+    QuatRotateVec3(&look, eye->worldQ, kLookAhead);
     *direction = Normalised(look);
     return 1;
   }

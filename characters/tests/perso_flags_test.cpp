@@ -7,6 +7,8 @@
 #include "tools/testing/test_dir.h"
 #include "weapons/def_lists.h"
 
+#include "tools/testing/test_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +16,6 @@
 
 namespace {
 
-std::string Notes;
-void Capture(const char* line) { Notes += line; }
 
 // Flags HEAD 0, ARM 1, BODY 2, SHIELD 3; groups TOP 0, LIMBS 1, CORE 2,
 // TIP 3 (TIP below LIMBS below TOP).
@@ -43,8 +43,8 @@ constexpr char kGroupHierarchy[] =
 class PersoFlagsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Notes.clear();
-    LogHook = Capture;
+    DebugLines.clear();
+    LogHook = CaptureLine;
     materials.AddFront("FLESH", 4);
     MaterialDefList = &materials;
     PersoFlagDefs = &defs;
@@ -80,10 +80,10 @@ TEST_F(PersoFlagsTest, NamesGetTheirNumbersAndNegativeOrDuplicateEntriesAreNoted
   ReadPersoFlagNames(other, gen, false);
   EXPECT_EQ(other.flagCount, 6);
   EXPECT_EQ(other.flagNames, (std::vector<std::string>{"", "", "C", "", "", "A"}));
-  EXPECT_NE(Notes.find("Error Name already exit :A"), std::string::npos);
-  EXPECT_NE(Notes.find("NumFlag 2 is already used"), std::string::npos);
-  EXPECT_NE(Notes.find("NumFlag -1 is out of range :B"), std::string::npos);
-  EXPECT_NE(Notes.find("NumFlag 2000000000 is out of range :HUGE"), std::string::npos);
+  EXPECT_NE(DebugLines.find("Error Name already exit :A"), std::string::npos);
+  EXPECT_NE(DebugLines.find("NumFlag 2 is already used"), std::string::npos);
+  EXPECT_NE(DebugLines.find("NumFlag -1 is out of range :B"), std::string::npos);
+  EXPECT_NE(DebugLines.find("NumFlag 2000000000 is out of range :HUGE"), std::string::npos);
 }
 
 TEST_F(PersoFlagsTest, HierarchiesReadTheirKeysAndSkipUndefinedNames) {
@@ -101,9 +101,9 @@ TEST_F(PersoFlagsTest, HierarchiesReadTheirKeysAndSkipUndefinedNames) {
   EXPECT_EQ(flags->flags[1].material, -1);  // unknown material
   EXPECT_EQ(flags->flags[1].regenerable, 0);
   EXPECT_EQ(flags->flags[3].group, -1);  // an unknown group name
-  EXPECT_NE(Notes.find("FLAGS.GEN<>:: invalid Name (not defined):NOBODY"), std::string::npos);
-  EXPECT_NE(Notes.find("invalid Group Name (not defined):NOWHERE"), std::string::npos);
-  EXPECT_NE(Notes.find("invalid Material Name (not defined) for flag 1: STONE"), std::string::npos);
+  EXPECT_NE(DebugLines.find("FLAGS.GEN<>:: invalid Name (not defined):NOBODY"), std::string::npos);
+  EXPECT_NE(DebugLines.find("invalid Group Name (not defined):NOWHERE"), std::string::npos);
+  EXPECT_NE(DebugLines.find("invalid Material Name (not defined) for flag 1: STONE"), std::string::npos);
 
   ASSERT_EQ(groups->count, 4);
   const GroupDef& top = groups->groups[0];
@@ -122,9 +122,9 @@ TEST_F(PersoFlagsTest, HierarchiesReadTheirKeysAndSkipUndefinedNames) {
   EXPECT_EQ(groups->groups[3].children, std::vector<int32_t>{});
   EXPECT_EQ(top.hasParent, 0);
   EXPECT_EQ(groups->groups[1].hasParent, 1);
-  EXPECT_NE(Notes.find("Parent makes a loop:TIP"), std::string::npos);
-  EXPECT_EQ(Notes.find("already have a parent"), std::string::npos);
-  EXPECT_NE(Notes.find("invalid Anim Name:A_DANCE"), std::string::npos);
+  EXPECT_NE(DebugLines.find("Parent makes a loop:TIP"), std::string::npos);
+  EXPECT_EQ(DebugLines.find("already have a parent"), std::string::npos);
+  EXPECT_NE(DebugLines.find("invalid Anim Name:A_DANCE"), std::string::npos);
 
   // One hierarchy per file name; a missing file gives null once, then its
   // default-filled hierarchy.

@@ -14,6 +14,8 @@
 #include "shell/debug_stream.h"
 #include "tools/testing/test_dir.h"
 
+#include "tools/testing/test_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,8 +23,6 @@
 
 namespace {
 
-std::string Notes;
-void Capture(const char* line) { Notes += line; }
 
 constexpr char kPersoDefs[] =
     "PERSO_0 :\r\nName : Guard\r\nNumperso : 1\r\nDrawing : human\r\nImpactBody : Red.Gen\r\n"
@@ -36,8 +36,8 @@ constexpr char kPersoDefs[] =
 class PersoTypesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Notes.clear();
-    LogHook = Capture;
+    DebugLines.clear();
+    LogHook = CaptureLine;
     ResetAllPersoRows();
     GenManagerList = &managers;
     InitAllGenManagers();
@@ -85,8 +85,8 @@ TEST_F(PersoTypesTest, TypesWithTheirTablesDuplicatesAndTheFirstGap) {
   EXPECT_EQ(guard->drawing, "CORVAN");
   EXPECT_EQ(types.FindByNumber(2), guard);
   EXPECT_EQ(types.FindByNumber(1)->drawing, "HUMAN");
-  EXPECT_NE(Notes.find("PersoDefs.GEN<>::Error Perso already exit :GUARD"), std::string::npos);
-  EXPECT_NE(Notes.find("PersoDefs.GEN<>::Error PersoNumber 2 is already used"), std::string::npos);
+  EXPECT_NE(DebugLines.find("PersoDefs.GEN<>::Error Perso already exit :GUARD"), std::string::npos);
+  EXPECT_NE(DebugLines.find("PersoDefs.GEN<>::Error PersoNumber 2 is already used"), std::string::npos);
 
   const PersoTypeEntry& first = *types.FindByNumber(1);
   EXPECT_EQ(first.name, "GUARD");
@@ -102,7 +102,7 @@ TEST_F(PersoTypesTest, TypesWithTheirTablesDuplicatesAndTheFirstGap) {
 
   const PersoTypeEntry& ghost = *types.FindByName("GHOST");
   EXPECT_EQ(ghost.impactFoot, nullptr);  // a table that cannot be loaded
-  EXPECT_NE(Notes.find("Error Loading ImpactFoot :NOWHERE.GEN"), std::string::npos);
+  EXPECT_NE(DebugLines.find("Error Loading ImpactFoot :NOWHERE.GEN"), std::string::npos);
   // One table and one hierarchy per file name, shared by every type.
   EXPECT_EQ(ghost.impactBody, guard->impactBody);
   EXPECT_EQ(Body()->fileCount, 2);
@@ -186,7 +186,7 @@ TEST_F(PersoTypesTest, BindingCreatesTheCharactersObjectsAndAnUnknownTypeNone) {
   EXPECT_EQ(p.flagState, nullptr);
   EXPECT_EQ(p.footImpact, nullptr);
   EXPECT_EQ(p.impactBody, nullptr);
-  EXPECT_NE(Notes.find("PersoType<>:: IniPerso failed with :Stranger"), std::string::npos);
+  EXPECT_NE(DebugLines.find("PersoType<>:: IniPerso failed with :Stranger"), std::string::npos);
   ReleasePersoType(&p);  // nothing bound: nothing to do
 }
 

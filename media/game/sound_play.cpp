@@ -222,11 +222,12 @@ float SoundManager::PlayPersoVoice(const char* name, int tag, int row, int three
   // A row outside the table has no place to speak from: it speaks in 2D.
   if (threeD && row >= 0 && row < kPersoCount) {
     Perso& p = PersoTable[row];
-    // The placement frame stands for the root and the head until the
-    // character record has its skeleton's head node.
-    FrameUpdateWorld(&p.frame);
-    Vec3 position = p.frame.worldPos, axis;
-    QuatRotateVec3(&axis, p.frame.worldQ, Vec3{0.0f, 0.0f, 1.0f});
+    // The voice comes from the head node; a character without one speaks
+    // from its placement.
+    Frame* head = p.bodyNodes[kBodyNodeHead] ? p.bodyNodes[kBodyNodeHead] : &p.placement;
+    FrameUpdateWorld(head);
+    Vec3 position = head->worldPos, axis;
+    QuatRotateVec3(&axis, head->worldQ, Vec3{0.0f, 0.0f, 1.0f});
     const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     if (length > 0.0f) axis = {axis.x / length, axis.y / length, axis.z / length};
     Mixer()->SetPosition(ch, ToMixer(position));

@@ -11,7 +11,7 @@
 #include "tools/testing/test_dir.h"
 #include "shell/debug_stream.h"
 
-#include "resources/level/tests/test_capture.h"
+#include "tools/testing/test_capture.h"
 
 #include <gtest/gtest.h>
 

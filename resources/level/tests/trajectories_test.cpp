@@ -12,7 +12,7 @@
 #include "script/script_services.h"
 #include "shell/debug_stream.h"
 
-#include "resources/level/tests/test_capture.h"
+#include "tools/testing/test_capture.h"
 
 #include <gtest/gtest.h>
 

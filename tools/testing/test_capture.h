@@ -1,4 +1,4 @@
-// Shared by the table loader tests: the debug lines written during a test,
+// Shared by the tests of the loaders: the debug lines written during a test,
 // and the text of the error a call throws.
 #pragma once
 
