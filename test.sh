@@ -23,7 +23,7 @@ configure() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_TESTS=e2e
+configure build -DCMAKE_BUILD_TYPE=Release -DKVX_TESTS=e2e
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DKVX_TESTS=unit -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
 
 cmake --build build -j "$JOBS"

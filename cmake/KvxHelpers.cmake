@@ -17,11 +17,13 @@ function(kvx_tests_wanted out)
   set(${out} ${wanted} PARENT_SCOPE)
 endfunction()
 
-# Test programs share one precompiled GoogleTest header and skip the
-# optimiser (the code under test is optimised in its own libraries).
+# Test programs share one precompiled GoogleTest header, skip the optimiser
+# (the code under test is optimised in its own libraries) and, in the
+# sanitizer build, the undefined-behaviour checks of their own code (the
+# libraries under test keep every check; the address checks stay on).
 function(kvx_test_compile_settings target)
   target_precompile_headers(${target} REUSE_FROM kvx_test_pch)
-  target_compile_options(${target} PRIVATE -O0)
+  target_compile_options(${target} PRIVATE ${KVX_TEST_COMPILE_OPTIONS})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVX_TESTS=all >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKVX_TESTS=all >/dev/null
 cmake --build build -j "$(nproc)"
 KVX_REGEN_GOLDENS=1 ctest --test-dir build --output-on-failure "$@"
 git status --short -- '*/tests/logs/*' '*/tests/goldens/*'
