@@ -78,7 +78,12 @@ constexpr uint32_t D3DDEVCAPS_TEXTUREVIDEOMEMORY = 0x200;
 constexpr uint32_t D3DDEVCAPS_TEXTURENONLOCALVIDMEM = 0x1000;
 constexpr uint32_t D3DDEVCAPS_HWRASTERIZATION = 0x80000;
 constexpr uint32_t D3DPRASTERCAPS_ZBUFFERLESSHSR = 0x8000;
+constexpr uint32_t D3DPRASTERCAPS_WBUFFER = 0x40000;
+constexpr uint32_t D3DPCMPCAPS_GREATER = 0x10;
+constexpr uint32_t D3DPCMPCAPS_GREATEREQUAL = 0x40;
 constexpr uint32_t D3DPCMPCAPS_ALL = 0xFF;
+// Values of RS_ZENABLE.
+enum ZBufferType : uint32_t { ZB_FALSE = 0, ZB_TRUE = 1, ZB_USEW = 2 };
 
 struct DeviceDesc {
   uint32_t flags = 0;  // 0: the description is empty (not this kind of device)

@@ -3,12 +3,17 @@
 // request of a (texture, flags) pair creates the material, later requests
 // get the same one, and reference counts decide when it and its hold on
 // the texture go away.
+//
+// A request through GetMaterial for a pair that exists adds no reference.
+// Every user that will Release a material must therefore hold a counted
+// reference of its own (AcquireMaterial, or AddRef after GetMaterial);
+// otherwise the first user to end would free a material others still draw
+// with.
 #pragma once
 
 #include "render/material.h"
 
 #include <cstdint>
-#include <list>
 #include <memory>
 
 class Texture;
@@ -16,6 +21,11 @@ class Texture;
 struct MaterialCacheEntry {
   std::unique_ptr<Material> material;
   int32_t references = 1;
+  MaterialCacheEntry* next = nullptr;  // the next (older) entry
+  // The texture manager took the cache's reference on the texture (it
+  // counts only textures of its current directory); only such a reference
+  // is given back.
+  bool holdsTexture = false;
 };
 
 class MaterialCache {
@@ -23,32 +33,32 @@ class MaterialCache {
   MaterialCache() = default;
   MaterialCache(const MaterialCache&) = delete;
   MaterialCache& operator=(const MaterialCache&) = delete;
-  // Frees the entries without touching texture counts: the texture manager
-  // may already be gone. Clear first to give the textures back.
-  ~MaterialCache() = default;
+  // Clear.
+  ~MaterialCache();
 
-  // The shared material of the pair, created with one reference when absent;
-  // an existing entry's count is left as it is.
+  // The shared material of the pair, created with one reference when absent
+  // (opaque white, alpha reference 0, the texture referenced once); an
+  // existing entry's count is left as it is.
   Material* GetMaterial(Texture* texture, uint32_t flags);
   // GetMaterial, then one more reference in every case.
   Material* AcquireMaterial(Texture* texture, uint32_t flags);
   // 1 when an entry holds the material (one reference added), else 0.
   int AddRef(const Material* material);
-  // One reference less; the entry is destroyed (and 1 returned) when none is
-  // left. 0 when references remain or no entry holds the material.
+  // One reference less; at 0 or below the entry is destroyed and 1 returned.
+  // 0 when references remain or no entry holds the material.
   int Release(const Material* material);
-  // Destroys every entry whatever its count.
+  // Destroys every entry, head first, whatever its count.
   void Clear();
+  // The first entry from the head with exactly these flags and texture.
   MaterialCacheEntry* FindEntry(const Texture* texture, uint32_t flags);
-
-  // The count of an entry holding the material, or 0 when none does.
-  int32_t ReferencesOf(const Material* material) const;
-  size_t size() const { return entries_.size(); }
+  // The newest entry (null when the cache is empty).
+  const MaterialCacheEntry* Head() const { return head_; }
 
  private:
-  void DestroyEntry(MaterialCacheEntry& entry);
+  // Gives the texture reference back and frees the entry with its material.
+  static void DestroyEntry(MaterialCacheEntry* entry);
 
-  std::list<MaterialCacheEntry> entries_;  // newest first
+  MaterialCacheEntry* head_ = nullptr;  // newest first
 };
 
 // The game's one cache (created by the game's managers).

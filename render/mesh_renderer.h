@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class MaterialStateManager;
 class VertexBatch;
 struct ViewProjection;
 
@@ -42,6 +43,7 @@ class MeshRenderer : public MeshRendererBase {
   void ClipFaceTex2DiffuseSpecular(const ViewProjection& view);
 
   VertexBatch* batch = nullptr;  // GlobalVertexBatch once the renderer globals are bound
+  MaterialStateManager* materialStates = nullptr;  // GlobalMaterialStates, likewise
   const uint16_t* faceIndexCursor = nullptr;  // the current face's three vertex numbers
   const uint16_t* colorIndexCursor = nullptr;  // its three lit-vertex numbers
   const uint8_t* faceCodeCursor = nullptr;     // its face code

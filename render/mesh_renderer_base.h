@@ -55,17 +55,27 @@ struct NormalSum {
   int32_t touched = 0;
 };
 
-// One draw light moved into the space the draw is lit in (the lighting
-// fills the rest of its record).
+// One draw light moved into the space the draw is lit in. The terms and
+// the specular power are rewritten for each material of the draw.
 struct LightEntry {
   Vec3 position{0.0f, 0.0f, 0.0f};
+  float unused = 0.0f;
   Vec3 direction{0.0f, 0.0f, 0.0f};  // unit, from the surface towards the light
-  uint32_t kindFlags = 0;
-  Vec4 diffuseTerm{0.0f, 0.0f, 0.0f, 0.0f};  // material diffuse x light diffuse
-  Vec4 ambient{0.0f, 0.0f, 0.0f, 0.0f};      // 0..255
-  Vec4 diffuse{0.0f, 0.0f, 0.0f, 0.0f};      // 0..255
+  uint32_t kindFlags = 0;            // kLight* bits
+  Vec4 diffuseTerm{0.0f, 0.0f, 0.0f, 0.0f};   // material diffuse x light diffuse
+  Vec4 specularTerm{0.0f, 0.0f, 0.0f, 0.0f};  // material specular x light specular
+  // Attenuation (constant, linear, quadratic); smooth point: inner radius,
+  // outer radius, 1 / (outer - inner); smooth spot: inner radius, outer
+  // radius, inner cone cosine.
+  float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+  // The spot exponent; smooth spot: 1 / (inner - outer cone cosine).
   float exponent = 0.0f;
-  float coneCosine = 0.0f;
+  Vec4 ambient{0.0f, 0.0f, 0.0f, 0.0f};   // 0..255
+  Vec4 diffuse{0.0f, 0.0f, 0.0f, 0.0f};   // 0..255
+  Vec4 specular{0.0f, 0.0f, 0.0f, 0.0f};  // 0..255
+  float reciprocalOuterRadius = 0.0f;     // smooth spot
+  float coneCosine = 0.0f;                // outer cone cosine of a spot
+  float specularPower = 0.0f;
 };
 
 class MeshRendererBase {
@@ -102,12 +112,21 @@ class MeshRendererBase {
   // mask is consumed by the transform). Returns kFogUnset, which callers ignore.
   int32_t ResetDrawState();
 
-  // Lighting (the lights of the next draws; they must outlive them).
+  // Lighting (the lights of the next draws; they must outlive them). The
+  // list grows by 8 lights when it is full.
   void AddDrawLight(Light* light);
   void ClearDrawLights() { drawLights.clear(); }
+  // Rebuilds lightEntries from drawLights, moved into the drawn node's space
+  // or (kDrawCameraSpace) camera space.
   void SetupObjectLights(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags);
+  // Per-lit-vertex diffuse colours (packed ARGB): litColors, or without
+  // light entries the caller's vertexColors when set.
   const uint32_t* ComputeVertexColors(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
                                       uint32_t flags);
+  // Per-lit-vertex specular highlights (packed ARGB) into specularBuffer,
+  // when flags hold kDrawSpecular; returns specularBuffer.
+  const uint32_t* ComputeSpecularColors(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,
+                                        uint32_t flags);
 
   // The passes, each in its reference form.
   void TransformVertices(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags);

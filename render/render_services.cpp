@@ -1,6 +1,6 @@
 // The renderer's global objects as start-up and the frame loops use them.
-// The material states and scene passes come with their own code; until then
-// these keep only what the frame loops read.
+// The scene passes come with their own code; until then these keep only
+// what the frame loops read.
 #include "render/render_services.h"
 
 MeshRenderer GlobalMeshRenderer(2048, 2048, 16);
@@ -8,15 +8,10 @@ ArrayPool* IndexArrayPool = nullptr;
 ArrayPool* Vec3ArrayPool = nullptr;
 ArrayPool* UVArrayPool = nullptr;
 ScenePassList* ScenePassListInstance = nullptr;
-int MaterialStateManager::frameFlag = 0;
 
 // Nothing is ever put into the array pools before the renderer exists.
 void ReleaseArrayPool(ArrayPool* pool) {
   pool->head = nullptr;
   pool->count = 0;
 }
-
-void MaterialStateManager::BeginFrame() { frameFlag = 1; }
-void MaterialStateManager::InitDeviceStates() {}
-void MaterialStateManager::SetProjectionFromView(const ViewProjection&) {}
 

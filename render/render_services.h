@@ -5,6 +5,7 @@
 
 #include "render/fx_polygon_pool.h"
 #include "render/material_cache.h"
+#include "render/material_states.h"
 #include "render/mesh_renderer.h"
 #include "render/vertex_batch.h"
 #include "view/projection/view_projection.h"
@@ -29,11 +30,3 @@ struct ScenePassList {
 };
 // Created by the game's managers.
 extern ScenePassList* ScenePassListInstance;
-
-class MaterialStateManager {
- public:
-  static void BeginFrame();
-  static void InitDeviceStates();
-  static void SetProjectionFromView(const ViewProjection& view);
-  static int frameFlag;
-};

@@ -5,6 +5,7 @@
 
 #include "math/frame.h"
 #include "media/game/sound_manager.h"
+#include "render/material_states.h"
 #include "render/mesh_renderer.h"
 #include "render/vertex_batch.h"
 #include "resources/level/level_data.h"
@@ -52,9 +53,13 @@ void InitDisplay() {
   Zentrik::ActivationCallback.Bind(&OnDisplayActivation);
 }
 void SetGamma(float, float, float) {}
-// Points the renderer at the batch its faces go to (the material states come
-// with their own code).
-void BindRendererGlobals() { GlobalMeshRenderer.batch = &GlobalVertexBatch; }
+// Points the renderer at the batch its faces go to and the material states
+// that bind them, and sets up the device's states.
+void BindRendererGlobals() {
+  GlobalMeshRenderer.batch = &GlobalVertexBatch;
+  GlobalMeshRenderer.materialStates = &GlobalMaterialStates;
+  GlobalMaterialStates.InitDeviceStates();
+}
 void RestoreGammaRamp() {}
 
 void FindFreeScreenshotNumber() {

@@ -4,4 +4,4 @@
 PixelFormat TextureFormatOpaque = PixelFormatFromId(kFormatR5G6B5);
 PixelFormat TextureFormatTranslucent = PixelFormatFromId(kFormatA8R8G8B8);
 PixelFormat TextureFormatColorKey = PixelFormatFromId(kFormatA1R5G5B5);
-int TextureStageCount = 1;
+int (*SimultaneousTextureCount)() = nullptr;

@@ -13,6 +13,9 @@ extern PixelFormat TextureFormatTranslucent;
 // A 16-bit format with the narrowest alpha channel: colour-keyed pictures.
 extern PixelFormat TextureFormatColorKey;
 
-// How many textures the device uses at once, as the material states keep
-// it; above 1, files whose name holds '@' go to texture stage 1.
-extern int TextureStageCount;
+// How many textures the device uses at once, as the device set-up of the
+// material states found it (the set-up runs before textures load); above 1,
+// files whose name holds '@' go to texture stage 1. The material states sit
+// above the texture manager, so the game installs this lookup
+// (InstallGameHooks); unset, one texture at a time.
+extern int (*SimultaneousTextureCount)();

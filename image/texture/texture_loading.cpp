@@ -19,6 +19,8 @@ using namespace Zentrik;
 namespace {
 
 constexpr uint32_t kTextureManaged = kSurfaceTexture | kSurfaceManaged;  // 0x11
+// The surface option that puts a texture on texture stage 1.
+constexpr uint32_t kTextureStage1 = 0x100;
 
 uint32_t HalvingCount(uint32_t size) { return size == 0 ? 0 : 32u - uint32_t(std::countl_zero(size)); }
 
@@ -62,7 +64,8 @@ void MakeCheckerboardTexture(Texture& texture, uint32_t options) {
 
 void TextureManager::LoadTexture(const std::string& fileName, Texture& texture) {
   const std::string full = currentPath_ + fileName;
-  const uint32_t options = TextureStageCount > 1 && fileName.find('@') != std::string::npos ? 0x100 : 0;
+  const int stages = SimultaneousTextureCount ? SimultaneousTextureCount() : 1;
+  const uint32_t options = stages > 1 && fileName.find('@') != std::string::npos ? kTextureStage1 : 0;
   const bool colourKeyed = !fileName.empty() && fileName[0] == '&';
   if (full.empty()) {
     MakeCheckerboardTexture(texture, 0);

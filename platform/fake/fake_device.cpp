@@ -102,7 +102,7 @@ class FakeDevice final : public Device3D {
   Result ValidateDevice(uint32_t* passes) override {
     Log("ValidateDevice");
     if (passes) *passes = 1;
-    return DD_OK;
+    return Failure("ValidateDevice");
   }
   Result SetTransform(uint32_t state, const float matrix[16]) override {
     Log(TransformLine(state, matrix));

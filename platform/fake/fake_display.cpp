@@ -142,7 +142,7 @@ class FakeDriver final : public DisplayDriver {
   explicit FakeDriver(int adapter) : adapter_(adapter) {}
   DriverCaps HardwareCaps() override { return D().hardwareCaps; }
   DriverCaps EmulationCaps() override { return DriverCaps{}; }
-  DriverIdentifier Identifier() override { return {0x0001, 0x0001, "Fake display driver"}; }
+  DriverIdentifier Identifier() override { return D().identifier; }
   std::vector<DisplayModeDesc> EnumDisplayModes() override {
     return ExpandDisplayModes(Get().displays->Modes(adapter_));
   }
@@ -247,6 +247,7 @@ void LoseAllSurfaces() {
 int LiveSurfaceCount() { return static_cast<int>(D().surfaces.size()); }
 void SetDriverHardwareCaps(DriverCaps caps) { D().hardwareCaps = caps; }
 void SetDirect3DDevices(std::vector<DeviceInfo> devices) { D().devices = std::move(devices); }
+void SetDriverIdentifier(DriverIdentifier identifier) { D().identifier = std::move(identifier); }
 void SetZBufferFormats(std::vector<DevicePixelFormat> formats) { D().zformats = std::move(formats); }
 void SetTexturesNeedSystemCopy(bool on) { D().systemCopyTextures = on; }
 
@@ -262,6 +263,7 @@ void ResetDisplay() {
   d.hardwareCaps = DriverCaps{};
   d.hardwareCaps.caps2 = DDCAPS2_CANRENDERWINDOWED;
   d.devices = {DefaultDevice()};
+  d.identifier = DriverIdentifier{0x0001, 0x0001, "Fake display driver"};
   d.zformats = {ZBufferFormat(16, 0xFFFF), ZBufferFormat(32, 0xFFFFFF)};
   d.systemCopyTextures = false;
 }

@@ -49,7 +49,8 @@ int PresentCount();
 // "SetCooperativeLevel", "SetDisplayMode", "CreateSurface", "CreatePalette",
 // "CreateDevice", "Flip", "Blit", "Lock", "Unlock", "Fill", "Clear",
 // "SetViewport", "TestCooperativeLevel", "RestoreAllSurfaces", "Restore",
-// "Draw", "SetTransform", "CreateWindow". A count below 0 fails every call.
+// "Draw", "SetTransform", "ValidateDevice", "CreateWindow". A count below 0
+// fails every call.
 void FailDisplayCall(const std::string& call, Result code, int times = 1);
 // Every live surface reports itself lost until restored.
 void LoseAllSurfaces();
@@ -60,6 +61,9 @@ int LiveSurfaceCount();
 // z-buffers and two texture stages).
 void SetDriverHardwareCaps(DriverCaps caps);
 void SetDirect3DDevices(std::vector<DeviceInfo> devices);
+// What the drivers answer to Identifier (default: vendor and device 0x0001,
+// "Fake display driver"), so that code keyed on an adapter family can run.
+void SetDriverIdentifier(DriverIdentifier identifier);
 void SetZBufferFormats(std::vector<DevicePixelFormat> formats);
 // Locking a texture outside system memory answers E_NOTIMPL (the wrapper
 // then fills it through a system-memory copy).

@@ -25,6 +25,7 @@ struct DisplayState {
   std::set<FakeSurface*> surfaces;
   DriverCaps hardwareCaps;
   std::vector<DeviceInfo> devices;
+  DriverIdentifier identifier;
   std::vector<DevicePixelFormat> zformats;
   bool systemCopyTextures = false;
 };

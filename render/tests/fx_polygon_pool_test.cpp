@@ -5,6 +5,8 @@
 
 #include "render/material_cache.h"
 
+#include "render/tests/material_cache_probe.h"
+
 #include <gtest/gtest.h>
 
 TEST(FxPolygonPool, RecyclesPolygonsByVertexCountAndVerticesWhenUnreferenced) {
@@ -97,21 +99,21 @@ TEST(FxPolygon, MaterialsHoldCacheReferencesUnlessFlagged) {
   FxPolygon* counted = pool.GetPolygon(3);
   counted->SetMaterial(first, &cache);
   counted->SetMaterial2(second, &cache);
-  EXPECT_EQ(cache.ReferencesOf(first), 2);
-  EXPECT_EQ(cache.ReferencesOf(second), 2);
+  EXPECT_EQ(CacheReferences(cache, first), 2);
+  EXPECT_EQ(CacheReferences(cache, second), 2);
 
   FxPolygon* borrowed = pool.GetPolygon(3);
   borrowed->flags = kFxPolygonMaterialNotCounted | kFxPolygonMaterial2NotCounted;
   borrowed->SetMaterial(first, &cache);
   borrowed->SetMaterial2(second, &cache);
-  EXPECT_EQ(cache.ReferencesOf(first), 2);
+  EXPECT_EQ(CacheReferences(cache, first), 2);
   pool.Recycle(borrowed, &cache);
-  EXPECT_EQ(cache.ReferencesOf(first), 2);
+  EXPECT_EQ(CacheReferences(cache, first), 2);
 
   pool.Recycle(counted, &cache);
   EXPECT_EQ(counted->material, nullptr);
   EXPECT_EQ(counted->material2, nullptr);
-  EXPECT_EQ(cache.ReferencesOf(first), 1);
-  EXPECT_EQ(cache.ReferencesOf(second), 1);
+  EXPECT_EQ(CacheReferences(cache, first), 1);
+  EXPECT_EQ(CacheReferences(cache, second), 1);
   cache.Clear();
 }

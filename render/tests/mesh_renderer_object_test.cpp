@@ -1,4 +1,4 @@
-// A rigid skin transformed node by node, and the least lighting of the
+// A rigid skin transformed node by node, and the lighting of the
 // transformed vertices in view space.
 #include "render/mesh_renderer_base.h"
 
@@ -100,10 +100,13 @@ TEST(MeshRendererBase, LightsTransformedVerticesInViewSpace) {
   Light sun;
   sun.kindFlags = 0x2;
   sun.colours[1] = Vec4{0.5f, 0.25f, 1.0f, 1.0f};
-  // An attenuated point light adds nothing yet.
+  // An attenuated directional light has no case: it adds nothing.
   Light lamp;
-  lamp.kindFlags = 0x1008;
+  lamp.kindFlags = 0x2002;
   lamp.colours[1] = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+  Material white;
+  white.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+  white.ambient = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
 
   MeshRendererBase r(16, 16, 2);
   r.TransformMesh(view, &frame, mesh, kObjectDraw);
@@ -111,6 +114,7 @@ TEST(MeshRendererBase, LightsTransformedVerticesInViewSpace) {
   r.AddDrawLight(&sun);
   r.AddDrawLight(&lamp);  // past the light capacity: it grows by 8
   EXPECT_EQ(r.lightCapacity, 10u);
+  r.drawMaterials = {&white, &white};
   r.SetupObjectLights(view, &frame, mesh, kDrawCameraSpace);
   ASSERT_EQ(r.lightEntries.Size(), 3u);
   EXPECT_NEAR(r.lightEntries[1].direction.z, -1.0f, 1e-6f);

@@ -89,7 +89,7 @@ void LoadLevel() {
     ClearGameWindow(OpaqueBlack);
     FlipGameWindow();
     RestoreModelTextures(0);
-    MaterialStateManager::InitDeviceStates();
+    GlobalMaterialStates.InitDeviceStates();
   }
   OpenLoadingScreen(0);
   ApplyConfiguredGamma();

@@ -3,8 +3,10 @@
 
 #include "frontend/menus.h"
 #include "hud/text_manager.h"
+#include "image/texture/texture_formats.h"
 #include "media/game/movie_task.h"
 #include "media/game/sound_manager.h"
+#include "render/material_states.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/fatal_error.h"
 #include "shell/game/game_flow.h"
@@ -18,4 +20,5 @@ void InstallGameHooks() {
   GameFlowForMenus.resumeGame = &ResumeGame;
   InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;
   SoundListenerUpdate = &UpdateSoundListener;
+  SimultaneousTextureCount = [] { return static_cast<int>(GlobalMaterialStates.simultaneousTextures); };
 }

@@ -57,7 +57,7 @@ void ShowClosingPictures() {
     if (LapTime > kMaxPictureFrameTime) LapTime = kMaxPictureFrameTime;
     previous = now;
     ClearGameWindow(OpaqueBlack);
-    MaterialStateManager::BeginFrame();
+    GlobalMaterialStates.BeginFrame();
     GlobalMeshRenderer.BeginScene();
     done = pictures.Step(0);
     GlobalMeshRenderer.FlushDeferredPolygons();

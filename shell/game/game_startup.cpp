@@ -55,7 +55,7 @@ void SetStartupProjection() {
   view.SetCentre(ScreenWidth * 0.5f, ScreenHeight * 0.5f);
   ScreenRect clip;
   view.SetClipRect(*ScreenRectSet(&clip, 0, 0, ScreenWidth - 1, ScreenHeight - 1));
-  MaterialStateManager::SetProjectionFromView(view);
+  GlobalMaterialStates.SetProjectionFromView(view);
 }
 
 void LoadBehindLoadingScreen() {

@@ -214,4 +214,35 @@ TEST_F(TextureManagerTest, ReleaseAndReloadFromTheBoundArchive) {
   EXPECT_EQ(TheArchiveManager().Current()->Name(), "Objects");
 }
 
+TEST_F(TextureManagerTest, AtSignTexturesGoToStageOneWhenTheDeviceUsesTwo) {
+  dir.Write("Datas/glow@1.tga", Tga(4, 4, 24, {}));
+  dir.Write("Datas/plain.tga", Tga(4, 4, 24, {}));
+  auto stageOf = [](Texture* t) {
+    platform::SurfaceDesc d;
+    t->surface.surface()->GetDesc(&d);
+    return d.textureStage;
+  };
+  int (*const saved)() = SimultaneousTextureCount;
+  struct Case {
+    int (*count)();
+    const char* file;
+    uint32_t stage;
+  };
+  const Case cases[] = {
+      {nullptr, "glow@1.tga", 0},  // no lookup installed: one texture at a time
+      {[] { return 1; }, "glow@1.tga", 0},
+      {[] { return 2; }, "glow@1.tga", 1},
+      {[] { return 2; }, "plain.tga", 0},
+  };
+  for (const Case& c : cases) {
+    SimultaneousTextureCount = c.count;
+    Texture t;
+    TextureManager tm;
+    tm.SetDirectory("Datas/");
+    tm.LoadTexture(c.file, t);
+    EXPECT_EQ(stageOf(&t), c.stage) << c.file;
+  }
+  SimultaneousTextureCount = saved;
+}
+
 }  // namespace

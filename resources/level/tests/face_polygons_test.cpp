@@ -15,6 +15,7 @@
 #include "resources/scene/model_mesh.h"
 
 #include "render/tests/lit_triangle_fixture.h"
+#include "render/tests/material_cache_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(FacePolygonsTest, TexturedCutFlagRules) {
     EXPECT_EQ(p->material->texture, &stoneTexture);
     EXPECT_EQ(p->colour.y, 0.4f);
     EXPECT_EQ(p->colour.w, 0.8f);
-    EXPECT_EQ(cache.ReferencesOf(p->material), 2);  // the cache's own and the polygon's
+    EXPECT_EQ(CacheReferences(cache, p->material), 2);  // the cache's own and the polygon's
     EXPECT_EQ(stone.flags, c.materialFlags);        // the model's material is left alone
     pool.Recycle(p, &cache);
   }
@@ -169,7 +170,7 @@ TEST_F(FacePolygonsTest, FacesThatGiveNone) {
   EXPECT_EQ(CutFaceToTexturedPolygonFromVertices(mesh, std::span(positions).first(4), 1, 0), nullptr);
   EXPECT_EQ(pool.polygonsAllocated, 0);
   EXPECT_EQ(pool.verticesAllocated, 0);
-  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_TRUE(CacheEmpty(cache));
 }
 
 TEST_F(FacePolygonsTest, CutFromGivenPositionsComputesThePlane) {
@@ -203,7 +204,7 @@ TEST_F(FacePolygonsTest, DegenerateFaceLeavesThePoolAsItFoundIt) {
   EXPECT_EQ(pool.FreePolygonCount(3), freeTriangles);
   EXPECT_EQ(pool.polygonsAllocated, 1);
   EXPECT_EQ(pool.verticesAllocated, 3);
-  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_TRUE(CacheEmpty(cache));
 }
 
 TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
@@ -215,8 +216,11 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   Light sun;
   sun.kindFlags = 0x2;
   sun.colours[1] = Vec4{1.0f, 0.5f, 0.0f, 1.0f};
+  // One white material over the three lit vertices.
+  Material white;
+  white.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
   GlobalMeshRenderer.ClearDrawLights();
-  GlobalMeshRenderer.drawMaterials.clear();
+  GlobalMeshRenderer.drawMaterials = {&white};
   GlobalMeshRenderer.vertexColors = nullptr;
   GlobalMeshRenderer.AddDrawLight(&sun);
 
@@ -240,6 +244,7 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   EXPECT_NEAR(GlobalMeshRenderer.viewPositions[2].x, 2.0f, 1e-5f);
   EXPECT_EQ(GlobalMeshRenderer.litColors[0], 0xFFFF7F00u);
   GlobalMeshRenderer.ClearDrawLights();
+  GlobalMeshRenderer.drawMaterials.clear();
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// The device calls of the material states, shared by their source files:
+// each goes to the game's device and does nothing while there is none (the
+// binds assume a device; this keeps a stray call from crashing).
+#pragma once
+
+#include "platform/device3d.h"
+#include "shell/directx/directx_lists.h"
+
+#include <cstdint>
+
+namespace material_states {
+
+inline void DeviceRenderState(uint32_t state, uint32_t value) {
+  if (platform::Device3D* device = Zentrik::D3DDeviceObject) device->SetRenderState(state, value);
+}
+
+inline void DeviceStageState(uint32_t stage, uint32_t state, uint32_t value) {
+  if (platform::Device3D* device = Zentrik::D3DDeviceObject) device->SetTextureStageState(stage, state, value);
+}
+
+inline void DeviceTexture(uint32_t stage, platform::Surface* texture) {
+  if (platform::Device3D* device = Zentrik::D3DDeviceObject) device->SetTexture(stage, texture);
+}
+
+}  // namespace material_states
