@@ -7,6 +7,7 @@
 #include "media/game/sound_manager.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/fatal_error.h"
+#include "shell/frame_state.h"
 #include "shell/game/game_flow.h"
 
 void InstallGameHooks() {
@@ -18,4 +19,5 @@ void InstallGameHooks() {
   GameFlowForMenus.resumeGame = &ResumeGame;
   InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;
   SoundListenerUpdate = &UpdateSoundListener;
+  SlowMotionRetune = &UpdateAttachedSounds;
 }
