@@ -15,7 +15,10 @@
 #include "platform/random.h"
 #include "resources/scene/model_slots.h"
 #include "script/character_commands.h"
+#include "shell/debug_stream.h"
 #include "weapons/hero_use_action.h"
+
+#include <cmath>
 
 namespace {
 
@@ -75,6 +78,14 @@ void ClearHeroUpperOnStart(int row) {
     ClearPersoAction(row);
   else if (IsStanding(hero.stateCode) && hero.upperTime >= kUpperClearFrame)
     ClearPersoAction(row);
+}
+
+// Each new animation of the hero goes to the debug output with where he
+// stands (the end-to-end runs follow his actions by it).
+void NoteHeroAction(const Perso& hero) {
+  DebugStream << "Hero plays " << ActionTable[hero.stateCode].name << " at (" << std::lround(hero.position.x) << ", "
+              << std::lround(hero.position.y) << ", " << std::lround(hero.position.z) << ") facing "
+              << ((hero.headingWord & kHeadingYawMask) >> 12) << "\n";
 }
 
 void OnPersoActionStart(int row) {
@@ -161,6 +172,7 @@ int StartPersoAnimation(int row, int action, float blend) {
     p.actionTime = 0.0f;
   }
   ApplyPersoPose(row, kPoseFull);
+  if (row == HeroRow) NoteHeroAction(p);
   return 1;
 }
 

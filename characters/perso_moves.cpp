@@ -73,9 +73,13 @@ void MarkHeroMove(int row) {
 
 bool Walks(const Perso& p) { return p.stateCode == A_WALK || p.stateCode == A_WALK_1; }
 
-// The turn action of a turn by angle, requested when the group has it.
+// The turn action, requested when the group has it. A character on the
+// move keeps moving: the turn (of equal priority) would replace the walk or
+// run every frame it is held and the move would never get past its start.
 void RequestTurnAction(int row, int noAnimation, int action) {
-  if (noAnimation == 0 && PersoGroupHasAction(row, action)) SetPersoAction(row, action, 0.0f);
+  if (noAnimation != 0 || !PersoGroupHasAction(row, action)) return;
+  if (ActionKind(PersoTable[row].stateCode) & kActionMoves) return;
+  SetPersoAction(row, action, 0.0f);
 }
 
 }  // namespace
@@ -96,13 +100,13 @@ void TurnPerso(int row, float radians) {
 
 void TurnPersoLeft(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, A_LEFT)) SetPersoAction(row, A_LEFT, 0.0f);
+  RequestTurnAction(row, noAnimation, A_LEFT);
   TurnPerso(row, -static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
 void TurnPersoRight(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, A_RIGHT)) SetPersoAction(row, A_RIGHT, 0.0f);
+  RequestTurnAction(row, noAnimation, A_RIGHT);
   TurnPerso(row, static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
