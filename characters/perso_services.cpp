@@ -1,6 +1,6 @@
-// The character services the shell needs. The character models, animations,
-// voices and AI come with the characters subsystem; until then these keep
-// only the record fields the game flow reads and writes.
+// The character services the shell needs. The voices, AI and hero aim come
+// with later parts of the characters subsystem; until then these keep only
+// the record fields the game flow reads and writes.
 #include "characters/perso_services.h"
 
 #include "characters/action_table.h"

@@ -1,8 +1,9 @@
 // What the rest of the game asks of the characters subsystem beyond the
-// record's own operations: the action requests, the hero's weapon and aim
-// chains, the relations between characters and the object point map. The
-// animation, AI and hero aim come with later parts of the subsystem; until
-// then these keep only the record fields the game flow reads and writes.
+// record's own operations: the hero's weapon and aim chains, the relations
+// between characters and the object point map (the action requests and the
+// moves, in their own headers, come with it for the callers). The AI, voices
+// and hero aim come with later parts of the subsystem; until then these keep
+// only the record fields the game flow reads and writes.
 #pragma once
 
 #include "characters/perso.h"
