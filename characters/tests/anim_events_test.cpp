@@ -6,6 +6,7 @@
 #include "characters/anim_events.h"
 
 #include "characters/action_table.h"
+#include "characters/hero_weapon_actions.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
 #include "characters/perso_frame_steps.h"
@@ -136,6 +137,25 @@ TEST_F(AnimEventsTest, ANoteAt12PlaysOnceOnTheStepThatCrosses12) {
   EXPECT_GE(crossedAt, 0);
   EXPECT_EQ(Plays(12), 1);
   for (int f = 0; f < 19; ++f) EXPECT_EQ(Plays(f), 1) << f;
+}
+
+TEST_F(AnimEventsTest, TheHerosUpperActionRunsItsOwnEvents) {
+  p().flags |= kPersoFlagAnimFrozen;  // row 5's walk stays silent
+  AnimRig hero(0, 2);
+  HeroRow = 0;
+  HeroPerso = &hero.perso();
+  hero.Bind(0, A_STAT, 903, 20.0f);
+  hero.Bind(0, A_SHOOT, 904, 10.0f);
+  hero.Note(904, 2.0f, SoundNote(2));
+  StartPersoAction(0, A_STAT, 0.0f);
+  StartHeroWeaponAction(0, A_SHOOT, 0.0f);
+  LapTime = 0.5 / 24.0;
+  for (int step = 0; step < 12; ++step) {
+    GereAnimInfo();
+    IncAnimPerso();
+  }
+  EXPECT_EQ(Plays(2), 1);
+  HeroPerso = nullptr;
 }
 
 TEST_F(AnimEventsTest, NoEventsWhileBlendingInOrForAnotherActionsTimes) {
