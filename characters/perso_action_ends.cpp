@@ -10,7 +10,6 @@
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
 #include "characters/perso_ai_events.h"
-#include "characters/perso_anim_slots.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
 #include "characters/perso_types.h"

@@ -4,7 +4,6 @@
 // the root bone's motion taken as the character's position and facing), the
 // oriented actions (attack timing) and the advance of action time by 24
 // frames a second.
-#include "characters/action_table.h"
 #include "characters/hero_action_windows.h"
 #include "characters/perso.h"
 #include "characters/perso_action_ends.h"
