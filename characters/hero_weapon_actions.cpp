@@ -5,12 +5,27 @@
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/perso_anim_slots.h"
+#include "characters/perso_pose.h"
+#include "resources/scene/model_slots.h"
 #include "weapons/hero_weapons.h"
 
-void StartHeroWeaponAction(int row, int action, float) {
+// An upper action the hero's group has no animation for lasts no frame: it
+// ends at the next frame step.
+void StartHeroWeaponAction(int row, int action, float blend) {
   if (row < 0 || row >= kPersoCount || !HeroPerso) return;
   if (ActionKind(PersoTable[row].stateCode) & kActionFullBody) return;
-  HeroPerso->upperAction = action;
+  Perso& hero = *HeroPerso;
+  hero.upperAction = action;
+  hero.upperTime = -blend;
+  const AnimationSlot* slot = PersoAnimSlot(hero, hero.posture, action);
+  hero.upperLength = slot ? slot->length : 0.0f;
+  hero.upperBlend = blend;
+  const int heroRow = int(HeroPerso - PersoTable);
+  if (hero.upperTime >= 0.0f)
+    PoseUpper(heroRow, kPoseFull);
+  else
+    PoseUpperBlend(heroRow, kPoseFull);
 }
 
 void HeroFireShot() {

@@ -8,6 +8,7 @@
 #include "math/frame.h"
 #include "math/vec.h"
 #include "resources/scene/mesh_object.h"
+#include "weapons/motion_record.h"
 
 #include <cstdint>
 #include <map>
@@ -45,6 +46,7 @@ constexpr uint32_t kPersoFlagLanded = 0x8;
 constexpr uint32_t kPersoFlagFreeSweep = 0x10;
 constexpr uint32_t kPersoFlagFalling = 0x20;
 constexpr uint32_t kPersoFlagZoneOnly = 0x40;
+constexpr uint32_t kPersoFlagJumping = 0x40;
 constexpr uint32_t kPersoFlagNoSweep = 0x80;
 constexpr uint32_t kPersoFlagLying = 0x80;
 constexpr uint32_t kPersoFlagRemoved = 0x100;  // out of play
@@ -116,16 +118,6 @@ struct PersoAttack {
   int32_t moveFrequency = 0;
   Frame* frame = nullptr;  // skeleton node of the attack, none when unnamed
 };
-
-// The 64-byte ballistic move record of the action code.
-struct BallisticMove {
-  Vec3 start{0.0f, 0.0f, 0.0f};
-  Vec3 velocity{0.0f, 0.0f, 0.0f};
-  float values[2] = {0.0f, 0.0f};
-  uint8_t reserved[28] = {};
-  int32_t parameter = 0;
-};
-static_assert(sizeof(BallisticMove) == 64);
 
 // The skeleton nodes a character keeps, in bodyNodes order.
 enum PersoBodyNode : int {
@@ -285,7 +277,8 @@ struct Perso {
   int32_t speechActive = 0;
   int32_t speechId = 0;
   float speechTime = 0.0f;  // seconds left; negative: no limit
-  BallisticMove ballisticMove;
+  // The ballistic move (jumps and falls), stepped while flag 0x100000 is set.
+  MotionRecord ballisticMove;
   // The skinned model (its first node is the root bone) and the second
   // instance, whose second node carries the mesh hits and effects use.
   MeshObject model;

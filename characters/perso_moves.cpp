@@ -5,19 +5,23 @@
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
-#include "characters/perso_services.h"
+#include "characters/perso_actions.h"
+#include "characters/perso_anim_slots.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/frame_state.h"
+#include "weapons/character_attacks.h"
 
 #include <cmath>
 
 Vec3 LastTurnPivotOffset{0.0f, 0.0f, 0.0f};
-PersoStrafeMove PersoStrafeMoves[kPersoCount];
+int HeroMoveRequested = 0;
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
+constexpr float kStrafeSpeed = 420.0f;
+constexpr float kFallMass = 250.0f;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
@@ -64,16 +68,26 @@ void StoreYaw(Perso& p, int32_t yaw) {
 }
 
 void MarkHeroMove(int row) {
-  if (row == HeroRow) HeroMoveActionWord = 1;
+  if (row == HeroRow) HeroMoveRequested = 1;
+}
+
+bool Walks(const Perso& p) { return p.stateCode == A_WALK || p.stateCode == A_WALK_1; }
+
+// The turn action, requested when the group has it. A character on the
+// move keeps moving: the turn (of equal priority) would replace the walk or
+// run every frame it is held and the move would never get past its start.
+void RequestTurnAction(int row, int noAnimation, int action) {
+  if (noAnimation != 0 || !PersoGroupHasAction(row, action)) return;
+  if (ActionKind(PersoTable[row].stateCode) & kActionMoves) return;
+  SetPersoAction(row, action, 0.0f);
 }
 
 }  // namespace
 
 int PersoGroupHasAction(int row, int action) {
-  if (!ValidRow(row) || action < 0 || action >= kPersoActionCount) return 0;
+  if (!ValidRow(row)) return 0;
   const Perso& p = PersoTable[row];
-  if (p.posture < 0 || p.posture >= kPostureGroupCount) return 0;
-  return p.animHandles[p.posture][action] != -1 ? 1 : 0;
+  return PersoAnimHandle(p, p.posture, action) != -1 ? 1 : 0;
 }
 
 void TurnPerso(int row, float radians) {
@@ -86,14 +100,32 @@ void TurnPerso(int row, float radians) {
 
 void TurnPersoLeft(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, A_LEFT)) SetPersoAction(row, A_LEFT, 0.0f);
+  RequestTurnAction(row, noAnimation, A_LEFT);
   TurnPerso(row, -static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
 void TurnPersoRight(int row, int noAnimation) {
   if (!ValidRow(row)) return;
-  if (noAnimation == 0 && PersoGroupHasAction(row, A_RIGHT)) SetPersoAction(row, A_RIGHT, 0.0f);
+  RequestTurnAction(row, noAnimation, A_RIGHT);
   TurnPerso(row, static_cast<float>(LapTime) / PersoTable[row].speedRot);
+}
+
+void TurnPersoByAngle(int row, int noAnimation, float radians) {
+  if (!ValidRow(row) || radians == 0.0f) return;
+  RequestTurnAction(row, noAnimation, radians >= 0.0f ? A_RIGHT : A_LEFT);
+  TurnPerso(row, -radians);
+}
+
+void TurnPersoLeftBy(int row, int noAnimation, float radians) {
+  if (!ValidRow(row)) return;
+  RequestTurnAction(row, noAnimation, A_LEFT);
+  TurnPerso(row, -radians);
+}
+
+void TurnPersoRightBy(int row, int noAnimation, float radians) {
+  if (!ValidRow(row)) return;
+  RequestTurnAction(row, noAnimation, A_RIGHT);
+  TurnPerso(row, -radians);
 }
 
 void SetPersoHeading(int row, int heading) {
@@ -114,6 +146,17 @@ void SetPersoStanding(int row, int standing) {
     p.flags &= ~kPersoFlagsMoving;
     p.flags |= kPersoFlagLying;
   }
+}
+
+void StartPersoMoveAction1(int row) {
+  if (!ValidRow(row)) return;
+  MarkHeroMove(row);
+  Perso& p = PersoTable[row];
+  if (PersoGroupHasAction(row, A_STARTWALK) && !Walks(p) && p.stateCode != A_RUN && p.stateCode != A_STARTWALK) {
+    SetPersoAction(row, A_STARTWALK, 1.0f);
+    return;
+  }
+  SetPersoAction(row, A_WALK, Walks(p) ? 1.0f : 4.0f);
 }
 
 void StartPersoMoveAction2(int row) {
@@ -140,20 +183,35 @@ void StartPersoBackRun(int row) {
   SetPersoAction(row, action, p.stateCode == action ? 1.0f : 3.0f);
 }
 
-void SetPersoStrafeMove(int row, float angle, float speed) {
-  if (!ValidRow(row)) return;
-  PersoStrafeMoves[row] = {angle, speed};
-  PersoTable[row].flags |= kPersoFlagStrafeMove;
-}
-
 void StartHeroStrafe(float amount) {
   Perso& hero = PersoTable[HeroRow];
   if (hero.flags & (kPersoFlagFalling | kPersoFlagZoneOnly | kPersoFlagStickHold)) return;
   const int action = amount > 0.0f ? A_STRAFE_RIGHT : A_STRAFE_LEFT;
   SetPersoAction(HeroRow, action, 2.0f);
   if (hero.stateCode != action) return;
-  SetPersoStrafeMove(HeroRow, amount, 420.0f);
-  HeroMoveActionWord = 1;
+  SetPersoStrafeMove(HeroRow, amount, kStrafeSpeed);
+  HeroMoveRequested = 1;
+}
+
+void StartPersoFall(int row, int ballistic) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  p.flags |= kPersoFlagFalling;
+  p.fallVector = p.position;
+  if (ballistic) StartPersoBallisticMove(row, Vec3{0.0f, 0.0f, 0.0f}, kFallMass);
+}
+
+void EndPersoJump(int row) {
+  if (!ValidRow(row)) return;
+  PersoTable[row].flags &= ~kPersoFlagJumping;
+  SetPersoAction(row, A_STAT, 1.0f);
+}
+
+void GetCharacterFireNode(int row) {
+  if (!ValidRow(row)) return;
+  const Perso& p = PersoTable[row];
+  if (p.targetRow == -1 || p.currentAttack == -1) return;
+  FirePersoAttack(row, p.currentAttack);
 }
 
 float ComputeSideOfPoint(Frame* node, const Vec3& point) {

@@ -74,6 +74,9 @@ void ResetPersoRecord(int row) {
   p.flags2 = 0;
   p.actionStartFrame = p.actionTime = 0.0f;
   p.posture = p.stateCode = 0;
+  // A row that held a character frozen in death must not refuse its next
+  // occupant's first action.
+  p.actionPriority = 0;
   p.actionAnimSerial = -1;
   p.upperAction = -1;
   p.upperTime = p.upperStartFrame = p.prevActionTime = 0.0f;

@@ -1,6 +1,6 @@
-// The character services the shell needs. The character models, animations,
-// voices and AI come with the characters subsystem; until then these keep
-// only the record fields the game flow reads and writes.
+// The character services the shell needs. The voices, AI and hero aim come
+// with later parts of the characters subsystem; until then these keep only
+// the record fields the game flow reads and writes.
 #include "characters/perso_services.h"
 
 #include "characters/action_table.h"
@@ -11,22 +11,7 @@
 CharacterPointMap* CharacterPointMapInstance = nullptr;
 
 int HeroArmAimWords[2] = {0, 0};
-int HeroMoveActionWord = 0;
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
-
-void ResetPersoAction(int row) {
-  if (row < 0 || row >= kPersoCount) return;
-  PersoTable[row].stateCode = 0;
-  PersoTable[row].actionBlend = 0.0f;
-}
-
-int StartPersoAction(int row, int action, float speed) {
-  if (row < 0 || row >= kPersoCount || action < 0 || action >= kActionTableSize) return 0;
-  PersoTable[row].stateCode = action;
-  PersoTable[row].actionBlend = speed;
-  PersoTable[row].actionPriority = ActionTable[action].priority;
-  return 1;
-}
 
 // No weapon model is attached to a skeleton yet.
 void AttachWeaponToNode(int, const char*) {}
@@ -49,26 +34,6 @@ int IsPersoEnemy(int a, int b) {
 void SayRandomHeroLine(int, int) {}
 
 void StopPersoTrajects(int) {}
-
-void StartPersoFall(int row, int) {
-  if (row < 0 || row >= kPersoCount) return;
-  Perso& p = PersoTable[row];
-  p.flags |= kPersoFlagFalling;
-  p.fallVector = p.position;
-}
-
-// A request is refused while the running action has a higher priority; the
-// refusal gives that priority back.
-int SetPersoAction(int row, int action, float speed) {
-  if (row < 0 || row >= kPersoCount) return 0;
-  Perso& p = PersoTable[row];
-  p.flags &= ~(kPersoFlagStickHold | kPersoFlagStrafeMove);
-  if ((p.flags & kPersoFlagNotEnemyWalk1) && action == A_WALK) action = A_WALK_1;
-  if (action < 0 || action >= kActionTableSize) return 0;
-  if (static_cast<uint32_t>(p.actionPriority) > static_cast<uint32_t>(ActionTable[action].priority))
-    return p.actionPriority;
-  return StartPersoAction(row, action, speed);
-}
 
 // No paths are loaded yet: the goal itself is the next point.
 Vec3 ChoosePathTraject(int, const Vec3& goal, int, int) { return goal; }

@@ -1,11 +1,14 @@
 // What the rest of the game asks of the characters subsystem beyond the
-// record's own operations: the action requests, the hero's weapon and aim
-// chains, the relations between characters and the object point map. The
-// animation, AI and hero aim come with later parts of the subsystem; until
-// then these keep only the record fields the game flow reads and writes.
+// record's own operations: the hero's weapon and aim chains, the relations
+// between characters and the object point map (the action requests and the
+// moves, in their own headers, come with it for the callers). The AI, voices
+// and hero aim come with later parts of the subsystem; until then these keep
+// only the record fields the game flow reads and writes.
 #pragma once
 
 #include "characters/perso.h"
+#include "characters/perso_actions.h"
+#include "characters/perso_moves.h"
 #include "characters/perso_record.h"
 
 class CharacterPointMap {
@@ -18,11 +21,8 @@ extern CharacterPointMap* CharacterPointMapInstance;
 // Shared with the hero's mouse look and aim: the left and right arm-aim
 // words, cleared by the play-state reset.
 extern int HeroArmAimWords[2];
-extern int HeroMoveActionWord;
 extern float MouseLookSpeeds[3];
 
-void ResetPersoAction(int row);
-int StartPersoAction(int row, int action, float speed);
 void AttachWeaponToNode(int row, const char* nodeName);
 void HolsterWeapon();
 // 1 when b is hostile to a: never while b has flag 0x20000 or 0x40000,
@@ -35,11 +35,6 @@ void SayRandomHeroLine(int situation, int count);
 void StopPersoTrajects(int row);
 
 // What the collision passes ask of a character.
-// Sets the falling flag and remembers where the fall began.
-void StartPersoFall(int row, int mode);
-// Requests an action; 1 started, 0 not started, or the running priority
-// when that is higher than the action's.
-int SetPersoAction(int row, int action, float speed);
 // The next point towards goal on the character's path.
 Vec3 ChoosePathTraject(int row, const Vec3& goal, int mode, int steps);
 // Where the hero's feet meet the floor point under orientation q.

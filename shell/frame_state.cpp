@@ -6,6 +6,7 @@ Task FrameTask;
 double LapTime = 0.0;
 double LapReferenceTime = 0.0;
 int SlowMotionLevel = 0;
+void (*SlowMotionRetune)() = nullptr;
 int GamePaused = 0;
 int FrameCaptureMode = 0;
 float PlayTimeAccumulator = 0.0f;
@@ -58,4 +59,12 @@ void ResetFrameStateForTests() {
   DroppedItemDisplayTimer = 0.0f;
   CurrentLevel = 0;
   Difficulty = 0;
+}
+
+void SetSlowMotionLevel(int level) {
+  if (level < 0) level = 0;
+  if (level > 5) level = 5;
+  if (level == SlowMotionLevel) return;
+  SlowMotionLevel = level;
+  if (SlowMotionRetune) SlowMotionRetune();
 }

@@ -19,6 +19,11 @@ extern double LapTime;
 extern double LapReferenceTime;
 // The time scale of the game, 0..5 (see ClampLapTime).
 extern int SlowMotionLevel;
+// Clamps to 0..5; on a change stores it and calls SlowMotionRetune.
+void SetSlowMotionLevel(int level);
+// Retunes what plays at the slow-motion pitch: the game sets it to the sound
+// manager's attached-sound update; unset, a change only stores the level.
+extern void (*SlowMotionRetune)();
 extern int GamePaused;
 // 1 while every frame is written as a screenshot.
 extern int FrameCaptureMode;

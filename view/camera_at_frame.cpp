@@ -20,3 +20,9 @@ void ShowCameraAtFrame(Frame* frame, float value) {
   FrameCameraPreviousIndex = MonitorTable[0].cameraIndex;
   MonitorTable[0].cameraIndex = kFrameCameraIndex;
 }
+
+void ReleaseCameraAtFrame() {
+  if (MonitorTable[0].cameraIndex == kFrameCameraIndex && FrameCameraPreviousIndex != -1)
+    MonitorTable[0].cameraIndex = FrameCameraPreviousIndex;
+  FrameCameraPreviousIndex = -1;
+}

@@ -13,3 +13,6 @@ extern float FrameCameraValue;
 extern int FrameCameraPreviousIndex;
 
 void ShowCameraAtFrame(Frame* frame, float value);
+// Monitor 0 returns to the camera the spare camera replaced (when the spare
+// camera is still shown), and the spare camera is released.
+void ReleaseCameraAtFrame();

@@ -116,3 +116,5 @@ void GetMainCameraPose(float position[3], float direction[3]) {
 }
 
 void PlaceCameraAtHero(int) {}
+
+void StartSlowMotionCamera(int, int, float) {}

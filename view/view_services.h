@@ -38,6 +38,10 @@ void RenderFrame();
 // Counts TimedMessageTime down by LapTime and draws the message.
 void DrawTimedMessage();
 void StepTrajectoryCamera();
+// The slow-motion camera that follows a character along a trajectory. The
+// camera modes and trajectory players are not built yet: no camera starts
+// and SlowMotionCameraActive stays as it is.
+void StartSlowMotionCamera(int row, int trajectory, float speed);
 void GereAllMonitors();
 
 void ClearAllCameras();

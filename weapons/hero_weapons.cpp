@@ -62,3 +62,6 @@ int FindNextUsableWeapon() {
   }
   return 0;
 }
+
+void FireHeroWeapon() {}
+void ReloadAllWeapons() {}

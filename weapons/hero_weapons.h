@@ -25,3 +25,9 @@ void PlayReloadSound();
 // one that is carried and loaded (or, at difficulty 0, has ammunition);
 // 0 when none.
 int FindNextUsableWeapon();
+// Fires the hero's current weapon once. No projectile flies yet: nothing
+// happens (the round is used when the shot starts).
+void FireHeroWeapon();
+// Every carried weapon reloaded at once (the end of a reload at the hardest
+// difficulty). Not built yet: nothing is reloaded.
+void ReloadAllWeapons();

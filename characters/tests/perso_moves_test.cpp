@@ -1,11 +1,14 @@
-// Turning about the pivot bone, setting the heading, the side test and the
-// priority rule of action requests.
+// Turning about the pivot bone (by rate and by angle, with the turn
+// actions), setting the heading, the side test, the walk and fall starters
+// and the priority rule of action requests.
 #include "characters/perso_moves.h"
 #include "characters/perso_placement.h"
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
+#include "characters/tests/anim_rig.h"
+#include "math/tests/vec_expect.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/frame_state.h"
 
@@ -15,8 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr float kPi = 3.1415927f;
 
 class PersoMovesTest : public ::testing::Test {
  protected:
@@ -113,6 +114,97 @@ TEST_F(PersoMovesTest, StandingFlagAndPosition) {
   ExpectNear(*FrameGetPosition(&at, &p.placement, WorldFrame()), 1, 2, 3);
   EXPECT_EQ(p.previousHeadingWord & 0xFFF000, 0x123000);
   EXPECT_TRUE(p.flags & kPersoFlagLanded);
+}
+
+TEST_F(PersoMovesTest, TurningByAnAngleRequestsTheTurnActionAndTurnsTheOtherWay) {
+  LapTime = 0.0;
+  const struct {
+    const char* what;
+    void (*turn)(int, int, float);
+    int noAnimation;
+    float angle;
+    int action;
+  } cases[] = {
+      {"angle 0 does nothing", TurnPersoByAngle, 0, 0.0f, A_STAT},
+      {"a positive angle plays A_RIGHT", TurnPersoByAngle, 0, 0.3f, A_RIGHT},
+      {"a negative angle plays A_LEFT", TurnPersoByAngle, 0, -0.3f, A_LEFT},
+      {"without animation", TurnPersoByAngle, 1, 0.3f, A_STAT},
+      {"left by", TurnPersoLeftBy, 0, 0.2f, A_LEFT},
+      {"right by", TurnPersoRightBy, 0, 0.2f, A_RIGHT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnimRig rig(2, 1);
+    int slot = 900;
+    for (int a : {A_STAT, A_LEFT, A_RIGHT}) rig.Bind(0, a, slot++, 10.0f);
+    StartPersoAction(2, A_STAT, 0.0f);
+    c.turn(2, c.noAnimation, c.angle);
+    EXPECT_EQ(rig.perso().stateCode, c.action);
+    EXPECT_FLOAT_EQ(rig.perso().heading, -c.angle);
+  }
+}
+
+// A turn held while walking or running keeps the move going: the turn
+// action only starts from a character that is not on the move.
+TEST_F(PersoMovesTest, ATurnDuringAMoveKeepsTheMove) {
+  AnimRig rig(3, 1);
+  int slot = 900;
+  for (int a : {A_STAT, A_RUN, A_LEFT}) rig.Bind(0, a, slot++, 10.0f);
+  LapTime = 0.05;
+  StartPersoAction(3, A_RUN, 0.0f);
+  rig.perso().actionTime = 4.0f;
+  TurnPersoLeft(3, 0);
+  EXPECT_EQ(rig.perso().stateCode, A_RUN);
+  EXPECT_FLOAT_EQ(rig.perso().actionTime, 4.0f);
+  EXPECT_NEAR(rig.perso().heading, -0.1f, 1e-6f);
+  StartPersoAction(3, A_STAT, 0.0f);
+  TurnPersoLeft(3, 0);
+  EXPECT_EQ(rig.perso().stateCode, A_LEFT);
+}
+
+TEST_F(PersoMovesTest, AWalkLeadsInFromStandingAndKeepsGoingOnceWalking) {
+  AnimRig rig(0, 1);
+  Perso& p = rig.perso();
+  int slot = 900;
+  for (int a : {A_STAT, A_WALK, A_WALK_1, A_STARTWALK}) rig.Bind(0, a, slot++, 10.0f);
+  StartPersoAction(0, A_STAT, 0.0f);
+  HeroMoveRequested = 0;
+  StartPersoMoveAction1(0);
+  EXPECT_EQ(HeroMoveRequested, 1);
+  EXPECT_EQ(p.stateCode, A_STARTWALK);
+  EXPECT_FLOAT_EQ(p.actionTime, -1.0f);
+  StartPersoMoveAction1(0);  // the lead-in (priority 5) is not cut
+  EXPECT_EQ(p.stateCode, A_STARTWALK);
+  // Walking, a walk request blends over one frame: here into A_WALK_1.
+  StartPersoAction(0, A_WALK, 0.0f);
+  p.flags |= kPersoFlagNotEnemyWalk1;
+  StartPersoMoveAction1(0);
+  EXPECT_EQ(p.stateCode, A_WALK_1);
+  EXPECT_FLOAT_EQ(p.actionTime, -1.0f);
+  // Without a lead-in, a walk from standing blends over four frames.
+  p.flags &= ~kPersoFlagNotEnemyWalk1;
+  p.animHandles[0][A_STARTWALK] = -1;
+  StartPersoAction(0, A_STAT, 0.0f);
+  StartPersoMoveAction1(0);
+  EXPECT_EQ(p.stateCode, A_WALK);
+  EXPECT_FLOAT_EQ(p.actionTime, -4.0f);
+}
+
+TEST_F(PersoMovesTest, FallsAndJumps) {
+  Perso& p = PersoTable[6];
+  p.position = {1, 2, 3};
+  StartPersoFall(6, 0);
+  EXPECT_EQ(p.flags & (kPersoFlagFalling | kPersoFlagFrozenInAir), kPersoFlagFalling);
+  ExpectNear(p.fallVector, 1, 2, 3);
+  StartPersoFall(6, 1);  // carried by a ballistic move from rest
+  EXPECT_NE(p.flags & kPersoFlagFrozenInAir, 0u);
+  ExpectNear(p.ballisticMove.velocity, 0, 0, 0);
+  EXPECT_FLOAT_EQ(p.ballisticMove.gravity.y, 1500.0f);
+  EXPECT_FLOAT_EQ(p.ballisticMove.mass, 250.0f);
+  p.flags |= kPersoFlagJumping;
+  EndPersoJump(6);
+  EXPECT_EQ(p.flags & kPersoFlagJumping, 0u);
+  EXPECT_EQ(p.stateCode, A_STAT);
 }
 
 }  // namespace

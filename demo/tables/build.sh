@@ -3,8 +3,8 @@
 # their Flag/ and SFX/ folders: hit flags, type lists, hit tables) go into
 # Datas/Gens.gtz, the models they name into Datas/objects.gtz (models/A_B.json
 # becomes A/B.DB), the global trajectories into Datas/Trajects.gtz and level
-# 25's own into Datas/Trajs25.gtz, the hero's model and animations
-# (persos/NAME.json becomes PERSOS/CORVAN/NAME.DB) into Datas/persos.gtz with
+# 25's own into Datas/Trajs25.gtz, the characters' models and animations
+# (persos/DIR/NAME.json becomes PERSOS/DIR/NAME.DB) into Datas/persos.gtz with
 # its index; an archive that an earlier step already built keeps its entries.
 # Usage: build.sh KVXDATA SRCDIR GAMEDIR
 set -euo pipefail
@@ -56,8 +56,11 @@ pack_trajectories "$here/trajs25" "$game/Datas/Trajs25.gtz" "$work/trajs25" Data
 
 persos_index="$game/Datas/persos.str"
 start_from "$game/Datas/persos.gtz" "$work/persos" "$persos_index"
-mkdir -p "$work/persos/PERSOS/CORVAN"
-for desc in "$here"/persos/*.json; do
-  "$kvxdata" scene create "$desc" "$work/persos/PERSOS/CORVAN/$(basename "$desc" .json).DB"
+for folder in "$here"/persos/*/; do
+  name=$(basename "$folder")
+  mkdir -p "$work/persos/PERSOS/$name"
+  for desc in "$folder"*.json; do
+    "$kvxdata" scene create "$desc" "$work/persos/PERSOS/$name/$(basename "$desc" .json).DB"
+  done
 done
 "$kvxdata" archive pack "$work/persos" "$game/Datas/persos.gtz" --str "$persos_index"

@@ -87,14 +87,6 @@ void UpdateIntervalFlags() {
   }
 }
 
-void SetSlowMotionLevel(int level) {
-  if (level < 0) level = 0;
-  if (level > 5) level = 5;
-  if (level == SlowMotionLevel) return;
-  SlowMotionLevel = level;
-  UpdateAttachedSounds();
-}
-
 void HandOverToMenus(int menuArgument) {
   GameSoundManager.PauseAll();
   SavedLapTime = LapTime;

@@ -3,6 +3,8 @@
 // the menus or the level change on request, and runs the simulation steps.
 #pragma once
 
+#include "shell/frame_state.h"
+
 class Task;
 
 void GameFrameTask(Task* task);
@@ -14,8 +16,6 @@ void ClampLapTime();
 void RecomputeLapTime(double* reference);
 // Adds LapTime to the interval timers and raises the flags of those elapsed.
 void UpdateIntervalFlags();
-// Clamps to 0..5; on a change stores it and retunes the playing 3D sounds.
-void SetSlowMotionLevel(int level);
 
 // Menu arguments of the hand-over.
 constexpr int kMenuEscape = 0;

@@ -129,15 +129,6 @@ void SetupHeroForLevel() {
   ResetPlayState();
 }
 
-void EnableHeroControl(int flag) {
-  if (flag == 1) {
-    if (!(HeroPerso && HeroPerso->life == 1)) HeroControlEnabled = 1;
-  } else if (flag == 0) {
-    HeroControlEnabled = 0;
-  }
-  HeroYawSpeed = HeroPitchSpeed = 0.0f;
-}
-
 void UpdateSoundListener() {
   float position[3], direction[3];
   GetMainCameraPose(position, direction);

@@ -3,6 +3,8 @@
 // around menus and movies.
 #pragma once
 
+#include "characters/hero_control.h"
+
 // Menu continuations.
 void StartNewGame();
 void ResumeGame();
@@ -18,8 +20,6 @@ void HeroSetup();
 // state.
 void PointHeroAtRowZero();
 void ResetPlayState();
-// 1 gives the player the hero (not to a dead hero), 0 takes it away.
-void EnableHeroControl(int flag);
 void UpdateSoundListener();
 
 // Whether a level was loaded since start-up.

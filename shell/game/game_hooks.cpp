@@ -9,6 +9,7 @@
 #include "render/material_states.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/fatal_error.h"
+#include "shell/frame_state.h"
 #include "shell/game/game_flow.h"
 
 void InstallGameHooks() {
@@ -21,4 +22,5 @@ void InstallGameHooks() {
   InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;
   SoundListenerUpdate = &UpdateSoundListener;
   SimultaneousTextureCount = [] { return static_cast<int>(GlobalMaterialStates.simultaneousTextures); };
+  SlowMotionRetune = &UpdateAttachedSounds;
 }

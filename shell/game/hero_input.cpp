@@ -95,7 +95,7 @@ void AdjustHeroViewOffset() {
 }
 
 void HeroInput() {
-  HeroMoveActionWord = 0;
+  HeroMoveRequested = 0;
   if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
     InterfaceRegistryInstance->CheckClose();
     return;

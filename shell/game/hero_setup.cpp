@@ -69,7 +69,7 @@ void ResetPlayState() {
   for (int32_t& v : GameVars) v = 0;
   GameVars[3] = 1;
   SlowMotionCameraActive = 0;
-  HeroMoveActionWord = 0;
+  HeroMoveRequested = 0;
   InventoryUsePending = 0;
   DroppedItemDisplayFlag = 0;
   ScreenShakeState = 0;

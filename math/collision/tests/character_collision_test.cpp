@@ -5,6 +5,7 @@
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/perso_frame_steps.h"
 #include "characters/perso_services.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "resources/level/weapon_defs.h"
@@ -224,16 +225,25 @@ TEST_F(CharacterCollisionTest, ACharacterFallsOffALedgeAndLands) {
     LapTime = 1.0 / 60.0;
     Character ch(6, {50, 0, 0}, {-10, 0, 0});
     GereColPerso();
+    // Off the ledge a ballistic move from rest carries the fall.
     ASSERT_NE(ch.perso().flags & kPersoFlagFalling, 0) << c.drop;
+    ASSERT_NE(ch.perso().flags & kPersoFlagFrozenInAir, 0) << c.drop;
     EXPECT_EQ(ch.perso().fallVector.y, 0.0f);
     bool sawFalling = false;
     int frames = 0;
     float lastY = ch.root().y;
+    float lastDrop = 0.0f;
     while ((ch.perso().flags & kPersoFlagFalling) && frames < 200) {
+      GereANimPerso();
       GereColPerso();
+      IncAnimPerso();
       ++frames;
       const float y = ch.root().y;
-      EXPECT_LE(y - lastY, 15.0f);
+      // Gravity: no frame drops less than the one before, until the floor.
+      if (ch.perso().flags & kPersoFlagFalling) {
+        EXPECT_GE(y - lastY, lastDrop);
+        lastDrop = y - lastY;
+      }
       lastY = y;
       if (ch.perso().stateCode == kActionFalling) sawFalling = true;
     }

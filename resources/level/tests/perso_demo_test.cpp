@@ -1,10 +1,11 @@
 // The demo game's characters as start-up and the scripts load them: the
 // type lists, hit flags and character types from the built Gens archive,
 // the hero and an enemy bound to their types with their hit flags, nodes,
-// animations and attacks, and releases that leave no model, animation set
-// or slot use behind.
+// animations and attacks, the demo animations' root motion and events, and
+// releases that leave no model, animation set or slot use behind.
 #include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/perso_actions.h"
 #include "characters/perso_flag_state.h"
 #include "characters/perso_flags.h"
 #include "characters/perso_record.h"
@@ -186,6 +187,45 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   damage = 10.0f;
   EXPECT_EQ(DamageFlag(sentry.flagState, 4, damage), 0);
   EXPECT_NEAR(damage, 2.0f, 1e-5f);
+}
+
+// The demo's animations: the hero's walk carries him 80 units a cycle and
+// steps twice, his end step and turns share the walk's group, his shot
+// fires at its frame; the enemy walks, shoots and dies with files of its
+// own beside the hero's stand. The enemy's first own file and the hero's
+// stand have the same load number, yet they are two animations.
+TEST_F(DemoCharacters, TheDemoAnimationsCarryRootMotionAndEvents) {
+  LoadPerso(0, "Corvan", "Corvan");
+  LoadPerso(1, "sentry_01", "Sentry");
+  const Perso& hero = PersoTable[0];
+  Perso& sentry = PersoTable[1];
+  for (int action : {A_ENDWALK_R, A_ENDRUN_R, A_LEFT, A_RIGHT}) EXPECT_NE(hero.animHandles[0][action], -1) << action;
+  EXPECT_EQ(hero.animHandles[0][A_ENDWALK_R], hero.animHandles[0][A_ENDRUN_R]);
+  EXPECT_EQ(hero.animHandles[0][A_WALK], hero.animHandles[0][A_RUN]);
+
+  const AnimationSlot& walk = AnimationSlotTable[hero.animHandles[0][A_WALK]];
+  EXPECT_FLOAT_EQ(walk.length, 16.0f);
+  ASSERT_NE(walk.skeletonTracks[0], nullptr);  // the root bone's
+  const Vec3 stride = SamplePosition(*walk.skeletonTracks[0], 16.0f);
+  EXPECT_FLOAT_EQ(stride.z, -80.0f);
+  const auto& steps = walk.tracks.begin()->second.TrackEvents;
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps.begin()->second, "S 000000004 Foot/STEP_CONCRETE_1");
+  const AnimationSlot& shot = AnimationSlotTable[hero.animHandles[0][A_SHOOT]];
+  ASSERT_EQ(shot.tracks.begin()->second.TrackEvents.size(), 1u);
+  EXPECT_EQ(shot.tracks.begin()->second.TrackEvents.begin()->second, "F 000000003");
+
+  for (int action : {A_WALK, A_SHOOT, A_DEADING}) {
+    EXPECT_NE(sentry.animHandles[0][action], -1) << action;
+    EXPECT_NE(sentry.animHandles[0][action], hero.animHandles[0][action]) << action;
+  }
+  EXPECT_EQ(sentry.animHandles[0][A_STAT], hero.animHandles[0][A_STAT]);
+  const int sentryWalk = sentry.animHandles[0][A_WALK];
+  EXPECT_EQ(AnimationSlotTable[sentryWalk].loadNumber, AnimationSlotTable[hero.animHandles[0][A_STAT]].loadNumber);
+  EXPECT_EQ(sentry.stateCode, A_STAT);
+  EXPECT_EQ(SetPersoAction(1, A_WALK, 1.0f), 1);
+  EXPECT_EQ(sentry.stateCode, A_WALK);
+  EXPECT_FLOAT_EQ(sentry.actionLength, 20.0f);
 }
 
 TEST_F(DemoCharacters, LevelChangeAndExitLeaveNoUseBehind) {

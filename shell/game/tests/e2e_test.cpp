@@ -1,7 +1,8 @@
 // The real KVX binary on the fake platform in a copy of the demo game
 // directory: it starts, reaches the game frame task, runs a number of frames
 // and shuts down; a second instance leaves at once; a missing archive ends
-// in the "Error" box.
+// in the "Error" box; scripted keys run and turn the hero through his
+// animations.
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -206,6 +210,60 @@ TEST_F(GameEndToEnd, AScriptedEscapeAndCloseEndTheRunCleanly) {
   EXPECT_NE(newGame, std::string::npos) << r.output;
   EXPECT_NE(backToGame, std::string::npos) << r.output;
   EXPECT_LT(newGame, backToGame);
+}
+
+// One "Hero plays NAME at (x, y, z) facing N" line of the debug output.
+struct HeroAction {
+  std::string name;
+  float x = 0, y = 0, z = 0;
+  int facing = 0;
+};
+
+// The hero's actions after the level's first frame.
+std::vector<HeroAction> HeroActions(const std::string& output) {
+  std::vector<HeroAction> actions;
+  std::istringstream lines(output.substr(std::min(output.size(), output.find("first frame presented"))));
+  std::string line;
+  while (std::getline(lines, line)) {
+    char name[40] = {};
+    HeroAction a;
+    if (std::sscanf(line.c_str(), "Hero plays %39s at (%f, %f, %f) facing %d", name, &a.x, &a.y, &a.z, &a.facing) ==
+        5) {
+      a.name = name;
+      actions.push_back(a);
+    }
+  }
+  return actions;
+}
+
+float Distance2D(const HeroAction& a, const HeroAction& b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+// Up (0xC8) runs the hero forward, left (0xCB) turns him. Every action plays
+// out: the run ends into its end step, which hands over to standing; the
+// turn ends into standing; nothing holds him between the moves.
+TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
+  RunResult r = Kvx(
+      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=10 keydown 0xC8; frame=110 keyup 0xC8; frame=400 keydown 0xCB; "
+      "frame=560 keyup 0xCB; frame=800 keydown 0xC8; frame=900 keyup 0xC8; frame=1200 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<HeroAction> actions = HeroActions(r.output);
+  std::vector<std::string> names;
+  for (const HeroAction& a : actions) names.push_back(a.name);
+  const std::vector<std::string> expected = {"A_RUN", "A_ENDRUN_R", "A_STAT",     "A_LEFT",
+                                             "A_STAT", "A_RUN",     "A_ENDRUN_R", "A_STAT"};
+  ASSERT_EQ(names, expected) << r.output;
+  // The run's root motion carried him forward (-z) about one 80-unit step,
+  // and the end step a little further.
+  EXPECT_NEAR(actions[1].z - actions[0].z, -75.0f, 10.0f) << r.output;
+  EXPECT_NEAR(actions[1].x, actions[0].x, 1.0f);
+  EXPECT_GT(Distance2D(actions[1], actions[2]), 10.0f);
+  // The turn leaves him where he stands, facing elsewhere.
+  EXPECT_LT(Distance2D(actions[3], actions[4]), 1.0f);
+  EXPECT_NE(actions[4].facing, actions[3].facing);
+  // The second run goes the new way: about a quarter turn, along +x.
+  EXPECT_NEAR(actions[6].x - actions[5].x, 75.0f, 10.0f) << r.output;
+  EXPECT_NEAR(actions[6].z, actions[5].z, 10.0f);
+  EXPECT_EQ(PresentedFrames(r.output), 1200);
 }
 
 }  // namespace

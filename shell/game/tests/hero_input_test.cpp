@@ -6,6 +6,7 @@
 #include "characters/action_table.h"
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
+#include "resources/scene/model_slots.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_services.h"
@@ -71,7 +72,7 @@ class HeroInputTest : public ::testing::Test {
     HeroControlEnabled = 1;
     Difficulty = 0;
     LapTime = 0.05;
-    HeroMoveActionWord = 0;
+    HeroMoveRequested = 0;
     HeroUseFlag = 0;
     GameOptionFlags = 0;
   }
@@ -155,16 +156,16 @@ TEST_F(HeroInputTest, HeldMoveKeysStartTheirMovementAction) {
     SCOPED_TRACE(c.name);
     ResetAllPersoRows();
     Hero().life = 100;
-    PersoStrafeMoves[0] = {};
+    Hero().strafeAngle = Hero().strafeSpeed = 0.0f;
     ReleaseAll();
     for (int k : c.keys) Hold({k});
     HeroInput();
     EXPECT_EQ(Hero().stateCode, c.action);
     EXPECT_FLOAT_EQ(Hero().actionBlend, c.blend);
-    EXPECT_EQ(HeroMoveActionWord, 1);
+    EXPECT_EQ(HeroMoveRequested, 1);
     if (c.action == A_STRAFE_LEFT || c.action == A_STRAFE_RIGHT) {
-      EXPECT_FLOAT_EQ(PersoStrafeMoves[0].angle, c.strafeAngle);
-      EXPECT_FLOAT_EQ(PersoStrafeMoves[0].speed, 420.0f);
+      EXPECT_FLOAT_EQ(Hero().strafeAngle, c.strafeAngle);
+      EXPECT_FLOAT_EQ(Hero().strafeSpeed, 420.0f);
       EXPECT_TRUE(Hero().flags & kPersoFlagStrafeMove);
     }
   }
@@ -172,10 +173,14 @@ TEST_F(HeroInputTest, HeldMoveKeysStartTheirMovementAction) {
   Hero().life = 100;
   Frame({});
   EXPECT_EQ(Hero().stateCode, A_STAT);
-  EXPECT_EQ(HeroMoveActionWord, 0);
+  EXPECT_EQ(HeroMoveRequested, 0);
 }
 
 TEST_F(HeroInputTest, RunUsesTheStartAnimationFromStandingWhenTheGroupHasOne) {
+  // A 10-frame start animation loaded for A_STARTRUN (priority 5).
+  AnimationSlot& start = AnimationSlotTable[5];
+  start.length = 10.0f;
+  start.actionPriority = 5;
   Hero().animHandles[0][33] = 5;  // A_STARTRUN
   Frame({kForward});
   EXPECT_EQ(Hero().stateCode, 33);
@@ -187,6 +192,7 @@ TEST_F(HeroInputTest, RunUsesTheStartAnimationFromStandingWhenTheGroupHasOne) {
   StartPersoAction(0, A_RUN, 3.0f);
   Frame({kForward});
   EXPECT_EQ(Hero().stateCode, A_RUN);
+  start = AnimationSlot{};
 }
 
 TEST_F(HeroInputTest, MovesDoNotCutAHigherPriorityAction) {
@@ -195,7 +201,7 @@ TEST_F(HeroInputTest, MovesDoNotCutAHigherPriorityAction) {
   EXPECT_EQ(Hero().stateCode, A_DEGAINE);
   Frame({kStrafeRight});
   EXPECT_EQ(Hero().stateCode, A_DEGAINE);
-  EXPECT_EQ(HeroMoveActionWord, 0);  // the strafe did not start
+  EXPECT_EQ(HeroMoveRequested, 0);  // the strafe did not start
   EXPECT_EQ(SetPersoAction(0, A_WALK, 1.0f), 93);
 }
 

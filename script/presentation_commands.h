@@ -1,0 +1,23 @@
+// Script commands of speech, fades and effects that the animation events
+// also use, and the switch that puts the animation sounds in 2D.
+#pragma once
+
+#include <cstdint>
+
+// When 1, the sounds of the animation events play in 2D at full volume
+// instead of at the character (set by a script instruction, cleared at
+// every level start).
+extern int32_t AnimSounds2D;
+
+// The character says text `text`: the text system shows the speech and
+// plays its voice line; when a line played the character is speaking with
+// speech id `speechId`.
+void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId);
+// The screen fades from opaque to clear (in) or from clear to opaque (out)
+// over `seconds`. No fade interface exists yet: nothing is shown.
+void StartFadeIn(float seconds);
+void StartFadeOut(float seconds);
+// An action-point effect between two nodes of a character. The effect
+// generators do not exist yet: nothing starts.
+void StartActionPointFXOnPerso(int row, const char* passCode, const char* nodeA, const char* nodeB,
+                               const char* effect, float x, float y, float z);
