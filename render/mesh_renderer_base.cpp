@@ -2,7 +2,9 @@
 // of a larger mesh, and the per-draw settings a draw puts back at its end.
 #include "render/mesh_renderer_base.h"
 
+#include "render/kernels/bit_expand_table.h"
 #include "resources/scene/compiled_mesh.h"
+#include "shell/processor_detect.h"
 
 #include <algorithm>
 
@@ -32,6 +34,8 @@ void Reallocate(T*& array, uint32_t oldCapacity, uint32_t newCapacity, const T& 
 MeshRendererBase::MeshRendererBase(uint32_t vertexCapacity, uint32_t faceCapacity, uint32_t lightCapacity) {
   Reserve(vertexCapacity, faceCapacity, vertexCapacity, lightCapacity);
   activeFaceCodes = faceCodes;
+  // The bit-expansion table; the SSE control word is set by each pass.
+  if (ProcessorFeatures & kCpuFeatureSse) PrepareSseKernels();
 }
 
 MeshRendererBase::~MeshRendererBase() {

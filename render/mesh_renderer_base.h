@@ -8,8 +8,9 @@
 //
 // The arrays are 64-byte aligned and grow in steps of 2048 elements before
 // a draw of a larger mesh; nothing is allocated during a draw otherwise.
-// Every pass here is the reference form; the processor forms (kernels)
-// compute the same results.
+// Every pass here is the reference form; each pass runs in the processor
+// form ProcessorFeatures selects (render/kernels/), which computes the same
+// results within the approximations of its set.
 #pragma once
 
 #include "math/vec.h"
@@ -23,6 +24,7 @@
 class CompiledMesh;
 class Frame;
 class MeshObject;
+enum class KernelSet : uint8_t;
 struct Light;
 struct Material;
 struct ViewProjection;
@@ -136,6 +138,10 @@ class MeshRendererBase {
   void ProjectVertices(const ViewProjection& view, const CompiledMesh& mesh);
   void ApplyFaceMask(const CompiledMesh& mesh);
 
+  // Vertex and face counts of the mesh as far as its lists reach.
+  static uint32_t VertexCount(const CompiledMesh& mesh);
+  static uint32_t FaceCount(const CompiledMesh& mesh);
+
   Vec4* viewPositions = nullptr;    // x, y, z in camera space (vertex capacity)
   Vec4* screenPositions = nullptr;  // screen x, y, depth, rhw (vertex capacity)
   uint8_t* vertexClipCodes = nullptr;
@@ -164,11 +170,10 @@ class MeshRendererBase {
   float fogNearRhw = 0.0f, fogFarRhw = 0.0f, fogScale = 0.0f;
 
  private:
-  // Vertex and face counts of the mesh as far as its lists reach.
-  static uint32_t VertexCount(const CompiledMesh& mesh);
-  static uint32_t FaceCount(const CompiledMesh& mesh);
-  // The vertex, face and projection steps shared by both transforms.
-  void RunPasses(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags);
+  // The face and projection steps shared by both transforms, in the form
+  // `set` (`grouped`: the vertex pass left SSE grouped view positions).
+  void RunPasses(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags, KernelSet set,
+                 bool grouped);
 
   // Camera-space lit-vertex normals of object-space environment mapping.
   std::vector<Vec3> turnedNormals_;

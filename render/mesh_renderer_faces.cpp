@@ -5,7 +5,8 @@
 
 #include "math/fast_sqrt.h"
 #include "math/frame.h"
-#include "math/quaternion.h"
+#include "render/kernels/kernel_frame.h"
+#include "render/kernels/kernel_passes.h"
 #include "resources/scene/compiled_mesh.h"
 #include "view/projection/view_projection.h"
 
@@ -14,17 +15,6 @@
 namespace {
 
 Vec3 Xyz(const Vec4& v) { return Vec3{v.x, v.y, v.z}; }
-
-// The camera origin in the space of `frame`.
-Vec3 EyeInFrame(ViewProjection& view, Frame* frame) {
-  FrameUpdateWorld(frame);
-  FrameUpdateWorld(&view.viewFrame);
-  Vec3 offset, turned;
-  Vec3Sub(&offset, view.viewFrame.worldPos, frame->worldPos);
-  QuatRotateVec3Inverse(&turned, frame->worldQ, offset);
-  Vec3 eye;
-  return *Vec3Scale(&eye, turned, 1.0f / frame->worldScale);
-}
 
 }  // namespace
 
@@ -95,6 +85,8 @@ void MeshRendererBase::ApplyFaceMask(const CompiledMesh& mesh) {
 }
 
 void MeshRendererBase::ComputeVertexNormals(const CompiledMesh& mesh) {
+  const KernelSet set = SelectKernelSet();
+  if (set != KernelSet::kReference) return AccumulateVertexNormalsWithKernels(set, *this, mesh);
   const uint32_t normals =
       std::min(static_cast<uint32_t>(std::max(mesh.litNormalCount, 0)), litVertexCapacity);
   std::fill_n(normalSums, normals, NormalSum{});

@@ -1,10 +1,13 @@
-// The transform of one mesh or rigid skin: the order of the passes and the
-// vertex passes that bring the vertices into camera space with their clip
-// codes (one frame, two frames, or one frame per node).
+// The transform of one mesh or rigid skin: the order of the passes, the
+// choice of the processor form at each of them, and the reference vertex
+// passes that bring the vertices into camera space with their clip codes
+// (one frame, two frames, or one frame per node).
 #include "render/mesh_renderer_base.h"
 
 #include "math/frame.h"
 #include "math/transform.h"
+#include "render/kernels/kernel_cache.h"
+#include "render/kernels/kernel_passes.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/mesh_object.h"
 #include "view/projection/view_projection.h"
@@ -47,12 +50,16 @@ inline void PlaceAndCode(const ViewProjection& view, const Transform& T, const V
 void MeshRendererBase::TransformMesh(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags) {
   EnsureCapacity(mesh);
   if (flags & kDrawTransform) {
+    const KernelSet set = KernelSetForDraw(SelectKernelSet(), *this, mesh, flags, false);
+    if (set != KernelSet::kReference) ResetKernelCache();  // nothing of an earlier pass (or view) carries over
     if (flags & kDrawTwoFrame) {
-      TransformVerticesTwoFrame(view, frame, mesh);
-    } else {
+      TransformVerticesTwoFrame(view, frame, mesh);  // no processor form of its own
+    } else if (set == KernelSet::kReference) {
       TransformVertices(view, frame, mesh, flags);
+    } else {
+      TransformStageMesh(set, *this, view, frame, mesh, flags);
     }
-    RunPasses(view, frame, mesh, flags);
+    RunPasses(view, frame, mesh, flags, set, UsesGroupedForm(set, flags));
   }
   ApplyFaceMask(mesh);
 }
@@ -61,22 +68,40 @@ void MeshRendererBase::TransformObject(ViewProjection& view, MeshObject& object,
                                        uint32_t flags) {
   EnsureCapacity(mesh);
   if (flags & kDrawTransform) {
-    if (!(flags & kDrawTwoFrame)) TransformObjectVertices(view, object, mesh);
+    const KernelSet set = KernelSetForDraw(SelectKernelSet(), *this, mesh, flags, true);
+    if (set != KernelSet::kReference) ResetKernelCache();
+    if (!(flags & kDrawTwoFrame)) {
+      if (set == KernelSet::kReference) {
+        TransformObjectVertices(view, object, mesh);
+      } else {
+        TransformStageObject(set, *this, view, object, mesh);
+      }
+    }
     // Object draws are always in camera space; without it there is no face pass.
     if (flags & kDrawCameraSpace) {
-      RunPasses(view, nullptr, mesh, flags);
+      RunPasses(view, nullptr, mesh, flags, set, false);
     } else if (!(clipAnd & kOutcodePlanes)) {
-      ProjectVertices(view, mesh);
+      if (set == KernelSet::kReference) {
+        ProjectVertices(view, mesh);
+      } else {
+        ProjectWithKernels(set, false, *this, view, mesh);
+      }
     }
   }
   ApplyFaceMask(mesh);
 }
 
-void MeshRendererBase::RunPasses(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags) {
+void MeshRendererBase::RunPasses(ViewProjection& view, Frame* frame, const CompiledMesh& mesh, uint32_t flags,
+                                 KernelSet set, bool grouped) {
   if (clipAnd & kOutcodePlanes) return;  // wholly outside, or rejected as a whole
   if (clipOr == 0) flags |= kDrawNoClipCodes;
-  if (!(flags & kDrawFacesClassified)) ClassifyFaces(view, frame, mesh, flags);
-  if (!(flags & kDrawVerticesProjected)) ProjectVertices(view, mesh);
+  if (set == KernelSet::kReference) {
+    if (!(flags & kDrawFacesClassified)) ClassifyFaces(view, frame, mesh, flags);
+    if (!(flags & kDrawVerticesProjected)) ProjectVertices(view, mesh);
+    return;
+  }
+  if (!(flags & kDrawFacesClassified)) ClassifyFacesWithKernels(set, *this, view, frame, mesh, flags);
+  if (!(flags & kDrawVerticesProjected)) ProjectWithKernels(set, grouped, *this, view, mesh);
 }
 
 void MeshRendererBase::TransformVertices(ViewProjection& view, Frame* frame, const CompiledMesh& mesh,

@@ -1,7 +1,8 @@
 // The meshes the renderer benchmarks measure: a grid of 64 x 64 vertices
 // (7938 faces, every face towards the eye) under the game's 76-degree
 // 640 x 480 view, placed wholly inside the view, across its near plane and
-// sides, or wholly beside it.
+// sides, or wholly beside it; with the grouped copies the processor
+// kernels read and one normal slot per vertex.
 #pragma once
 
 #include "math/frame.h"
@@ -54,6 +55,10 @@ struct BenchScene {
     }
     const float halfY = 0.01f * size;
     mesh.bounds = {0, 0, 0, std::sqrt(2 * size * size + halfY * halfY), 1, 0, 0, 0, 1, 0, 0, 0, 1, size, halfY, size};
+    // One normal slot per vertex, for the vertex-normal passes.
+    mesh.cornerNormal = mesh.indices;
+    mesh.litVertexCount = mesh.litNormalCount = static_cast<int32_t>(mesh.vertexCount);
+    BuildKernelCopies(mesh);
   }
 
   ViewProjection view;

@@ -1,10 +1,15 @@
-// Vertices transformed, clip-coded and projected per second by the renderer
-// base's reference pass, next to a plain scalar loop and an AVX2
-// structure-of-arrays loop doing the same arithmetic on the same vertices,
-// for a mesh inside, across and outside the view. All three run in the same
-// iteration; the counters give their rates and their ratios to the AVX2 loop
-// (absent when the processor has no AVX2).
+// Vertices transformed, clip-coded and projected per second by every
+// processor form of the renderer (the reference pass, CMOV, the 3DNow!
+// model, SSE grouped and SSE single), next to a plain scalar loop and an
+// AVX2 structure-of-arrays loop doing the same arithmetic on the same
+// vertices, for a mesh inside, across and outside the view. All run in the
+// same iteration; the counters give their rates and their ratios to the
+// AVX2 loop (absent when the processor has no AVX2). The forms skip what
+// their box test rejects (SSE single has none) and take their fast path
+// for a mesh wholly inside, as in a draw; the used marks of the face pass
+// are set between transform and projection, outside the timing.
 #include "render/bench/bench_meshes.h"
+#include "render/bench/form_vertex_stage.h"
 #include "render/mesh_renderer_base.h"
 #include "math/transform.h"
 
@@ -12,6 +17,8 @@
 #include <immintrin.h>
 
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,33 +119,45 @@ void BM_TransformPass(benchmark::State& state, BenchPlacement placement) {
   const CompiledMesh& mesh = scene.mesh;
   const size_t n = mesh.vertexCount;
   MeshRendererBase renderer(2048, 2048, 0);
+  renderer.EnsureCapacity(mesh);
   Transform T;
   GetRelativeTransform(&T, &scene.view.viewFrame, &scene.frame, kTransformFull);
   Plain plain{std::vector<Vec4>(n), std::vector<Vec4>(n), std::vector<uint8_t>(n)};
   Soa soa(std::vector<Vec3>(mesh.vertices.begin(), mesh.vertices.begin() + static_cast<long>(n)));
   const bool avx2 = __builtin_cpu_supports("avx2");
-  Clock::duration reference{}, scalar{}, vector{};
+  Clock::duration forms[std::size(kVertexForms)]{}, scalar{}, vector{};
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    renderer.TransformMesh(scene.view, &scene.frame, mesh, kDrawTransform);
+    for (size_t f = 0; f < std::size(kVertexForms); ++f) {
+      const auto t0 = Clock::now();
+      const bool project = TransformInForm(kVertexForms[f], renderer, scene.view, &scene.frame, mesh);
+      forms[f] += Clock::now() - t0;
+      if (project) {
+        for (size_t i = 0; i < n; ++i) renderer.vertexClipCodes[i] |= kVertexUsed;  // the face pass's marks
+        const auto t1 = Clock::now();
+        ProjectInForm(kVertexForms[f], renderer, scene.view, mesh);
+        forms[f] += Clock::now() - t1;
+      }
+      benchmark::DoNotOptimize(renderer.screenPositions);
+    }
     const auto t1 = Clock::now();
     PlainLoop(scene.view, T, mesh.vertices.data(), n, &plain);
     const auto t2 = Clock::now();
     if (avx2) Avx2Loop(scene.view, T, &soa);
     const auto t3 = Clock::now();
-    reference += t1 - t0;
     scalar += t2 - t1;
     vector += t3 - t2;
-    benchmark::DoNotOptimize(renderer.screenPositions);
     benchmark::DoNotOptimize(plain.screen.data());
     benchmark::DoNotOptimize(soa.rhw.data());
   }
   const double vertices = static_cast<double>(n) * static_cast<double>(state.iterations());
-  state.counters["reference_vertices_per_s"] = vertices / Seconds(reference);
+  for (size_t f = 0; f < std::size(kVertexForms); ++f) {
+    const std::string name = VertexFormName(kVertexForms[f]);
+    state.counters[name + "_vertices_per_s"] = vertices / Seconds(forms[f]);
+    if (avx2) state.counters[name + "_vs_avx2"] = Seconds(vector) / Seconds(forms[f]);
+  }
   state.counters["scalar_vertices_per_s"] = vertices / Seconds(scalar);
   if (avx2) {
     state.counters["avx2_vertices_per_s"] = vertices / Seconds(vector);
-    state.counters["reference_vs_avx2"] = Seconds(vector) / Seconds(reference);
     state.counters["scalar_vs_avx2"] = Seconds(vector) / Seconds(scalar);
   } else {
     state.SetLabel("no AVX2: the AVX2 loop is skipped");

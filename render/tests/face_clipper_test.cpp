@@ -4,9 +4,11 @@
 #include "render/mesh_renderer.h"
 
 #include "render/colour_convert.h"
+#include "render/kernels/kernel_set.h"
 #include "render/tests/fake_device_fixture.h"
 #include "render/tests/test_mesh_builder.h"
 #include "tools/testing/golden_files.h"
+#include "tools/testing/processor_features_scope.h"
 
 #include <cmath>
 
@@ -186,12 +188,17 @@ TEST_F(FaceClipper, MembersWriteOnlyWhatTheyCarry) {
   EXPECT_EQ(GlobalVertexBatch.accumulatedClipBits, renderer.activeFaceCodes[0]);
 }
 
-TEST_F(FaceClipper, CallLogOfAClippedFace) {
-  Face(kNearPoint, kBeyond, kInside);
-  renderer.ClipFaceTex1(view);
-  GlobalVertexBatch.Flush();
-  const std::string problem = CheckGoldenLog("render/tests/logs/clipped_face.log", Calls());
-  EXPECT_TRUE(problem.empty()) << problem;
+TEST_F(FaceClipper, CallLogOfAClippedFaceInEveryProcessorForm) {
+  for (KernelSet set : kAllKernelSets) {
+    ScopedProcessorFeatures form(FeatureWordFor(set));
+    platform::fake::ResetDisplay();
+    GlobalVertexBatch.Reset();
+    Face(kNearPoint, kBeyond, kInside);
+    renderer.ClipFaceTex1(view);
+    GlobalVertexBatch.Flush();
+    const std::string problem = CheckGoldenLog("render/tests/logs/clipped_face.log", Calls());
+    EXPECT_TRUE(problem.empty()) << KernelSetName(set) << ": " << problem;
+  }
 }
 
 }  // namespace

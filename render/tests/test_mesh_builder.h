@@ -1,6 +1,7 @@
 // Small compiled meshes built in code for the renderer tests: vertices,
-// faces with their planes (front side towards the winding's normal), and
-// the bounding box the whole-mesh test reads. Also the game's default view:
+// faces with their planes (front side towards the winding's normal), the
+// bounding box the whole-mesh test reads and the grouped copies the
+// processor kernels read. Also the game's default view:
 // 76 degrees over 640 x 480, centre in the middle.
 #pragma once
 
@@ -63,6 +64,7 @@ class TestMeshBuilder {
     }
     mesh.cornerNormal.push_back(kMeshEndIndex);
     mesh.materialLitCounts = {static_cast<uint16_t>(indices_.size())};
+    BuildKernelCopies(mesh);
     return mesh;
   }
 

@@ -182,9 +182,23 @@ void CompileMesh(const SceneMesh& s, CompiledMesh& m, uint32_t compileFlags) {
   }
   FinishLitVertices(m);
   m.materialGroupCount = int32_t(m.materialFaceCounts.size());
+  BuildKernelCopies(m);
+}
+
+void BuildKernelCopies(CompiledMesh& m) {
   DeriveBoxes(m);
-  BuildVertexQuads(m);
-  BuildPlaneQuads(m);
+  // A record whose lists fall short of its counts gets no grouped copy of
+  // that list (the renderer then draws it without the kernels that need it).
+  if (m.vertices.size() >= m.vertexCount) {
+    BuildVertexQuads(m);
+  } else {
+    m.vertexQuads.Clear();
+  }
+  if (m.facePlanes.size() >= m.faceCount) {
+    BuildPlaneQuads(m);
+  } else {
+    m.planeQuads.Clear();
+  }
 }
 
 MeshFaces CompiledMesh::Faces() const {

@@ -84,3 +84,8 @@ class CompiledMesh {
 // game naming the mesh (files are checked when read; this guards records
 // built elsewhere).
 void CompileMesh(const SceneMesh& source, CompiledMesh& mesh, uint32_t compileFlags);
+
+// The box rows and the grouped vertex and plane copies that the renderer's
+// processor kernels read, from `bounds`, the vertices and the face planes
+// (the last step of CompileMesh; meshes built in code call it too).
+void BuildKernelCopies(CompiledMesh& mesh);

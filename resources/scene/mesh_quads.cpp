@@ -1,7 +1,8 @@
 // Vertices and face planes transposed four at a time for the renderer's
-// SIMD kernels. Vertex groups come in pairs counting the closing group (so
-// an even number of real groups gets one more group of vertex 0); plane
-// groups do not. Each list ends with a group whose first word is all ones.
+// SIMD kernels. The vertex kernel reads two groups (eight vertices) a step,
+// so an odd number of vertex groups gets one more group of vertex 0; plane
+// groups are not paired. Each list ends with a group whose first word is all
+// ones, after the groups the kernels read.
 #include "resources/scene/compile_steps.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 void BuildVertexQuads(CompiledMesh& m) {
   const size_t count = m.vertexCount;
   size_t groups = (count + 3) / 4;
-  const bool padded = groups != 0 && groups % 2 == 0;
+  const bool padded = groups % 2 == 1;
   if (padded) ++groups;
   m.vertexQuads.Assign((groups + 1) * kVertexGroupFloats);
   for (size_t g = 0; g < groups; ++g) {

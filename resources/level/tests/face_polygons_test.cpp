@@ -225,8 +225,11 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   GlobalMeshRenderer.AddDrawLight(&sun);
 
   TransformMeshNoDraw(view, &placed, lit, 0x300000);
-  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 1.0f, 1e-5f);
-  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].z, 5.0f, 1e-5f);
+  // The processor's SSE form takes the view scale's reciprocal to about 12
+  // bits: view positions within a few parts in 10000.
+  constexpr float kViewTolerance = 2e-3f;
+  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 1.0f, kViewTolerance);
+  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].z, 5.0f, kViewTolerance);
   // Camera space: the face normal came from the transformed positions.
   EXPECT_LT(GlobalMeshRenderer.faceNormals[0].z, 0.0f);
   EXPECT_EQ(GlobalMeshRenderer.litColors[0], 0xFFFF7F00u);
@@ -239,9 +242,9 @@ TEST_F(FacePolygonsTest, TransformOnlyPassesLeaveLitViewSpaceVertices) {
   object.nodes.push_back(std::make_unique<MeshNode>(&object.frame, Vec3{2, 0, 5}, identity, 1.0f));
   std::fill_n(GlobalMeshRenderer.litColors, 3, 0u);
   TransformObjectNoDraw(view, object, lit, 0x300000);
-  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[0].x, 0.0f, 1e-5f);
-  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 3.0f, 1e-5f);
-  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[2].x, 2.0f, 1e-5f);
+  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[0].x, 0.0f, kViewTolerance);
+  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[1].x, 3.0f, kViewTolerance);
+  EXPECT_NEAR(GlobalMeshRenderer.viewPositions[2].x, 2.0f, kViewTolerance);
   EXPECT_EQ(GlobalMeshRenderer.litColors[0], 0xFFFF7F00u);
   GlobalMeshRenderer.ClearDrawLights();
   GlobalMeshRenderer.drawMaterials.clear();

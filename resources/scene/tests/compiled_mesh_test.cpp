@@ -33,20 +33,20 @@ TEST(CompiledMesh, GroupsOfFourWithPaddingAndEndMarkers) {
   EXPECT_EQ(m.indices.size(), 16u);
   EXPECT_EQ(m.indices.back(), 0xFFFF);
 
-  // (v0..v3), (v4 v4 v4 v4), (v0 v0 v0 v0) to make a pair, then the marker.
-  ASSERT_EQ(m.vertexQuads.size(), 4u * 12);
+  // (v0..v3), (v4 v4 v4 v4): an even number of groups, then the marker.
+  ASSERT_EQ(m.vertexQuads.size(), 3u * 12);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(m.vertexQuads.data()) % 64, 0u);
-  const float expectedX[3][4] = {{0, 1, 1, 0}, {-1, -1, -1, -1}, {0, 0, 0, 0}};
-  const float expectedY[3][4] = {{0, 0, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}};
-  for (int g = 0; g < 3; ++g) {
+  const float expectedX[2][4] = {{0, 1, 1, 0}, {-1, -1, -1, -1}};
+  const float expectedY[2][4] = {{0, 0, 1, 1}, {0, 0, 0, 0}};
+  for (int g = 0; g < 2; ++g) {
     for (int lane = 0; lane < 4; ++lane) {
       EXPECT_EQ(m.vertexQuads[g * 12 + lane], expectedX[g][lane]) << g << "," << lane;
       EXPECT_EQ(m.vertexQuads[g * 12 + 4 + lane], expectedY[g][lane]) << g << "," << lane;
       EXPECT_EQ(m.vertexQuads[g * 12 + 8 + lane], 0.0f);
     }
   }
-  EXPECT_EQ(m.vertexQuads.Word(36), 0xFFFFFFFFu);
-  for (int i = 37; i < 48; ++i) EXPECT_EQ(m.vertexQuads[i], 0.0f);
+  EXPECT_EQ(m.vertexQuads.Word(24), 0xFFFFFFFFu);
+  for (int i = 25; i < 36; ++i) EXPECT_EQ(m.vertexQuads[i], 0.0f);
 
   // (p0..p3), (p4 with d lanes d4, MAX, MAX, MAX), marker; no pair padding.
   ASSERT_EQ(m.planeQuads.size(), 3u * 16);
@@ -62,19 +62,27 @@ TEST(CompiledMesh, GroupsOfFourWithPaddingAndEndMarkers) {
   EXPECT_EQ(m.planeQuads.Word(32), 0xFFFFFFFFu);
 }
 
-TEST(CompiledMesh, PartialVertexGroupsRepeatTheLastVertex) {
+TEST(CompiledMesh, PartialVertexGroupsRepeatTheLastVertexAndPairUpWithVertexZero) {
   struct Case {
     int vertices;
     size_t groups;  // with the marker
   };
-  for (Case c : {Case{1, 2}, Case{2, 2}, Case{3, 2}, Case{4, 2}, Case{8, 4}, Case{9, 4}, Case{12, 4}, Case{0, 1}}) {
+  // The kernel reads (n + 7) / 8 pairs of groups: an odd number of groups
+  // gains a group of vertex 0, so that pair never reaches the marker.
+  for (Case c : {Case{1, 3}, Case{2, 3}, Case{3, 3}, Case{4, 3}, Case{5, 3}, Case{8, 3}, Case{9, 5}, Case{12, 5},
+                 Case{0, 1}}) {
     std::vector<Vec3> v;
     for (int i = 0; i < c.vertices; ++i) v.push_back(Vec3{float(i + 1), 0, 0});
     CompiledMesh m;
     CompileMesh(MakeMesh("V", v, {}), m, 0);
     ASSERT_EQ(m.vertexQuads.size(), c.groups * 12) << c.vertices;
+    EXPECT_GE(c.groups - 1, size_t(c.vertices + 7) / 8 * 2) << c.vertices;
     if (c.vertices >= 1 && c.vertices < 4) {
       for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(m.vertexQuads[lane], float(std::min(lane, c.vertices - 1) + 1));
+    }
+    // The extra group repeats vertex 0 in every lane.
+    if (c.vertices % 8 >= 1 && c.vertices % 8 <= 4) {
+      for (int lane = 0; lane < 4; ++lane) EXPECT_EQ(m.vertexQuads[(c.groups - 2) * 12 + lane], 1.0f) << c.vertices;
     }
     EXPECT_EQ(m.vertexQuads.Word((c.groups - 1) * 12), 0xFFFFFFFFu);
   }
