@@ -125,6 +125,9 @@ std::string RunOnTheRealBackend(const std::string& bin, const fs::path& dir, con
   if (game == 0) {
     if (chdir(dir.c_str()) != 0) _exit(99);
     unsetenv("KVX_PLATFORM");
+    // The real backend's single-instance lock lives in the runtime
+    // directory: a private one keeps other games on this machine out.
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", alsoftDrivers, 1);
