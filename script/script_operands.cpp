@@ -44,26 +44,21 @@ bool ReadShortOperand(int32_t* value) {
 
 }  // namespace
 
+bool ScriptFaultPending = false;
+
 void ScriptFault(std::string_view reason) {
-  if (g_fault.empty()) g_fault = reason;
+  if (ScriptFaultPending) return;
+  ScriptFaultPending = true;
+  g_fault = reason;
 }
 
-bool ScriptFaulted() { return !g_fault.empty(); }
+void ScriptReadPastEnd() { ScriptFault(kScriptReadPastEnd); }
 
-// The fault of the instruction that just ended, taken (tests and the step).
 std::string TakeScriptFault() {
+  ScriptFaultPending = false;
   std::string reason;
   reason.swap(g_fault);
   return reason;
-}
-
-uint32_t ReadWord() {
-  ScriptSlot& s = *CurrentScriptSlot;
-  if (s.pc < 0 || size_t(s.pc) >= s.code.size()) {
-    ScriptFault(kScriptReadPastEnd);
-    return 0;
-  }
-  return s.code[size_t(s.pc++)];
 }
 
 uint32_t ReadOpcode() {
@@ -99,19 +94,7 @@ float ReadFloatOperand() {
   return 0.0f;
 }
 
-int32_t LoadScriptVariable(uint32_t index) {
-  if (index >= ScriptVars.size()) {
-    ScriptFault(ScriptVariableOutside(index, ScriptVars.size()));
-    return 0;
-  }
-  return ScriptVars[index];
-}
-
-void StoreScriptVariable(uint32_t index, int32_t value) {
-  if (index >= ScriptVars.size()) ScriptFault(ScriptVariableOutside(index, ScriptVars.size()));
-  if (ScriptFaulted()) return;
-  ScriptVars[index] = value;
-}
+void ScriptVariableFault(uint32_t index) { ScriptFault(ScriptVariableOutside(index, ScriptVars.size())); }
 
 void StoreVariable(int32_t value) {
   ReadWord();  // the variable tag, not tested

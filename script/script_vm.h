@@ -10,6 +10,9 @@
 // naming the script and the word.
 #pragma once
 
+#include "script/level_script_data.h"
+#include "script/script_slots.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,10 +29,22 @@ extern int ScriptYield;
 // Instructions one slot may run in one frame before it is stopped.
 inline constexpr int kScriptStepBudget = 100000;
 
+// Set while the current instruction has faulted (ScriptFault).
+extern bool ScriptFaultPending;
+// Marks the current instruction's read past the end of the code.
+void ScriptReadPastEnd();
+
 // Reading the current slot's code. Past the last word the reads give 0 and
 // the slot is marked to stop after the instruction.
+inline uint32_t ReadWord() {
+  ScriptSlot& s = *CurrentScriptSlot;
+  if (uint32_t(s.pc) >= s.code.size()) {
+    ScriptReadPastEnd();
+    return 0;
+  }
+  return s.code[size_t(s.pc++)];
+}
 uint32_t ReadOpcode();
-uint32_t ReadWord();
 float ReadWordAsFloat();
 // Moves the program counter back over the word just read.
 void UnreadWord();
@@ -37,10 +52,19 @@ int32_t ReadIntOperand();
 float ReadFloatOperand();
 // Reads a variable destination and stores the value there.
 void StoreVariable(int32_t value);
+// Marks the current instruction's use of a variable the level does not have.
+void ScriptVariableFault(uint32_t index);
 // A variable by index; outside ScriptVars the slot is marked to stop (and
 // 0 is read, nothing stored).
-int32_t LoadScriptVariable(uint32_t index);
-void StoreScriptVariable(uint32_t index, int32_t value);
+inline int32_t LoadScriptVariable(uint32_t index) {
+  if (index < ScriptVars.size()) return ScriptVars[index];
+  ScriptVariableFault(index);
+  return 0;
+}
+inline void StoreScriptVariable(uint32_t index, int32_t value) {
+  if (index >= ScriptVars.size()) ScriptVariableFault(index);
+  if (!ScriptFaultPending) ScriptVars[index] = value;
+}
 // 1 true, 0 false, -1 when the first operand's tag is no value tag.
 int EvalComparison();
 // 1 when the condition holds.
@@ -52,7 +76,7 @@ void ScriptRetry();  // the same instruction again next frame
 void ScriptJumpBy(int32_t offset);
 // Marks the current slot to stop after this instruction, for the reason.
 void ScriptFault(std::string_view reason);
-bool ScriptFaulted();
+inline bool ScriptFaulted() { return ScriptFaultPending; }
 // The reason the current instruction faulted (empty when none), cleared.
 std::string TakeScriptFault();
 
