@@ -73,7 +73,7 @@ SceneDb MakeTestLevelScene() {
   };
   int i = 0;
   for (const Object& o : objects) {
-    char node[8];
+    char node[16];
     std::snprintf(node, sizeof node, "o%02d", i++);
     if (*o.mesh) db.meshes[o.mesh] = MakeBoxMesh(o.mesh, o.half);
     db.nodes[node] = MakeLevelNode(node, o.mesh, o.position);
