@@ -14,3 +14,13 @@ int LevelChangeRequested = 0;
 int KeyWaitPending = 0;
 int AnimSounds2D = 0;
 std::string ZoneFilePaths[2];
+
+void SetDoorSound(int32_t door, int32_t kind) {
+  for (DoorSoundEntry& e : DoorSoundTable) {
+    if (e.door == door) {
+      e.kind = kind;
+      return;
+    }
+  }
+  DoorSoundTable.push_back({door, kind});
+}

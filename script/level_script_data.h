@@ -22,6 +22,9 @@ struct DoorSoundEntry {
 };
 extern std::vector<DoorSoundEntry> DoorSoundTable;
 extern uint32_t DoorSoundCapacity;
+// The door's entry gets the kind; a door without one gets a new entry, also
+// past the capacity (or in a level whose .cfg gave none).
+void SetDoorSound(int32_t door, int32_t kind);
 
 // The names of the levels' temporary files, by level number. Nothing
 // writes such files; the shutdown deletes any that exist.

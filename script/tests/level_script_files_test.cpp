@@ -184,8 +184,17 @@ TEST_F(LevelScriptFiles, TemporaryFilesThatExistAreDeletedAtShutdown) {
   TempFileTable[8] = {1, "~Level8.di~"};  // never written
   DeleteTempFiles();
   EXPECT_FALSE(std::filesystem::exists("~Level7.di~"));
-  DoorSoundTable = {{1, 15}, {2, 0}};
-  DoorSoundCapacity = 2;
+}
+
+TEST_F(LevelScriptFiles, TheDoorSoundTableGrowsPastItsCapacity) {
+  DoorSoundCapacity = 1;
+  SetDoorSound(4, 0);
+  SetDoorSound(9, 15);
+  SetDoorSound(4, 15);  // a door with an entry keeps its one entry
+  ASSERT_EQ(DoorSoundTable.size(), 2u);
+  EXPECT_EQ(DoorSoundTable[0].door, 4);
+  EXPECT_EQ(DoorSoundTable[0].kind, 15);
+  EXPECT_EQ(DoorSoundTable[1].door, 9);
   FreeDoorSoundTable();
   EXPECT_TRUE(DoorSoundTable.empty());
   EXPECT_EQ(DoorSoundCapacity, 0u);
