@@ -13,7 +13,7 @@
 #include "resources/level/object_queries.h"
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 #include "shell/debug_stream.h"
 #include "weapons/world_objects.h"
 

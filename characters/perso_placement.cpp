@@ -7,7 +7,7 @@
 #include "math/collision/world_segment_queries.h"
 #include "math/quaternion.h"
 #include "platform/ascii.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "fx/fx_managers.h"
 #include "resources/level/perso_library.h"
 #include "resources/scene/model_slots.h"
-#include "script/script_services.h"
+#include "script/script_slots.h"
 #include "shell/clock.h"
 #include "weapons/world_objects.h"
 

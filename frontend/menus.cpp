@@ -1,7 +1,8 @@
 // The menus. The menu screens come with the front end. Until then the menu
 // frame has no screen to show and takes, in its first frame, the choice a
 // player makes to get into the game: a new game when none is running, else
-// back to the game. It says so on the debug output.
+// back to the game. It says so on the debug output, with the page the menus
+// were built for.
 #include "frontend/menus.h"
 
 #include "shell/debug_stream.h"
@@ -17,10 +18,10 @@ void MenuFrame(Task*) {
   const MenuContinuations& flow = GameFlowForMenus;
   if (!flow.gameInProgress || !flow.startNewGame || !flow.resumeGame) return;
   if (!flow.gameInProgress()) {
-    DebugStream << "Menus not built: starting a new game\n";
+    DebugStream << "Menus not built (page " << MenuTreeArgument << "): starting a new game\n";
     flow.startNewGame();
   } else {
-    DebugStream << "Menus not built: back to the game\n";
+    DebugStream << "Menus not built (page " << MenuTreeArgument << "): back to the game\n";
     flow.resumeGame();
   }
 }

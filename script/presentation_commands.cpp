@@ -1,11 +1,13 @@
-// The speech, fade and effect commands the animation events share with the
-// scripts; see presentation_commands.h.
+// The presentation and effect commands (sounds, texts, speech, effects,
+// fades, the sniper scope, movies): the operations the animation events
+// share with the scripts, and the scripts' instruction family. Until the
+// script commands come, an instruction of this family, whose operands the
+// machine has read by its layout, does nothing; see presentation_commands.h.
 #include "script/presentation_commands.h"
 
 #include "characters/perso.h"
 #include "hud/text_manager.h"
-
-int32_t AnimSounds2D = 0;
+#include "script/script_commands.h"
 
 void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId) {
   if (row < 0 || row >= kPersoCount) return;
@@ -17,3 +19,5 @@ void PersoSay(int text, int placementX, int placementY, int row, int voiceArgume
 void StartFadeIn(float) {}
 void StartFadeOut(float) {}
 void StartActionPointFXOnPerso(int, const char*, const char*, const char*, const char*, float, float, float) {}
+
+void RunPresentationCommand(uint32_t, const ScriptOperands&) {}

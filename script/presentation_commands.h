@@ -2,12 +2,7 @@
 // also use, and the switch that puts the animation sounds in 2D.
 #pragma once
 
-#include <cstdint>
-
-// When 1, the sounds of the animation events play in 2D at full volume
-// instead of at the character (set by a script instruction, cleared at
-// every level start).
-extern int32_t AnimSounds2D;
+#include "script/level_script_data.h"  // AnimSounds2D
 
 // The character says text `text`: the text system shows the speech and
 // plays its voice line; when a line played the character is speaking with

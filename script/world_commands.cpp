@@ -1,5 +1,36 @@
-// Least forms of the door commands; see world_commands.h.
+// The world commands: the door operations the animation events share with
+// the scripts (see world_commands.h; least forms until doors exist), and the
+// scripts' instruction family (doors, objects, zones, pickups, inventory,
+// trajectories, cameras). They come with the script commands; until then an
+// instruction of this family, whose operands the machine has read by its
+// layout, does nothing, except for what needs only the level and the
+// characters as they stand: loading a zone scene (100) and the zone test
+// (81).
 #include "script/world_commands.h"
+
+#include "characters/perso_placement.h"
+#include "resources/level/level_data.h"
+#include "script/level_script_data.h"
+#include "script/script_commands.h"
+#include "script/script_lists.h"
+#include "script/script_vm.h"
+
+namespace {
+
+// Opcode 100: "DATAS\LEVEL<n>\ZONES\<entry>.DB".
+void LoadScriptZoneScene(uint32_t position) {
+  const std::string* entry = ScriptListEntry(kZoneFileList, position);
+  if (!entry) return;
+  ZoneFilePaths[0] = "DATAS\\LEVEL" + std::to_string(ScriptLevelNumber) + "\\ZONES\\" + *entry + ".DB";
+  LoadZoneScene(ZoneFilePaths[0]);
+}
+
+}  // namespace
+
+void RunWorldCommand(uint32_t opcode, const ScriptOperands& ops) {
+  if (opcode == 81 && IsPersoInZone(ScriptPersoRowOrHero(), int(ops.v[0].word))) ScriptSkip();
+  if (opcode == 100) LoadScriptZoneScene(ops.v[0].word);
+}
 
 void OpenDoorByName(const char*) {}
 void CloseDoorByName(const char*) {}

@@ -16,7 +16,6 @@ double IntervalTimers[kIntervalCount] = {};
 const double kIntervalLengths[kIntervalCount] = {0.05, 0.1, 1.0 / 3.0, 0.25, 0.2, 1.0, 2.0, 3.0};
 
 int LevelStartFrame = 0;
-int LevelChangeRequest = 0;
 int MenuRequestA = 0;
 int MenuRequestB = 0;
 int MenuRequestEsc = 0;
@@ -47,7 +46,7 @@ void ResetFrameStateForTests() {
     IntervalFlags[i] = 0;
     IntervalTimers[i] = 0.0;
   }
-  LevelStartFrame = LevelChangeRequest = MenuRequestA = MenuRequestB = MenuRequestEsc = 0;
+  LevelStartFrame = MenuRequestA = MenuRequestB = MenuRequestEsc = 0;
   SlowMotionCameraActive = HeroControlEnabled = 0;
   SavedLapTime = 0.0;
   SavedSlowMotionLevel = 0;

@@ -59,7 +59,6 @@ inline bool Interval3Seconds() { return IntervalFlags[kEvery3Seconds] != 0; }
 
 // Requests the frame task consumes (each 0 or 1).
 extern int LevelStartFrame;
-extern int LevelChangeRequest;
 extern int MenuRequestA;
 extern int MenuRequestB;
 extern int MenuRequestEsc;

@@ -109,6 +109,7 @@ void SetObjAnimation(int row, int animation, int mode) {
 
 void ClearFlaggedObjectNames() {}
 void InitObjActions() {}
+void ResetAllObjActions() {}
 
 void UpdateDeadPersos() {}
 void SelectGroundAttackTargets() {}

@@ -84,6 +84,9 @@ void SetObjAnimation(int row, int animation, int mode);
 
 void ClearFlaggedObjectNames();
 void InitObjActions();
+// Puts the doors and destructible objects back in their start poses; no
+// object action exists until the world objects are built.
+void ResetAllObjActions();
 
 // Per-frame steps.
 void UpdateDeadPersos();

@@ -6,7 +6,7 @@
 #include "characters/perso_record.h"
 #include "resources/gen_file.h"
 #include "resources/level/item_defs.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 #include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>

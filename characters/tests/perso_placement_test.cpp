@@ -4,7 +4,7 @@
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "math/collision/tests/collision_fixture.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 
 #include <gtest/gtest.h>
 

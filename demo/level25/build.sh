@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Demo step: level 25. Its scene file (from level25.json), zone volumes
-# (zones.json) and the animated fan's model and animation go into
-# Datas/Level25.gtz; LEVELS.GEN, which names the scene file, and
+# (zones.json), the animated fan's model and animation and the script files
+# built from scripts/ go into Datas/Level25.gtz; LEVELS.GEN, which names the scene file, and
 # Level25OBJANIMS.GEN, which lists the animated objects, join the entries of
 # Datas/Gens.gtz.
 # Usage: build.sh KVXDATA SRCDIR GAMEDIR
@@ -17,6 +17,7 @@ mkdir -p "$work/level/DATAS/LEVEL25/ZONES" "$work/level/DATAS/LEVEL25/OBJANIMS"
 "$kvxdata" scene create "$here/zones.json" "$work/level/DATAS/LEVEL25/ZONES/ZONES.DB"
 "$kvxdata" scene create "$here/r3_fan_01.json" "$work/level/DATAS/LEVEL25/OBJANIMS/R3_FAN_01.DB"
 "$kvxdata" scene create "$here/fan_spin.json" "$work/level/DATAS/LEVEL25/OBJANIMS/FAN_SPIN.DB"
+"$kvxdata" script build "$here/scripts" "$work/level/DATAS/LEVEL25"
 "$kvxdata" archive pack "$work/level" "$game/Datas/Level25.gtz"
 
 mkdir -p "$work/gens"

@@ -17,6 +17,8 @@
 #include "resources/level/perso_anims.h"
 #include "resources/scene/model_slots.h"
 #include "resources/level/perso_library.h"
+#include "script/level_script_data.h"
+#include "script/level_scripts.h"
 #include "script/script_services.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"

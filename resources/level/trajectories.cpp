@@ -10,7 +10,7 @@
 #include "platform/ascii.h"
 #include "resources/data_file.h"
 #include "resources/gen_file.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
 

@@ -7,7 +7,8 @@
 #include "hud/text_manager.h"
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
-#include "script/script_services.h"
+#include "script/level_script_data.h"
+#include "script/level_scripts.h"
 #include "shell/clock.h"
 #include "shell/debug_stream.h"
 #include "math/collision/character_collision.h"
@@ -93,10 +94,8 @@ void HandOverToMenus(int menuArgument) {
   SavedSlowMotionLevel = SlowMotionLevel;
   if (menuArgument == kMenuRequestA) {
     MenuRequestA = 0;
-    MenuReturnValue = 0;
   } else if (menuArgument == kMenuRequestB) {
     MenuRequestB = 0;
-    MenuReturnValue = 0;
   }
   SetSlowMotionLevel(0);
   DisplayedPickupIndex = -1;
@@ -147,7 +146,7 @@ void GameFrameTask(Task*) {
   }
   ++GameFrameCounter;
 
-  if (LevelChangeRequest) {
+  if (LevelChangeRequested) {
     Note("ChangeLevel");
     PauseGameTime();
     ChangeLevel();

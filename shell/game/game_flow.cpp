@@ -13,7 +13,7 @@
 #include "resources/level/definition_tables.h"
 #include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
-#include "script/script_services.h"
+#include "script/level_scripts.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
 #include "shell/game/frame_task.h"

@@ -6,7 +6,8 @@
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "media/game/sound_manager.h"
-#include "script/script_services.h"
+#include "script/level_script_data.h"
+#include "script/script_vm.h"
 #include "shell/clock.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
@@ -63,9 +64,8 @@ void GameKeyDown() {
     if (key == kKeyF2) MenuRequestA = 1;
   }
   if (key == kKeyEscape) {
-    if (KeyWaitFlag) {
+    if (KeyWaitPending) {
       ReleaseKeyWaitScripts();
-      KeyWaitFlag = 0;
       MenuRequestEsc = 0;
     } else {
       MenuRequestEsc = 1;

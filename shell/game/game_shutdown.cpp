@@ -18,7 +18,7 @@
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
 #include "resources/level/level_data.h"
-#include "script/script_services.h"
+#include "script/level_scripts.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"

@@ -7,7 +7,7 @@
 #include "math/collision/character_collision.h"
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
-#include "script/script_services.h"
+#include "script/script_vm.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/hero_input.h"
 #include "shell/frame_state.h"

@@ -4,7 +4,7 @@
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/atomic_file.h"
 #include "resources/archive_builder.h"
 #include "resources/scene/scene_writer.h"
+#include "script/script_files.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ SceneDb MakeTestLevelScene() {
   };
   int i = 0;
   for (const Object& o : objects) {
-    char node[8];
+    char node[16];
     std::snprintf(node, sizeof node, "o%02d", i++);
     if (*o.mesh) db.meshes[o.mesh] = MakeBoxMesh(o.mesh, o.half);
     db.nodes[node] = MakeLevelNode(node, o.mesh, o.position);
@@ -107,11 +108,30 @@ void WriteLevelsGen(const std::vector<int>& levels) {
   }
 }
 
+}  // namespace
+
+void AddTestLevelScripts(ArchiveSourceDirectory& levelDirectory, int level, const std::vector<uint32_t>& mainCode) {
+  const std::string name = "Level" + std::to_string(level);
+  LevelCfg cfg;
+  for (const ScriptListInfo& info : kScriptLists) {
+    const std::vector<std::string> entries =
+        info.id == kScriptList ? std::vector<std::string>{"Main"} : std::vector<std::string>{};
+    levelDirectory.AddFile(name + info.suffix, WriteIndexList(entries));
+    cfg.listCounts[size_t(info.id)] = uint32_t(entries.size());
+  }
+  levelDirectory.AddFile(name + ".cfg", WriteLevelCfg(cfg));
+  levelDirectory.AddFile("Main.dio", WriteDioCode(mainCode));
+}
+
+namespace {
+
 void WriteLevelArchive(int level, const std::vector<uint8_t>& sceneBytes) {
   const std::string n = std::to_string(level);
   ArchiveSourceDirectory root;
   root.name = "DATAS";
-  root.AddDirectory("LEVEL" + n).AddFile("LEVEL" + n + ".DB", sceneBytes);
+  ArchiveSourceDirectory& levelDirectory = root.AddDirectory("LEVEL" + n);
+  levelDirectory.AddFile("LEVEL" + n + ".DB", sceneBytes);
+  AddTestLevelScripts(levelDirectory, level);
   BuiltArchive built = BuildArchive({root});
   std::filesystem::create_directories("Datas");
   std::string error;

@@ -5,6 +5,8 @@
 
 #include "resources/scene/scene_db.h"
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -24,9 +26,18 @@ SceneNode MakeChildNode(const std::string& name, const std::string& parent, cons
 // and the lights "Ambient" (attenuation 50 at 0,0,0) and "Lamp" (25 at 100,0,0).
 SceneDb MakeTestLevelScene();
 
+struct ArchiveSourceDirectory;
+
+// The script files of a level with no other script than "Main" (by default
+// a lone END) into the level's archive directory: the fourteen lists, the
+// .cfg and Main.dio.
+void AddTestLevelScripts(ArchiveSourceDirectory& levelDirectory, int level,
+                         const std::vector<uint32_t>& mainCode = {72});
+
 // Writes Datas/GENs/LEVELS.GEN naming "DATAS\LEVEL<n>\LEVEL<n>.MAX" for
 // level n, and Datas/Level<n>.gtz holding `sceneBytes` under that name with
-// the extension .DB, below the current directory.
+// the extension .DB and the level's scripts (AddTestLevelScripts), below the
+// current directory.
 void WriteTestLevel(int level, const std::vector<uint8_t>& sceneBytes);
 void WriteTestLevel(int level, const SceneDb& db);
 // The test level under each of the numbers, with one LEVELS.GEN naming all

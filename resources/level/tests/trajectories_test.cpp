@@ -9,7 +9,7 @@
 #include "resources/level/tests/tot_fixtures.h"
 #include "resources/level/trajectories.h"
 #include "tools/testing/test_dir.h"
-#include "script/script_services.h"
+#include "script/script_lists.h"
 #include "shell/debug_stream.h"
 
 #include "tools/testing/test_capture.h"

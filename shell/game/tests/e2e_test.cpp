@@ -2,7 +2,7 @@
 // directory: it starts, reaches the game frame task, runs a number of frames
 // and shuts down; a second instance leaves at once; a missing archive ends
 // in the "Error" box; scripted keys run and turn the hero through his
-// animations.
+// animations; the demo level's script ends the level.
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +267,32 @@ TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   EXPECT_NEAR(actions[6].x - actions[5].x, 75.0f, 10.0f) << r.output;
   EXPECT_NEAR(actions[6].z, actions[5].z, 10.0f);
   EXPECT_EQ(PresentedFrames(r.output), 1200);
+}
+
+// The demo level's Main runs from the level's start: after its pause (ended
+// here by Escape) it walks the hero into the last room, which ends the level,
+// and the frame task hands over to the menus on their level-end page.
+TEST_F(GameEndToEnd, TheDemoLevelsScriptWalksTheHeroToTheLevelsEnd) {
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=800 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const size_t started = r.output.find("Level25: script Main started in slot 0");
+  const size_t levelEnd = r.output.find("Menus not built (page 2): back to the game");
+  EXPECT_NE(started, std::string::npos) << r.output;
+  EXPECT_NE(levelEnd, std::string::npos) << r.output;
+  EXPECT_LT(started, levelEnd);
+  EXPECT_EQ(r.output.find("Script Main stopped"), std::string::npos) << r.output;
+}
+
+// Escape during the script's skippable pause ends the pause instead of
+// opening the menus: the walk follows at once and the level ends well
+// before the pause alone would have let it.
+TEST_F(GameEndToEnd, EscapeDuringTheScriptsPauseReleasesIt) {
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=320 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("(page 0): back to the game"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Menus not built (page 2): back to the game"), std::string::npos) << r.output;
+  RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=320 close'");
+  EXPECT_EQ(paused.output.find("(page 2)"), std::string::npos) << paused.output;  // still in the pause
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "resources/level/definition_tables.h"
 #include "resources/level/tests/level_fixture.h"
 #include "resources/level/weapon_defs.h"
-#include "script/script_services.h"
+#include "script/level_script_data.h"
 #include "shell/clock.h"
 #include "shell/game/game_flow.h"
 #include "shell/frame_state.h"
@@ -210,13 +210,11 @@ TEST_F(FrameTaskTest, TheFirstFrameOfALevelRestartsTheClockAndDrawsNothing) {
 TEST_F(FrameTaskTest, MenuRequestAWinsOverBAndHandsOverOnce) {
   MenuRequestA = 1;
   MenuRequestB = 1;
-  MenuReturnValue = 7;
   SlowMotionLevel = 3;
   Frame(0.05);
   EXPECT_EQ(MenuTreeArgument, kMenuRequestA);
   EXPECT_EQ(MenuRequestA, 0);
   EXPECT_EQ(MenuRequestB, 1);
-  EXPECT_EQ(MenuReturnValue, 0);
   EXPECT_EQ(SavedSlowMotionLevel, 3);
   EXPECT_NEAR(SavedLapTime, 0.005, 1e-9);
   EXPECT_EQ(SlowMotionLevel, 0);
@@ -253,7 +251,7 @@ TEST_F(FrameTaskTest, EscapeInTheFrameOfALevelChangeWaitsForTheNext) {
   GameDirectory dir;
   WriteTestLevels({25});
   RequestedLevel = 25;
-  LevelChangeRequest = 1;
+  LevelChangeRequested = 1;
   MenuRequestEsc = 1;
   Frame(0.01);
   EXPECT_TRUE(FrameTaskRunsTheGame());
@@ -272,11 +270,11 @@ TEST_F(FrameTaskTest, TheGameKeysRaiseTheMenuRequests) {
     EXPECT_EQ(*flag, 1) << code;
     *flag = 0;
   }
-  KeyWaitFlag = 1;  // scripts waiting for a key take Escape
+  KeyWaitPending = 1;  // scripts waiting for a key take Escape
   LastKeyCode = 0x01;
   KeyDownHandler(0);
   EXPECT_EQ(MenuRequestEsc, 0);
-  EXPECT_EQ(KeyWaitFlag, 0);
+  EXPECT_EQ(KeyWaitPending, 0);
 }
 
 TEST_F(FrameTaskTest, ALevelChangeReplacesTheLevelBehindAPausedClock) {
@@ -284,12 +282,12 @@ TEST_F(FrameTaskTest, ALevelChangeReplacesTheLevelBehindAPausedClock) {
   WriteTestLevels({13, 25});
   CurrentLevel = 25;
   RequestedLevel = 13;
-  LevelChangeRequest = 1;
+  LevelChangeRequested = 1;
   WeaponDefTable[2].bulletsLoaded = 6;
   Frame(0.01);
   EXPECT_EQ(CurrentLevel, 13);
   EXPECT_EQ(WeaponDefTable[2].bulletsLoaded, 0);  // level 13 starts unloaded
-  EXPECT_EQ(LevelChangeRequest, 0);
+  EXPECT_EQ(LevelChangeRequested, 0);
   EXPECT_EQ(LevelStartFrame, 1);
   EXPECT_EQ(GameTime.frozen, 0.0);
   EXPECT_DOUBLE_EQ(FrameGameTime, GameTimeNow());

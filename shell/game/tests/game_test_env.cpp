@@ -5,6 +5,7 @@
 #include "frontend/menus.h"
 #include "platform/atomic_file.h"
 #include "platform/fake/fake_platform.h"
+#include "script/level_script_data.h"
 #include "resources/archive_builder.h"
 #include "shell/clock.h"
 #include "shell/game/frame_task.h"
@@ -33,6 +34,8 @@ void ResetGameForTest(double time) {
   ClockInit();
   ResetTaskLoopForTests();
   ResetFrameStateForTests();
+  LevelChangeRequested = 0;
+  KeyWaitPending = 0;
   GameTime = GameClock{};
   FrameGameTime = 0.0;
   FrameStepObserver = nullptr;

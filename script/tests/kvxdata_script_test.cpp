@@ -1,0 +1,110 @@
+// `kvxdata script`: the demo level's sources built, dumped and built again
+// to the same bytes; the check of the demo data and of damaged levels; the
+// build's errors.
+#include "script/script_files.h"
+
+#include "tools/testing/run_command.h"
+#include "tools/testing/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CommandResult Script(const std::string& args) { return RunKvxdata("script " + args); }
+
+std::string DemoSources() {
+  const char* source = std::getenv("KVX_SOURCE_DIR");
+  return source ? std::string(source) + "/demo/level25/scripts" : "";
+}
+
+// A level 9 with this Main, built into DATAS/Level9 of the directory.
+void BuildLevel9(const TempGameDir& dir, const std::string& main) {
+  dir.Write("src/lists.txt", std::string_view("level 9\n[scripts]\nMain\n[characters]\nguard\n[vars]\nn\n"));
+  dir.Write("src/Main.kvs", main);
+  CommandResult build = Script("build src DATAS/Level9");
+  ASSERT_EQ(build.exitCode, 0) << build.output;
+}
+
+}  // namespace
+
+TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
+  TempGameDir dir;
+  CommandResult build = Script("build '" + DemoSources() + "' out");
+  ASSERT_EQ(build.exitCode, 0) << build.output;
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator("out")) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files.size(), 16u);  // fourteen lists, the .cfg and Main.dio
+  ASSERT_TRUE(fs::exists("out/Level25ScriptIndex.lst"));
+  ASSERT_TRUE(fs::exists("out/Level25VarsIndex.dbg"));
+
+  CommandResult main = Script("dump out/Main.dio --lists out");
+  ASSERT_EQ(main.exitCode, 0) << main.output;
+  EXPECT_NE(main.output.find("once_zone 0 @L"), std::string::npos) << main.output;
+  EXPECT_NE(main.output.find("in_room \"r3\""), std::string::npos) << main.output;
+  CommandResult lists = Script("dump out/Level25.cfg --lists out");
+  ASSERT_EQ(lists.exitCode, 0) << lists.output;
+  dir.Write("again/Main.kvs", main.output);
+  dir.Write("again/lists.txt", lists.output);
+  ASSERT_EQ(Script("build again out2").exitCode, 0);
+  for (const std::string& f : files) EXPECT_EQ(ReadFileBytes("out2/" + f), ReadFileBytes("out/" + f)) << f;
+
+  CommandResult zones = Script("dump out/Level25ZoneIndex.lst");
+  EXPECT_EQ(zones.output, "R1\nR2\nR3\n");
+}
+
+TEST(KvxdataScript, TheDemoLevelsScriptsCheckAsTheGameLoadsThem) {
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  CommandResult check = Script(std::string("check '") + game + "' 25");
+  ASSERT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_NE(check.output.find("Level25: 1 scripts"), std::string::npos) << check.output;
+  EXPECT_NE(check.output.find("zones 3"), std::string::npos) << check.output;
+}
+
+TEST(KvxdataScript, CheckStopsWithTheGamesMessage) {
+  TempGameDir dir;
+  BuildLevel9(dir, "wait 1\nend\n");
+  EXPECT_EQ(Script("check . 9").exitCode, 0);
+  // A list that the .cfg counts otherwise.
+  dir.Write("DATAS/Level9/Level9CharacterIndex.lst", WriteIndexList({"guard", "spare"}));
+  CommandResult counts = Script("check . 9");
+  EXPECT_EQ(counts.exitCode, 1);
+  EXPECT_NE(counts.output.find("Number of characters loaded differs"), std::string::npos) << counts.output;
+  // A script that jumps out of its code and one that ends mid-instruction.
+  BuildLevel9(dir, "wait 1\njump 40\n");
+  CommandResult jump = Script("check . 9");
+  EXPECT_EQ(jump.exitCode, 1);
+  EXPECT_NE(jump.output.find("Script Main stopped at word 3: jump outside the code"), std::string::npos)
+      << jump.output;
+  dir.Write("DATAS/Level9/Main.dio", WriteDioCode({64, 10}));
+  EXPECT_NE(Script("check . 9").output.find("Script Main stopped at word 0: read past the end"), std::string::npos);
+  dir.Write("DATAS/Level9/Main.dio", std::vector<uint8_t>{9, 0, 1});
+  EXPECT_NE(Script("check . 9").output.find("Damaged file DATAS\\Level9\\Main.dio"), std::string::npos);
+  fs::remove("DATAS/Level9/Main.dio");
+  EXPECT_NE(Script("check . 9").output.find("Unable to open the dio file DATAS\\Level9\\Main.dio"),
+            std::string::npos);
+}
+
+TEST(KvxdataScript, BuildErrorsNameTheFileAndLine) {
+  TempGameDir dir;
+  dir.Write("a/lists.txt", std::string_view("level 9\n[scripts]\nMain\n"));
+  dir.Write("a/Main.kvs", std::string_view("wait 1\nfly\n"));
+  CommandResult bad = Script("build a out");
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.output.find("Main.kvs: line 2: unknown instruction fly"), std::string::npos) << bad.output;
+  dir.Write("a/Main.kvs", std::string_view("end\n"));
+  dir.Write("a/Extra.kvs", std::string_view("end\n"));
+  EXPECT_NE(Script("build a out").output.find("Extra.kvs: the script is not in the [scripts] list"),
+            std::string::npos);
+  dir.Write("b/lists.txt", std::string_view("level 9\n[scripts]\n\"../Main\"\n"));
+  EXPECT_NE(Script("build b out").output.find("script \"../Main\" cannot name a file"), std::string::npos);
+  dir.Write("c/lists.txt", std::string_view("level 9\n[scripts]\nMain\n"));
+  EXPECT_NE(Script("build c out").output.find("Main.kvs: cannot be opened"), std::string::npos);
+  EXPECT_EQ(Script("frobnicate").exitCode, 3);
+  EXPECT_EQ(Script("check . x").exitCode, 3);
+}
