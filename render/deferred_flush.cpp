@@ -1,11 +1,11 @@
 // Drawing the deferred polygons at the end of a frame or view: the opaque
 // effect polygons in the order they came, then the translucent ones from
-// the farthest to the nearest. The sort is a stable merge sort of pointers
-// into two buffers kept by the renderer, so a frame allocates nothing once
-// the buffers are as large as the frame's polygon count, and polygons of
-// equal depth keep their order (a fixed order frame after frame: no
-// flicker between overlapping faces at one depth). Consecutive polygons of
-// one material pair share one bind and one device draw.
+// the farthest to the nearest. The sort is a stable merge sort in buffers
+// kept by the renderer, so a frame allocates nothing once the buffers are
+// as large as the frame's polygon count, and polygons of equal depth keep
+// their order (a fixed order frame after frame: no flicker between
+// overlapping faces at one depth). Consecutive polygons of one material
+// pair share one bind and one device draw.
 #include "render/mesh_renderer.h"
 
 #include "render/material_states.h"
@@ -19,33 +19,39 @@ namespace {
 // Runs of this length are sorted by insertion first; the merges start from them.
 constexpr size_t kInsertionRun = 16;
 
-bool Before(const DeferredPolygon* a, const DeferredPolygon* b) { return a->depthKey < b->depthKey; }
+// Entries carry a copy of the key and the header's number.
+template <class Entry>
+bool Before(const Entry& a, const Entry& b) {
+  return a.key < b.key;
+}
 
-void InsertionSort(DeferredPolygon** first, DeferredPolygon** last) {
-  for (DeferredPolygon** i = first + 1; i < last; ++i) {
-    DeferredPolygon* x = *i;
-    DeferredPolygon** j = i;
+template <class Entry>
+void InsertionSort(Entry* first, Entry* last) {
+  for (Entry* i = first + 1; i < last; ++i) {
+    const Entry x = *i;
+    Entry* j = i;
     for (; j > first && Before(x, j[-1]); --j) *j = j[-1];
     *j = x;
   }
 }
 
 // Merges [a, mid) and [mid, end) into out; on equal keys the left one first.
-void Merge(DeferredPolygon* const* a, DeferredPolygon* const* mid, DeferredPolygon* const* end,
-           DeferredPolygon** out) {
-  DeferredPolygon* const* left = a;
-  DeferredPolygon* const* right = mid;
+template <class Entry>
+void Merge(const Entry* a, const Entry* mid, const Entry* end, Entry* out) {
+  const Entry* left = a;
+  const Entry* right = mid;
   while (left < mid && right < end) *out++ = Before(*right, *left) ? *right++ : *left++;
   out = std::copy(left, mid, out);
   std::copy(right, end, out);
 }
 
-// Ascending by depth key, stable, using `scratch` (n entries) as the
-// second buffer.
-void StableSortByDepth(DeferredPolygon** list, DeferredPolygon** scratch, size_t n) {
+// Ascending by key, stable, using `scratch` (n entries) as the second
+// buffer; the result may end in either buffer, which is returned.
+template <class Entry>
+Entry* StableSortByKey(Entry* list, Entry* scratch, size_t n) {
   for (size_t lo = 0; lo < n; lo += kInsertionRun) InsertionSort(list + lo, list + std::min(n, lo + kInsertionRun));
-  DeferredPolygon** from = list;
-  DeferredPolygon** to = scratch;
+  Entry* from = list;
+  Entry* to = scratch;
   for (size_t width = kInsertionRun; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
@@ -58,7 +64,7 @@ void StableSortByDepth(DeferredPolygon** list, DeferredPolygon** scratch, size_t
     }
     std::swap(from, to);
   }
-  if (from != list) std::copy(from, from + n, list);
+  return from;
 }
 
 }  // namespace
@@ -100,11 +106,14 @@ void MeshRenderer::FlushDeferredPolygons() {
     materialStates->UnbindDeferredMaterial(batch, m, o);
   }
   if (!translucentPolygons.empty()) {
-    sortList.clear();
-    for (DeferredPolygon& polygon : translucentPolygons) sortList.push_back(&polygon);
-    sortScratch_.resize(sortList.size());
+    const size_t n = translucentPolygons.size();
+    sortKeys_.resize(n);
+    sortScratch_.resize(n);
+    for (size_t i = 0; i < n; ++i) sortKeys_[i] = SortEntry{translucentPolygons[i].depthKey, static_cast<uint32_t>(i)};
     // Ascending mean rhw: the farthest first.
-    StableSortByDepth(sortList.data(), sortScratch_.data(), sortList.size());
+    const SortEntry* sorted = StableSortByKey(sortKeys_.data(), sortScratch_.data(), n);
+    sortList.clear();
+    for (size_t i = 0; i < n; ++i) sortList.push_back(&translucentPolygons[sorted[i].index]);
     const Material* m = nullptr;
     const Material* o = nullptr;
     for (const DeferredPolygon* polygon : sortList) DrawDeferredPolygon(*polygon, m, o);

@@ -187,7 +187,14 @@ class MeshRenderer : public MeshRendererBase {
   // One header of a flush: rebinds when its pair differs from (m, o).
   void DrawDeferredPolygon(const DeferredPolygon& polygon, const Material*& m, const Material*& o);
 
-  std::vector<DeferredPolygon*> sortScratch_;  // the merge sort's second buffer
+  // The merge sort works on copies of the keys beside the header numbers
+  // (no pointer chasing while it compares), in two buffers kept from frame
+  // to frame; its result goes to sortList.
+  struct SortEntry {
+    float key;
+    uint32_t index;
+  };
+  std::vector<SortEntry> sortKeys_, sortScratch_;
 };
 
 // Built at program start with room for 2048 vertices, 2048 faces, 16 lights.

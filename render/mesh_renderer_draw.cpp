@@ -31,6 +31,7 @@ MeshRenderer::MeshRenderer(uint32_t vertexCapacity, uint32_t faceCapacity, uint3
   translucentPolygons.reserve(faceCapacity);
   opaquePolygons.reserve(faceCapacity);
   sortList.reserve(faceCapacity);
+  sortKeys_.reserve(faceCapacity);
   sortScratch_.reserve(faceCapacity);
   effectTransform.translation = Vec3{0.0f, 0.0f, 0.0f};
   Matrix3Identity(&effectTransform.matrix);
