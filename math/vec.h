@@ -10,6 +10,21 @@ struct Vec2 {
   float y = 0.0f;
   Vec2() = default;
   Vec2(float x_, float y_) : x(x_), y(y_) {}
+
+  // Texture-coordinate arithmetic: out = this + b, this - b, this x s. Each
+  // returns out, which may be this or b.
+  Vec2* Add(Vec2* out, const Vec2& b) const {
+    *out = Vec2{x + b.x, y + b.y};
+    return out;
+  }
+  Vec2* Sub(Vec2* out, const Vec2& b) const {
+    *out = Vec2{x - b.x, y - b.y};
+    return out;
+  }
+  Vec2* Scale(Vec2* out, float s) const {
+    *out = Vec2{x * s, y * s};
+    return out;
+  }
 };
 
 struct Vec3 {

@@ -21,8 +21,8 @@ template <class T>
 T* AlignedAlloc(size_t capacity, const T& fill = T{}) {
   if (capacity == 0) return nullptr;
   const size_t bytes = capacity * sizeof(T) + sizeof(void*) + kRendererArrayAlignment - 1;
-  void* block = std::malloc(bytes);
-  if (!block) throw std::bad_alloc();
+  // Through operator new, so that the heap counts of the benchmarks see it.
+  void* block = ::operator new(bytes);
   const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kRendererArrayAlignment - 1) &
                           ~uintptr_t{kRendererArrayAlignment - 1};
   T* array = reinterpret_cast<T*>(start);
@@ -38,7 +38,7 @@ void AlignedFree(T* array, size_t capacity) {
   std::destroy_n(array, capacity);
   void* block;
   std::memcpy(&block, reinterpret_cast<const unsigned char*>(array + capacity), sizeof block);
-  std::free(block);
+  ::operator delete(block);
 }
 
 // A growable aligned array {start, finish, limit} (in use: start..finish);

@@ -12,13 +12,6 @@
 
 namespace {
 
-enum : uint32_t {
-  kCarryDiffuse = 1,
-  kCarrySpecular = 2,
-  kCarryTex1 = 4,
-  kCarryTex2 = 8,
-};
-
 // The clip-code bits the clipper reads.
 constexpr uint8_t kDepthBits = kOutcodeNear | kOutcodeFar;
 
@@ -44,8 +37,8 @@ void MeshRenderer::ClipFaceCarrying(const ViewProjection& view) {
   out.BeginPolygon(*faceCodeCursor);
 
   auto load = [&](int k, CornerColours* c) {
-    if constexpr ((kCarried & kCarryDiffuse) != 0) ColorToFloat4(&vertexColors[colour[k]], &c->diffuse);
-    if constexpr ((kCarried & kCarrySpecular) != 0) ColorToFloat4(&specularColors[colour[k]], &c->specular);
+    if constexpr ((kCarried & kFieldDiffuse) != 0) ColorToFloat4(&vertexColors[colour[k]], &c->diffuse);
+    if constexpr ((kCarried & kFieldSpecular) != 0) ColorToFloat4(&specularColors[colour[k]], &c->specular);
   };
   // The point where edge p -> c crosses the plane z = d, with everything the
   // member carries interpolated by the same t from p toward c.
@@ -53,20 +46,20 @@ void MeshRenderer::ClipFaceCarrying(const ViewProjection& view) {
     const Vec4& P = viewPositions[corner[p]];
     const Vec4& C = viewPositions[corner[c]];
     const float t = (d - P.z) / (C.z - P.z);
-    if constexpr ((kCarried & kCarryDiffuse) != 0) out.SetDiffuse(Lerp(pc.diffuse, cc.diffuse, t));
-    if constexpr ((kCarried & kCarrySpecular) != 0) out.SetSpecular(Lerp(pc.specular, cc.specular, t));
-    if constexpr ((kCarried & kCarryTex1) != 0) out.SetUV1(Lerp(texCoords[0][p], texCoords[0][c], t));
-    if constexpr ((kCarried & kCarryTex2) != 0) out.SetUV2(Lerp(texCoords[1][p], texCoords[1][c], t));
+    if constexpr ((kCarried & kFieldDiffuse) != 0) out.SetDiffuse(Lerp(pc.diffuse, cc.diffuse, t));
+    if constexpr ((kCarried & kFieldSpecular) != 0) out.SetSpecular(Lerp(pc.specular, cc.specular, t));
+    if constexpr ((kCarried & kFieldTex1) != 0) out.SetUV1(Lerp(texCoords[0][p], texCoords[0][c], t));
+    if constexpr ((kCarried & kFieldTex2) != 0) out.SetUV2(Lerp(texCoords[1][p], texCoords[1][c], t));
     Vec4 screen;
     view.ProjectVertex(&screen, Vec3{P.x + t * (C.x - P.x), P.y + t * (C.y - P.y), d});
     out.AddVertex(screen);
   };
   // An inside corner as the transform projected it.
   auto cornerPoint = [&](int c, const CornerColours& cc) {
-    if constexpr ((kCarried & kCarryDiffuse) != 0) out.SetDiffuse(cc.diffuse);
-    if constexpr ((kCarried & kCarrySpecular) != 0) out.SetSpecular(cc.specular);
-    if constexpr ((kCarried & kCarryTex1) != 0) out.SetUV1(texCoords[0][c]);
-    if constexpr ((kCarried & kCarryTex2) != 0) out.SetUV2(texCoords[1][c]);
+    if constexpr ((kCarried & kFieldDiffuse) != 0) out.SetDiffuse(cc.diffuse);
+    if constexpr ((kCarried & kFieldSpecular) != 0) out.SetSpecular(cc.specular);
+    if constexpr ((kCarried & kFieldTex1) != 0) out.SetUV1(texCoords[0][c]);
+    if constexpr ((kCarried & kFieldTex2) != 0) out.SetUV2(texCoords[1][c]);
     out.AddVertex(screenPositions[corner[c]]);
   };
 
@@ -103,24 +96,24 @@ void MeshRenderer::ClipFaceCarrying(const ViewProjection& view) {
 }
 
 void MeshRenderer::ClipFace(const ViewProjection& v) { ClipFaceCarrying<0>(v); }
-void MeshRenderer::ClipFaceDiffuse(const ViewProjection& v) { ClipFaceCarrying<kCarryDiffuse>(v); }
-void MeshRenderer::ClipFaceSpecular(const ViewProjection& v) { ClipFaceCarrying<kCarrySpecular>(v); }
+void MeshRenderer::ClipFaceDiffuse(const ViewProjection& v) { ClipFaceCarrying<kFieldDiffuse>(v); }
+void MeshRenderer::ClipFaceSpecular(const ViewProjection& v) { ClipFaceCarrying<kFieldSpecular>(v); }
 void MeshRenderer::ClipFaceDiffuseSpecular(const ViewProjection& v) {
-  ClipFaceCarrying<kCarryDiffuse | kCarrySpecular>(v);
+  ClipFaceCarrying<kFieldDiffuse | kFieldSpecular>(v);
 }
-void MeshRenderer::ClipFaceTex1(const ViewProjection& v) { ClipFaceCarrying<kCarryTex1>(v); }
-void MeshRenderer::ClipFaceTex1Diffuse(const ViewProjection& v) { ClipFaceCarrying<kCarryTex1 | kCarryDiffuse>(v); }
-void MeshRenderer::ClipFaceTex1Specular(const ViewProjection& v) { ClipFaceCarrying<kCarryTex1 | kCarrySpecular>(v); }
+void MeshRenderer::ClipFaceTex1(const ViewProjection& v) { ClipFaceCarrying<kFieldTex1>(v); }
+void MeshRenderer::ClipFaceTex1Diffuse(const ViewProjection& v) { ClipFaceCarrying<kFieldTex1 | kFieldDiffuse>(v); }
+void MeshRenderer::ClipFaceTex1Specular(const ViewProjection& v) { ClipFaceCarrying<kFieldTex1 | kFieldSpecular>(v); }
 void MeshRenderer::ClipFaceTex1DiffuseSpecular(const ViewProjection& v) {
-  ClipFaceCarrying<kCarryTex1 | kCarryDiffuse | kCarrySpecular>(v);
+  ClipFaceCarrying<kFieldTex1 | kFieldDiffuse | kFieldSpecular>(v);
 }
-void MeshRenderer::ClipFaceTex2(const ViewProjection& v) { ClipFaceCarrying<kCarryTex1 | kCarryTex2>(v); }
+void MeshRenderer::ClipFaceTex2(const ViewProjection& v) { ClipFaceCarrying<kFieldTex1 | kFieldTex2>(v); }
 void MeshRenderer::ClipFaceTex2Diffuse(const ViewProjection& v) {
-  ClipFaceCarrying<kCarryTex1 | kCarryTex2 | kCarryDiffuse>(v);
+  ClipFaceCarrying<kFieldTex1 | kFieldTex2 | kFieldDiffuse>(v);
 }
 void MeshRenderer::ClipFaceTex2Specular(const ViewProjection& v) {
-  ClipFaceCarrying<kCarryTex1 | kCarryTex2 | kCarrySpecular>(v);
+  ClipFaceCarrying<kFieldTex1 | kFieldTex2 | kFieldSpecular>(v);
 }
 void MeshRenderer::ClipFaceTex2DiffuseSpecular(const ViewProjection& v) {
-  ClipFaceCarrying<kCarryTex1 | kCarryTex2 | kCarryDiffuse | kCarrySpecular>(v);
+  ClipFaceCarrying<kFieldTex1 | kFieldTex2 | kFieldDiffuse | kFieldSpecular>(v);
 }

@@ -3,7 +3,6 @@
 // what the frame loops read.
 #include "render/render_services.h"
 
-MeshRenderer GlobalMeshRenderer(2048, 2048, 16);
 ArrayPool* IndexArrayPool = nullptr;
 ArrayPool* Vec3ArrayPool = nullptr;
 ArrayPool* UVArrayPool = nullptr;

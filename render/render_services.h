@@ -1,6 +1,6 @@
 // What the shell asks of the mesh renderer: the global pools and caches
-// that live for the whole run, the material states and the frame start and
-// end of the frame loops.
+// that live for the whole run, the material states, and the renderer with
+// the steps every frame loop takes (ResetRenderLists, the deferred flush).
 #pragma once
 
 #include "render/fx_polygon_pool.h"

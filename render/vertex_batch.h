@@ -41,6 +41,9 @@ class VertexBatch {
   // Packed by the rule of Float4ToColor32.
   void SetDiffuse(const Vec4& colour);
   void SetSpecular(const Vec4& colour);
+  // The current vertex itself, for the paths that copy packed colours and
+  // texture pairs straight into it; room is made when the batch is full.
+  ScreenVertex* Current();
   // Draws the whole triangles queued (one device draw; none when empty),
   // then empties the batch and clears the clip bits.
   void Flush();
@@ -59,8 +62,6 @@ class VertexBatch {
   uint8_t substituteAlpha = 0;
 
  private:
-  // The current vertex, made room for when the batch is full.
-  ScreenVertex* Current();
   // Substitution and the fan-to-list rewrite after a position was stored.
   void FinishVertex();
   // Draws what precedes the current polygon and moves the polygon (with

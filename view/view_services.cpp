@@ -20,8 +20,6 @@
 #include <cstdio>
 #include <filesystem>
 
-int ScreenWidth = 0;
-int ScreenHeight = 0;
 uint32_t GameFrameCounter = 0;
 int SharedCameraWord = -1;
 int SlowMotionCameraIndices[2] = {-1, -1};

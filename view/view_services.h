@@ -2,11 +2,10 @@
 // gamma, the frame rendering, screenshots and the level start of cameras.
 #pragma once
 
+#include "shell/screen_size.h"
+
 #include <cstdint>
 
-// The screen size in use (the configured resolution once applied).
-extern int ScreenWidth;
-extern int ScreenHeight;
 // Counted once per game frame; read by the renderer.
 extern uint32_t GameFrameCounter;
 // The camera word that the scripts and the camera set-up share.

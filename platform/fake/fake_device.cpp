@@ -1,6 +1,7 @@
 // The fake 3D device: keeps the state, records every draw call with the
 // states, textures, viewport and vertices it received, and writes every call
-// into the display call log in Direct3D's names.
+// into the display call log in Direct3D's names; in counting mode it keeps
+// the state and only counts its calls.
 #include "platform/device_state.h"
 #include "platform/fake/fake_device_log.h"
 #include "platform/fake/fake_display_state.h"
@@ -20,34 +21,53 @@ class FakeDevice final : public Device3D {
     viewport_.height = d.height;
   }
   Result BeginScene() override {
+    if (Counting()) {
+      ++D().counts.scenes;
+      return DD_OK;
+    }
     Log("BeginScene");
     return DD_OK;
   }
   Result EndScene() override {
+    if (Counting()) return DD_OK;
     Log("EndScene");
     return DD_OK;
   }
   Result SetRenderState(uint32_t s, uint32_t v) override {
+    if (Counting()) {
+      ++D().counts.renderStates;
+      return state_.SetRenderState(s, v);
+    }
     Log(RenderStateLine("SetRenderState", s, v));
     return state_.SetRenderState(s, v);
   }
   Result GetRenderState(uint32_t s, uint32_t* v) override {
-    Log("GetRenderState " + RenderStateName(s));
+    if (!Counting()) Log("GetRenderState " + RenderStateName(s));
     return state_.GetRenderState(s, v);
   }
   Result SetLightState(uint32_t s, uint32_t v) override {
-    Log(LightStateLine(s, v));
+    if (!Counting()) Log(LightStateLine(s, v));
     return DD_OK;
   }
   Result SetTextureStageState(uint32_t st, uint32_t s, uint32_t v) override {
+    if (Counting()) {
+      ++D().counts.stageStates;
+      return state_.SetStageState(st, s, v);
+    }
     Log(StageStateLine("SetTextureStageState", st, s, v));
     return state_.SetStageState(st, s, v);
   }
   Result GetTextureStageState(uint32_t st, uint32_t s, uint32_t* v) override {
-    Log("GetTextureStageState " + std::to_string(st) + " " + StageStateName(s));
+    if (!Counting()) Log("GetTextureStageState " + std::to_string(st) + " " + StageStateName(s));
     return state_.GetStageState(st, s, v);
   }
   Result SetTexture(uint32_t stage, Surface* texture) override {
+    if (Counting()) {
+      ++D().counts.textures;
+      if (stage >= kMaxStages) return DDERR_INVALIDPARAMS;
+      textures_[stage] = texture;
+      return DD_OK;
+    }
     std::string name = "NULL";
     if (texture) {
       SurfaceDesc d;
@@ -62,6 +82,13 @@ class FakeDevice final : public Device3D {
   // Logged as the DrawPrimitive call it stands for: the one primitive type,
   // vertex format and flag set the device takes.
   Result DrawTriangleList(const TLVertex* vertices, uint32_t count) override {
+    if (Counting()) {
+      ++D().counts.drawCalls;
+      D().counts.drawVertices += count;
+      if (Result r = Failure("Draw")) return r;
+      if (count > 65535) return D3DERR_TOOMANYVERTICES;
+      return count % 3 != 0 ? DDERR_INVALIDPARAMS : DD_OK;
+    }
     Log("DrawPrimitive TRIANGLELIST " + Hex(kVertexFormatTL) + " " + std::to_string(count) + " " +
         Hex(kDrawPrimitiveFlags));
     if (Result r = Failure("Draw")) return r;
@@ -77,6 +104,12 @@ class FakeDevice final : public Device3D {
     return DD_OK;
   }
   Result SetViewport(const ViewportRect& v) override {
+    if (Counting()) {
+      ++D().counts.viewports;
+      if (Result r = Failure("SetViewport")) return r;
+      viewport_ = v;
+      return DD_OK;
+    }
     Log("SetViewport2 " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.width) + " " +
         std::to_string(v.height));
     if (Result r = Failure("SetViewport")) return r;
@@ -84,11 +117,16 @@ class FakeDevice final : public Device3D {
     return DD_OK;
   }
   Result GetViewport(ViewportRect* viewport) override {
-    Log("GetViewport2");
+    if (!Counting()) Log("GetViewport2");
     *viewport = viewport_;
     return DD_OK;
   }
   Result Clear(const Rect* rects, uint32_t count, uint32_t flags, uint32_t argb, float z) override {
+    if (Counting()) {
+      ++D().counts.clears;
+      if (Result r = Failure("Clear")) return r;
+      return target_->IsLost() ? DDERR_SURFACELOST : DD_OK;
+    }
     std::string s = "Clear2 " + std::to_string(count) + " " + Hex(flags) + " " + Hex(argb);
     for (uint32_t i = 0; i < count; ++i)
       s += " [" + std::to_string(rects[i].left) + "," + std::to_string(rects[i].top) + "," +
@@ -100,17 +138,17 @@ class FakeDevice final : public Device3D {
     return DD_OK;
   }
   Result ValidateDevice(uint32_t* passes) override {
-    Log("ValidateDevice");
+    if (!Counting()) Log("ValidateDevice");
     if (passes) *passes = 1;
     return Failure("ValidateDevice");
   }
   Result SetTransform(uint32_t state, const float matrix[16]) override {
-    Log(TransformLine(state, matrix));
+    if (!Counting()) Log(TransformLine(state, matrix));
     if (Result r = Failure("SetTransform")) return r;
     return state >= TS_WORLD && state <= TS_PROJECTION ? DD_OK : DDERR_INVALIDPARAMS;
   }
   int TextureFormatCount() override {
-    Log("EnumTextureFormats");
+    if (!Counting()) Log("EnumTextureFormats");
     return 2;
   }
   DevicePixelFormat TextureFormat(int index) override {
@@ -125,6 +163,8 @@ class FakeDevice final : public Device3D {
   }
 
  private:
+  static bool Counting() { return D().counting; }
+
   Surface* target_;
   DeviceState state_;
   Surface* textures_[kMaxStages] = {};

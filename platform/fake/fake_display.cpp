@@ -266,7 +266,15 @@ void ResetDisplay() {
   d.identifier = DriverIdentifier{0x0001, 0x0001, "Fake display driver"};
   d.zformats = {ZBufferFormat(16, 0xFFFF), ZBufferFormat(32, 0xFFFFFF)};
   d.systemCopyTextures = false;
+  d.counting = false;
+  d.counts = DeviceCallCounts{};
 }
+
+void SetDeviceCounting(bool on) {
+  D().counting = on;
+  D().counts = DeviceCallCounts{};
+}
+const DeviceCallCounts& DeviceCounts() { return D().counts; }
 
 DisplaySystem& FakeDisplaySystem() {
   static FakeDisplays system;

@@ -36,6 +36,23 @@ struct DrawRecord {
 };
 const std::vector<DrawRecord>& DrawCalls();
 
+// Counting mode, for the benchmarks: the device keeps its states and
+// answers as usual, but records no draw, copies no vertex and writes no
+// call-log line; it only counts its calls. Off after ResetDisplay.
+struct DeviceCallCounts {
+  uint64_t drawCalls = 0;     // DrawPrimitive
+  uint64_t drawVertices = 0;  // vertices those calls carried
+  uint64_t renderStates = 0;  // SetRenderState
+  uint64_t stageStates = 0;   // SetTextureStageState
+  uint64_t textures = 0;      // SetTexture
+  uint64_t viewports = 0;     // SetViewport
+  uint64_t scenes = 0;        // BeginScene
+  uint64_t clears = 0;        // Clear
+};
+// Switching (on or off) zeroes the counts.
+void SetDeviceCounting(bool on);
+const DeviceCallCounts& DeviceCounts();
+
 // Driver, surface and device calls in order, e.g. "SetCooperativeLevel 0x13",
 // "SetDisplayMode 640x480x32", "CreateSurface caps=0x2218 back=1",
 // "Flip", "Blit", "RestoreAllSurfaces", "CreateDevice", "Clear2 1 0x3 ...",

@@ -28,6 +28,8 @@ struct DisplayState {
   DriverIdentifier identifier;
   std::vector<DevicePixelFormat> zformats;
   bool systemCopyTextures = false;
+  bool counting = false;
+  DeviceCallCounts counts;
 };
 
 DisplayState& D();

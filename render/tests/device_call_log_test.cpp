@@ -1,6 +1,7 @@
 // What the renderer says to the device, as the fake device logs it in
 // Direct3D's names, against the committed logs in tests/logs/: one draw per
-// flush, none for an empty one, and the fog switch.
+// flush, none for an empty one, and the fog switch; and the fake device's
+// counting mode, which the benchmarks draw through.
 #include "render/device_fog.h"
 #include "render/vertex_batch.h"
 
@@ -53,6 +54,44 @@ TEST_F(DeviceCallLog, SetTransformIsRecorded) {
   EXPECT_EQ(rig.device().SetTransform(9, identity), platform::DDERR_INVALIDPARAMS);
   ASSERT_EQ(Calls().size(), 2u);
   EXPECT_EQ(Calls()[0], "SetTransform PROJECTION 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+}
+
+TEST_F(DeviceCallLog, CountingModeKeepsOnlyCounts) {
+  platform::Device3D& device = rig.device();
+  platform::fake::SetDeviceCounting(true);
+  device.BeginScene();
+  device.SetRenderState(platform::RS_ZWRITEENABLE, 0);
+  device.SetTextureStageState(0, platform::TSS_COLOROP, platform::TOP_MODULATE);
+  device.SetTexture(0, nullptr);
+  device.SetViewport(platform::ViewportRect{});
+  device.Clear(nullptr, 0, 0x3, 0, 1.0f);
+  VertexBatch& batch = GlobalVertexBatch;
+  Quad(batch, 0);
+  batch.Flush();
+  Quad(batch, 0);
+  Quad(batch, 0);
+  batch.Flush();
+  device.EndScene();
+  const platform::fake::DeviceCallCounts counts = platform::fake::DeviceCounts();
+  EXPECT_EQ(counts.scenes, 1u);
+  EXPECT_EQ(counts.renderStates, 1u);
+  EXPECT_EQ(counts.stageStates, 1u);
+  EXPECT_EQ(counts.textures, 1u);
+  EXPECT_EQ(counts.viewports, 1u);
+  EXPECT_EQ(counts.clears, 1u);
+  EXPECT_EQ(counts.drawCalls, 2u);
+  EXPECT_EQ(counts.drawVertices, 18u);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(Draws().empty());
+  // The states are kept all the same.
+  uint32_t z = 1;
+  device.GetRenderState(platform::RS_ZWRITEENABLE, &z);
+  EXPECT_EQ(z, 0u);
+  // Switching back zeroes the counts and records again.
+  platform::fake::SetDeviceCounting(false);
+  EXPECT_EQ(platform::fake::DeviceCounts().drawCalls, 0u);
+  device.BeginScene();
+  EXPECT_EQ(Calls().size(), 1u);
 }
 
 }  // namespace

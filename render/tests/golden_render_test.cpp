@@ -27,6 +27,9 @@ namespace {
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
 constexpr uint32_t kBackground = 0xFF202020u;
+// Pixels of a picture drawn in the SSE form that may differ from the
+// reference picture (see ExpectGolden).
+constexpr int kSseEdgePixels = 16;
 
 class GoldenRender : public ::testing::Test {
  protected:
@@ -64,8 +67,10 @@ class GoldenRender : public ::testing::Test {
     dev->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG2);
     dev->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
   }
-  // Reads the target back; compares it with the committed picture.
-  void ExpectGolden(const char* name) {
+  // Reads the target back; compares it with the committed picture. The SSE
+  // form projects with the processor's reciprocal approximations, whose last
+  // bits differ between makers: a few edge pixels may fall either way.
+  void ExpectGolden(const char* name, KernelSet form = KernelSet::kReference) {
     rig.ReadBack();
     GoldenPicture picture;
     picture.width = kWidth;
@@ -76,7 +81,9 @@ class GoldenRender : public ::testing::Test {
         picture.rgb.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 |
                               static_cast<uint32_t>(c.b));
       }
-    const std::string problem = CheckGoldenPicture(std::string("render/tests/goldens/") + name + ".tga", picture);
+    const int allowed = form == KernelSet::kSse ? kSseEdgePixels : 0;
+    const std::string problem =
+        CheckGoldenPicture(std::string("render/tests/goldens/") + name + ".tga", picture, 2, allowed);
     EXPECT_TRUE(problem.empty()) << problem;
   }
   Rgba At(uint32_t x, uint32_t y) { return rig.Pixel(x, y); }
@@ -191,7 +198,7 @@ TEST_F(GoldenRender, TexturedFaceClippedAtTheNearPlane) {
     EXPECT_TRUE(Near(At(70, static_cast<uint32_t>(nearEdge) - 3), {255, 0, 0, 0}));
     EXPECT_TRUE(Near(At(90, static_cast<uint32_t>(nearEdge) - 3), {0, 0, 255, 0}));
     EXPECT_TRUE(Near(At(80, static_cast<uint32_t>(nearEdge) + 2), {0x20, 0x20, 0x20, 0}));
-    ExpectGolden("near_clipped_textured");
+    ExpectGolden("near_clipped_textured", set);
   }
 }
 
@@ -249,7 +256,7 @@ TEST_F(GoldenRender, VertexFogFromDepth) {
       auto mix = [f](int fog) { return static_cast<int>(std::lround(f * 255.0f + (1.0f - f) * fog)); };
       EXPECT_TRUE(Near(At(80, y), {mix(0x60), mix(0x80), mix(0xA0), 0})) << "row " << y;
     }
-    ExpectGolden("vertex_fog");
+    ExpectGolden("vertex_fog", set);
   }
 }
 
@@ -288,7 +295,7 @@ TEST_F(GoldenRender, TriangleAcrossAViewportSideIsClippedByTheDevice) {
     EXPECT_TRUE(Near(At(41, 60), {255, 127, 0, 0}));        // inside the viewport
     EXPECT_TRUE(Near(At(38, 60), {0x20, 0x20, 0x20, 0}));   // left of it: untouched
     EXPECT_TRUE(Near(At(110, 60), {0x20, 0x20, 0x20, 0}));  // beyond the tip
-    ExpectGolden("viewport_side_clip");
+    ExpectGolden("viewport_side_clip", set);
   }
 }
 

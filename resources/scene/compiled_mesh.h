@@ -36,6 +36,7 @@ inline constexpr size_t kVertexGroupFloats = 12;  // x0..x3, y0..y3, z0..z3
 inline constexpr size_t kPlaneGroupFloats = 16;   // x0..x3, y0..y3, z0..z3, d0..d3
 
 class FxPolygonStore;
+struct Material;
 
 class CompiledMesh {
  public:
@@ -62,6 +63,10 @@ class CompiledMesh {
   std::vector<uint8_t> redMarks;
   std::vector<uint8_t> vertexBones;
   std::vector<uint16_t> materialFaceCounts;
+  // The Material of each material slot (null where the slot has none), not
+  // owned: filled for the meshes the game draws (model meshes), empty for
+  // collision meshes.
+  std::vector<Material*> materials;
   std::vector<uint32_t> faceWalls;
   std::vector<Plane> facePlanes;  // then kPlaneEndMarker
   std::vector<uint16_t> faceMaterials;

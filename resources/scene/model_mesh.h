@@ -1,5 +1,6 @@
-// A compiled mesh of a model slot with its materials, one per material name
-// of the scene mesh (null where the slot has no material of that name).
+// A compiled mesh of a model slot: its materials are those of the slot, one
+// per material name of the scene mesh (null where the slot has no material
+// of that name).
 #pragma once
 
 #include "render/material.h"
@@ -9,9 +10,7 @@
 #include <string>
 #include <vector>
 
-struct ModelMesh : CompiledMesh {
-  std::vector<Material*> materials;  // owned by the slot's material map
-};
+struct ModelMesh : CompiledMesh {};
 
 // CompileMesh, then the materials looked up by exact name.
 void CompileModelMesh(const SceneMesh& source, ModelMesh& mesh, std::map<std::string, Material>& materials,

@@ -22,6 +22,7 @@
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
+#include "shell/directx/directx_lists.h"
 #include "shell/directx/display_startup.h"
 #include "shell/game/game_managers.h"
 #include "shell/game/game_window.h"
@@ -57,12 +58,15 @@ void ShowClosingPictures() {
     if (LapTime > kMaxPictureFrameTime) LapTime = kMaxPictureFrameTime;
     previous = now;
     ClearGameWindow(OpaqueBlack);
+    GlobalVertexBatch.Reset();
+    ResetRenderLists();
     GlobalMaterialStates.BeginFrame();
-    GlobalMeshRenderer.BeginScene();
+    platform::Device3D* device = Zentrik::D3DDeviceObject;
+    if (device) device->BeginScene();
     done = pictures.Step(0);
     GlobalMeshRenderer.FlushDeferredPolygons();
     GlobalVertexBatch.Flush();
-    GlobalMeshRenderer.EndScene();
+    if (device) device->EndScene();
     FlipGameWindow();
   }
 }

@@ -67,7 +67,8 @@ std::string CheckGoldenLog(const std::string& relative, const std::vector<std::s
   return path + ": differs";
 }
 
-std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance) {
+std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance,
+                               int allowedPixels) {
   const std::string path = SourcePath(relative);
   if (RegeneratingGoldens()) {
     std::vector<uint32_t> argb(picture.rgb.size());
@@ -114,7 +115,7 @@ std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture&
   }
   stored.ClearLockBits();
   stored.Unlock();
-  if (differing == 0) return "";
+  if (differing <= allowedPixels) return "";
   return path + ": " + std::to_string(differing) + " pixels differ by more than " + std::to_string(tolerance) + ";" +
          problem;
 }

@@ -23,5 +23,8 @@ struct GoldenPicture {
   uint32_t At(uint32_t x, uint32_t y) const { return rgb[static_cast<size_t>(y) * width + x]; }
 };
 // Compared channel by channel within `tolerance` levels (stored as a
-// 32-bit TGA). Empty when it matches (or was written).
-std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance = 2);
+// 32-bit TGA); up to `allowedPixels` pixels may differ by more (edge pixels
+// of a drawing whose arithmetic may differ between processors). Empty when
+// it matches (or was written).
+std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance = 2,
+                               int allowedPixels = 0);

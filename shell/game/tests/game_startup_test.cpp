@@ -7,7 +7,10 @@
 #include "hud/text_manager.h"
 #include "media/game/movie_task.h"
 #include "media/game/sound_manager.h"
+#include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
+#include "render/material.h"
+#include "render/render_services.h"
 #include "resources/archive_manager.h"
 #include "shell/config_file.h"
 #include "shell/game/game_flow.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -110,6 +114,28 @@ TEST_F(GameStartupTest, ANewResolutionTakesEffectAtTheNextLevelLoad) {
   StartNewGame();
   EXPECT_EQ(ScreenWidth, 800);
   EXPECT_EQ(ScreenHeight, 600);
+}
+
+TEST_F(GameStartupTest, TheClosingPicturesDrawEachFrameInItsOwnScene) {
+  dir_.WriteArchives();
+  GameStartup(nullptr);
+  // A polygon left queued by an earlier frame is not drawn again: the frame
+  // routine empties the lists before it draws.
+  Material left;
+  DeferredPolygon stale;
+  stale.vertexCount = 3;
+  stale.material = &left;
+  GlobalMeshRenderer.deferredVertices.resize(3);
+  GlobalMeshRenderer.translucentPolygons.push_back(stale);
+  platform::fake::ClearDisplayCalls();
+  GameShutdown(nullptr);
+  const std::vector<std::string>& calls = platform::fake::DisplayCalls();
+  const auto begin = std::find(calls.begin(), calls.end(), "BeginScene");
+  ASSERT_NE(begin, calls.end());
+  const auto end = std::find(begin, calls.end(), "EndScene");
+  EXPECT_NE(end, calls.end());
+  EXPECT_EQ(std::find_if(begin, end, [](const std::string& c) { return c.rfind("DrawPrimitive", 0) == 0; }), end);
+  EXPECT_TRUE(GlobalMeshRenderer.translucentPolygons.empty());
 }
 
 TEST(BuiltInTexts, StartUpErrorsReadInPlainWordsBeforeTheTextsLoad) {
