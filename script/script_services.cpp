@@ -5,10 +5,8 @@
 
 #include "fx/fx_managers.h"
 #include "hud/hud_services.h"
-#include "media/game/movie_task.h"
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
-#include "shell/config_file.h"
 #include "shell/frame_state.h"
 #include "frontend/loading_screen.h"
 #include "view/view_services.h"
@@ -60,17 +58,3 @@ void DeleteSniperControl() {}
 void StopSniperMode() {}
 void FreeDoorSoundTable() {}
 void DeleteTempFiles() {}
-
-void PlayMovieByKind(int kind, int afterAction) {
-  std::string path;
-  if (kind == 0) {
-    path = ".\\Datas\\Videos\\" + ConfigSettings.language + ".qev";
-  } else if (kind == 1) {
-    path = ".\\Datas\\Videos\\Zirk.qev";
-  } else if (kind == 2) {
-    path = GameSoundManager.discDevice().path + "Datas\\Videos\\End.qev";
-  } else {
-    return;
-  }
-  PlayMovie(path, afterAction);
-}

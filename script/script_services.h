@@ -1,6 +1,5 @@
 // What the shell asks of the script system: the per-frame script step, the
-// level change the scripts request, the level's scripts and the movies the
-// scripts and start-up start.
+// level change the scripts request and the level's scripts.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +37,3 @@ void DeleteSniperControl();
 void StopSniperMode();
 void FreeDoorSoundTable();
 void DeleteTempFiles();
-// Builds the movie path by kind (0 language, 1 publisher logo, 2 end) and
-// starts it as the movie task with the after-action.
-void PlayMovieByKind(int kind, int afterAction);
