@@ -296,11 +296,13 @@ int CompleteSoundBlock() {
   r.nextBlock = int((uint32_t(block) + 1) % (r.state.size / r.blockSize));
   r.done.push_back(block);
   S().changed.notify_all();
-  S().changed.wait(hold, [id] {
+  // A stream whose thread never comes back fails the test instead of
+  // hanging it.
+  const bool handled = S().changed.wait_for(hold, std::chrono::seconds(30), [id] {
     auto it = S().buffers.find(id);
     return it == S().buffers.end() || !it->second.state.playing || (it->second.done.empty() && it->second.waiting);
   });
-  return block;
+  return handled ? block : -1;
 }
 
 void SetSoundBufferDevices(std::vector<SoundDevice> devices) {
@@ -323,6 +325,7 @@ void ResetSoundBuffers() {
   S().caps = SoundDeviceCaps{DSCAPS_PRIMARYSTEREO | DSCAPS_PRIMARY16BIT | DSCAPS_SECONDARYSTEREO | DSCAPS_SECONDARY16BIT,
                              32, 32, DSSPEAKER_STEREO};
   S().failures.clear();
+  if (S().buffers.empty()) S().nextId = 1;
 }
 
 SoundBufferSystem& FakeSoundBufferSystem() {

@@ -25,6 +25,7 @@ struct FakeSoundBufferState {
   std::vector<uint8_t> bytes;
 };
 
+// Ids count from 1 again after Reset() when no buffer is left.
 // Calls in order, e.g. "CreateDevice ''", "CreateBuffer #2 flags=0x100e2
 // size=10000 22050Hz 2ch 16bit", "Write #2 0 10000", "Play #2 loop=0",
 // "Duplicate #2 -> #3", "SetVolume #2 -602", "SetPan #2 309", "Stop #2",

@@ -231,7 +231,7 @@ class AlBuffer final : public SoundBuffer {
     blocks_.assign(count, 0);
     alGenBuffers(ALsizei(count), blocks_.data());
     queued_.assign(count, false);
-    written_.assign(count, false);
+    written_.assign(count, true);  // what the ring holds now plays first
     nextQueue_ = 0;
     done_.clear();
     device_.AddStream(this);
