@@ -163,16 +163,19 @@ class FakeWaveOut final : public WaveOut {
     auto due = std::chrono::steady_clock::now();
     for (;;) {
       Pending p;
+      bool starved = false;
       {
         std::unique_lock<std::mutex> hold(lock_);
+        starved = queue_.empty();
         wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
         p = queue_.front();
       }
       if (pacing_ == MediaPacing::kRealTime && bytesPerSecond) {
-        const auto now = std::chrono::steady_clock::now();
-        if (due < now) due = now;
-        due += std::chrono::microseconds(uint64_t(p.size) * 1000000 / bytesPerSecond);
+        // Buffers that follow one another keep to the schedule; one that
+        // comes after the output ran dry starts it again from now.
+        if (starved) due = std::chrono::steady_clock::now();
+        due += std::chrono::nanoseconds(uint64_t(p.size) * 1000000000ull / bytesPerSecond);
         std::unique_lock<std::mutex> hold(lock_);
         if (wake_.wait_until(hold, due, [this] { return stopping_; })) return;
       }
