@@ -200,6 +200,10 @@ class SoundLibrary {
   int32_t OpenStream(const char* name, uint32_t flags, SoundStream** stream, SoundOpenCallback open,
                      SoundReadCallback read, SoundSeekCallback seek, SoundCloseCallback close, void* user);
   int32_t CloseStream(SoundStream* stream);
+  // The stream's optional callbacks (before a refill, at a rewind, at the
+  // end), set under the lock its thread calls them under.
+  void SetStreamCallbacks(SoundStream* stream, void (*beforeRefill)(SoundStream*), void (*onLoop)(SoundStream*),
+                          void (*onEnd)(SoundStream*));
 
   // What callers and tests read.
   int32_t LastError() const { return lastError_; }

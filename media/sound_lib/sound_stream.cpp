@@ -230,6 +230,14 @@ int32_t SoundLibrary::OpenStream(const char* name, uint32_t flags, SoundStream**
   return 1;
 }
 
+void SoundLibrary::SetStreamCallbacks(SoundStream* stream, void (*beforeRefill)(SoundStream*),
+                                      void (*onLoop)(SoundStream*), void (*onEnd)(SoundStream*)) {
+  std::lock_guard<std::recursive_mutex> hold(bufferLock_);
+  stream->beforeRefill = beforeRefill;
+  stream->onLoop = onLoop;
+  stream->onEnd = onEnd;
+}
+
 int32_t SoundLibrary::CloseStream(SoundStream* stream) {
   if (!stream || stream->sizeTag != 84) return Fail(kSndInvalidArgument, 1);
   std::unique_ptr<SoundStream> s(stream);

@@ -137,7 +137,8 @@ class VideoPlayer {
 
   uint8_t header_[kQevHeaderSize] = {};
   int32_t frameWidth_ = 0, frameHeight_ = 0;
-  int32_t originX_ = 0, originY_ = 0;
+  // Set by the caller while frames are stepped (the movie task sets it after Start).
+  std::atomic<int32_t> originX_{0}, originY_{0};
   int32_t frameCount_ = 0;
   int32_t framesRead_ = 0;
   int32_t currentFrame_ = 0;  // lock_

@@ -118,8 +118,9 @@ void VideoPlayer::DecodePicture(const QevChunk& picture, bool* ok) {
       r.clipLeft = r.clipTop = 0;
       r.clipRight = int32_t(locked.width);
       r.clipBottom = int32_t(locked.height);
-      if (bytesPerPixel_ == 4) QevBlitClipped32(r, originX_, originY_, locked.pixels);
-      else QevBlitClipped16(r, originX_, originY_, locked.pixels);
+      const int32_t x = originX_, y = originY_;
+      if (bytesPerPixel_ == 4) QevBlitClipped32(r, x, y, locked.pixels);
+      else QevBlitClipped16(r, x, y, locked.pixels);
       surface->Unlock(0);
     }
   } else if (outputTarget_) {

@@ -75,9 +75,11 @@ class MovieTaskTest : public ::testing::Test {
     platform::fake::Reset();
   }
 
-  // A movie of 320 x 136 (shown at scale 2 on the 640 x 480 screen).
-  void WriteMovie(const std::string& relative, int frames = 6, bool audio = true) {
-    dir_->Write(relative, MakeTestMovie({.frames = frames, .width = 320, .height = 136, .audio = audio}));
+  // A movie of 160 x 64 (shown at scale 4 on the 640 x 480 screen: 640 x
+  // 256 from row 112), made once.
+  void WriteMovie(const std::string& relative) {
+    static const std::vector<uint8_t> movie = MakeTestMovie({.frames = 4, .width = 160, .height = 64});
+    dir_->Write(relative, movie);
   }
   void WriteSound(const std::string& name) {
     ToneSpec spec;
@@ -121,14 +123,14 @@ TEST_F(MovieTaskTest, ALevelMovieIsPresentedBetweenBlackBarsAndTheGameResumesWit
   PlayMovieByKind(kMovieLanguage, kAfterMovieResumeGame);
   RunMovieTask();
   const std::string debug = DebugText();
-  EXPECT_NE(debug.find("Movie .\\Datas\\Videos\\Us.qev: 320x136, 6 frames, mono at 22050 Hz"), std::string::npos) << debug;
+  EXPECT_NE(debug.find("Movie .\\Datas\\Videos\\Us.qev: 160x64, 4 frames, mono at 22050 Hz"), std::string::npos) << debug;
   EXPECT_NE(debug.find("Movie .\\Datas\\Videos\\Us.qev ended"), std::string::npos) << debug;
   EXPECT_FALSE(MoviePlaybackTask.active);
   EXPECT_EQ(g_resumed, 1);
   EXPECT_TRUE(platform::fake::SoundSessionOpen()) << "the sound manager is started again";
   EXPECT_GE(platform::fake::PresentCount(), 1);
-  // The last frame on the back buffer: rows 104 to 375 hold the picture,
-  // the 104 rows above and below are black.
+  // The last frame on the back buffer: rows 112 to 367 hold the picture,
+  // the 112 rows above and below are black.
   platform::LockedRect r;
   ASSERT_EQ(Zentrik::BackBufferSurface->Lock(0, platform::LockAccess::ReadOnly, &r), platform::DD_OK);
   auto rowHasPicture = [&](uint32_t y) {
@@ -138,7 +140,7 @@ TEST_F(MovieTaskTest, ALevelMovieIsPresentedBetweenBlackBarsAndTheGameResumesWit
     return false;
   };
   for (uint32_t y = 0; y < 480; ++y) {
-    const bool inside = y >= 104 && y < 376;
+    const bool inside = y >= 112 && y < 368;
     ASSERT_EQ(rowHasPicture(y), inside) << "row " << y;
   }
   Zentrik::BackBufferSurface->Unlock(0);
@@ -157,7 +159,7 @@ TEST_F(MovieTaskTest, TheStopKeysActOnReleaseAndTheKeyNeverReachesTheGame) {
       {"Space held", 0x39, false, false},
       {"another key released", 0x1E, true, false},
   };
-  WriteMovie("Datas/Videos/Us.qev", 8);
+  WriteMovie("Datas/Videos/Us.qev");
   for (const Case& c : cases) {
     const size_t from = platform::fake::DebugWrites().size();
     // A movie that only a key can end stands still until one does.
@@ -179,7 +181,7 @@ TEST_F(MovieTaskTest, TheStopKeysActOnReleaseAndTheKeyNeverReachesTheGame) {
 }
 
 TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
-  WriteMovie("Datas/Videos/Zirk.qev", 4);
+  WriteMovie("Datas/Videos/Zirk.qev");
   WriteSound("menus/Trevix");
   WriteSound("menus/Speaker_0102");
   GameSoundManager.Init();

@@ -70,7 +70,7 @@ TEST(SoundLibraryOpenAl, ASoundAndAStreamPlayOnTheSilentDevice) {
   g_ended = 0;
   ASSERT_EQ(lib.OpenStream("stream", 0, &stream, &Tone::Open, &Tone::Read, &Tone::Seek, &Tone::Close, &longTone), 1);
   ASSERT_EQ(stream->wholeSound, nullptr) << "the ring is shorter than the sound";
-  stream->onEnd = &Ended;
+  lib.SetStreamCallbacks(stream, nullptr, nullptr, &Ended);
   for (int n = 0; n < 500 && g_ended == 0; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(g_ended, 1);
   EXPECT_GE(stream->refills, 32u);

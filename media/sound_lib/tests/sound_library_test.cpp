@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -242,8 +245,14 @@ TEST_F(SoundLibraryTest, StreamBlockSizesAndShortSoundsLoadedWhole) {
   EXPECT_EQ(lib_.ErrorDetail(), 4);
 }
 
-int g_ends = 0;
+std::atomic<int> g_ends{0};
 void CountEnd(SoundStream*) { ++g_ends; }
+
+// The end callback comes just after the ring stops.
+bool EndCalled() {
+  for (int i = 0; i < 10000 && g_ends == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return g_ends == 1;
+}
 
 TEST_F(SoundLibraryTest, TheRingIsRefilledToTheEndOfTheDataThenStops) {
   OpenDevice();
@@ -254,7 +263,7 @@ TEST_F(SoundLibraryTest, TheRingIsRefilledToTheEndOfTheDataThenStops) {
                             &Source::Close, &s),
             1);
   g_ends = 0;
-  stream->onEnd = &CountEnd;
+  lib_.SetStreamCallbacks(stream, nullptr, nullptr, &CountEnd);
   EXPECT_EQ(stream->lapsLeft, 1);
   const auto end = std::find_if(stream->entries.begin(), stream->entries.end(),
                                 [](const StreamNotification& e) { return e.position % 2048 != 2047; });
@@ -271,8 +280,8 @@ TEST_F(SoundLibraryTest, TheRingIsRefilledToTheEndOfTheDataThenStops) {
   EXPECT_EQ(g_ends, 0) << "one lap was left";
   // The rest of the ring, then the second lap to the end position.
   for (int b = 17; b < 32; ++b) ASSERT_EQ(platform::fake::CompleteSoundBlock(), b);
-  for (int b = 0; b <= 16; ++b) ASSERT_EQ(platform::fake::CompleteSoundBlock(), b) << stream->current << " " << stream->lapsLeft;
-  EXPECT_EQ(g_ends, 1) << stream->current << " " << stream->lapsLeft;
+  for (int b = 0; b <= 16; ++b) ASSERT_EQ(platform::fake::CompleteSoundBlock(), b);
+  EXPECT_TRUE(EndCalled()) << stream->current << " " << stream->lapsLeft;
   EXPECT_FALSE(platform::fake::SoundBufferState(ring).playing);
   EXPECT_EQ(platform::fake::CompleteSoundBlock(), -1) << "nothing plays any more";
   EXPECT_EQ(lib_.CloseStream(stream), 1);
@@ -287,7 +296,7 @@ TEST_F(SoundLibraryTest, WithFlag8TheDataRewindsAndTheRingGoesOn) {
                             &Source::Seek, &Source::Close, &s),
             1);
   g_ends = 0;
-  stream->onEnd = &CountEnd;
+  lib_.SetStreamCallbacks(stream, nullptr, nullptr, &CountEnd);
   for (int b = 0; b <= 16; ++b) platform::fake::CompleteSoundBlock();
   // Block 16: the last 1696 bytes, then the data again from its start.
   std::vector<uint8_t> bytes = platform::fake::SoundBufferState(2).bytes;
