@@ -27,7 +27,7 @@ uint32_t Channel(uint32_t value, uint32_t mask) {
   while (!((mask >> shift) & 1)) ++shift;
   const uint32_t top = mask >> shift;
   int width = 0;
-  while ((top >> width) & 1) ++width;
+  while (width < 32 && ((top >> width) & 1)) ++width;
   const uint32_t v = (value & mask) >> shift;
   const uint32_t maximum = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
   return uint32_t(uint64_t(v) * 255 / maximum);

@@ -239,6 +239,19 @@ TEST(BmpReader, TheFormatsItReadsAndTheDamageItRefuses) {
     ASSERT_TRUE(ReadBmp(topDown, image, error)) << error;
     EXPECT_EQ(image.pixels, source) << bits << " top-down";
   }
+  {
+    // 32 bits with bit-field masks after the header, one of them all ones.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteBmp(2, 1, {0x102030, 0x405060}, 32, bytes));
+    const uint32_t masks[3] = {0xFFFFFFFFu, 0xFF00u, 0xFFu};
+    bytes.insert(bytes.begin() + 54, reinterpret_cast<const uint8_t*>(masks), reinterpret_cast<const uint8_t*>(masks) + 12);
+    bytes[10] = 66;
+    bytes[30] = uint8_t(kBmpBitFields);
+    BmpImage image;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(bytes, image, error)) << error;
+    EXPECT_EQ(image.pixels[0] & 0xFFFF, 0x2030u);
+  }
   std::vector<uint8_t> good;
   ASSERT_TRUE(WriteBmp(5, 3, picture, 24, good));
   auto with = [&](size_t at, uint32_t value, int size = 4) {
