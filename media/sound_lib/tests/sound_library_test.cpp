@@ -120,6 +120,40 @@ TEST(SoundLibraryDecibels, PercentsAndPansInHundredthsOfADecibel) {
   EXPECT_EQ(PanAttenuation(100), 10000);
 }
 
+TEST(SoundLibrary3D, SoftwareThreeDGivesVolumeAndPanByPlace) {
+  platform::ListenerParams listener;  // at the origin, facing +z, top +y
+  struct Case {
+    platform::SoundVec source;
+    float minDistance, maxDistance;
+    int32_t volume, pan;
+  } cases[] = {
+      {{0, 0, 5}, 10, 100, 100, 0},       // inside the minimum distance
+      {{0, 0, 40}, 10, 100, 25, 0},       // min x 100 / d
+      {{0, 0, 400}, 10, 100, 10, 0},      // past the maximum: min x 100 / max
+      {{0, 0, 400}, 10, 0, 0, 0},         // no maximum: silent
+      {{0, 0, -40}, 10, 100, 23, 0},      // behind: 0.95 of it
+      {{30, 0, 40}, 10, 100, 20, 60},     // to the right
+      {{-30, 0, 40}, 10, 100, 20, -60},   // to the left
+  };
+  for (const Case& c : cases) {
+    const Software3DResult r = Software3D(listener, c.source, c.minDistance, c.maxDistance);
+    EXPECT_EQ(r.volume, c.volume) << c.source.x << "," << c.source.z;
+    EXPECT_EQ(r.pan, c.pan) << c.source.x << "," << c.source.z;
+  }
+}
+
+TEST_F(SoundLibraryTest, TheListenerGoesToA3DDeviceOnceAfterEachChange) {
+  EXPECT_EQ(lib_.ApplyListener(), 0);
+  EXPECT_EQ(lib_.LastError(), kSndNot3D);
+  ASSERT_EQ(lib_.CreateDevice(nullptr, lib_.GetDevice(0), kSoundMode3D), 1);
+  EXPECT_EQ(CountCalls("SetListener"), 1) << "sent when the device opens";
+  EXPECT_EQ(lib_.ApplyListener(), 1);
+  EXPECT_EQ(CountCalls("SetListener"), 1) << "nothing changed";
+  lib_.Listener().params.position = {1, 2, 3};
+  EXPECT_EQ(lib_.ApplyListener(), 1);
+  EXPECT_EQ(CountCalls("SetListener pos=(1,2,3)"), 1);
+}
+
 TEST_F(SoundLibraryTest, VolumePanFrequencyAndPositionReachTheBuffer) {
   OpenDevice();
   Source s{Ramp(4000)};

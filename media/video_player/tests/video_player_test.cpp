@@ -133,6 +133,13 @@ TEST_F(VideoPlayerTest, StatusCodesOfInitOpenAndStart) {
   EXPECT_FALSE(player.IsOpen());
   EXPECT_EQ(player.Open(Write("short.qev", std::vector<uint8_t>(odd.begin(), odd.begin() + 40)), 15),
             kPlayerStartRefused);
+  // Libraries the player makes itself go with ReleaseLibraries.
+  VideoPlayer owning;
+  EXPECT_EQ(owning.Init(kVideoPlayerVersion, kPlayerOwnSoundLibrary | kPlayerOwnDirectDrawLibrary, nullptr, nullptr),
+            kPlayerOk);
+  EXPECT_EQ(owning.Open(path, 16), kPlayerOk);
+  owning.Close();
+  owning.ReleaseLibraries();
 }
 
 TEST_F(VideoPlayerTest, TheSurfaceFormatChoosesTheDecoderOutput) {
