@@ -302,7 +302,7 @@ bool BuildPackArchive(const std::vector<PackSource>& files, std::vector<uint8_t>
   std::vector<uint8_t> dir, data;
   WriteRecord(root, dir, data, stored);
   out.clear();
-  out.insert(out.end(), kMagic, kMagic + 4);
+  for (char c : kMagic) out.push_back(uint8_t(c));
   Put32(out, kPackArchiveVersion);
   Put32(out, uint32_t(kPackArchiveHeaderSize));
   Put32(out, uint32_t(dir.size()));
