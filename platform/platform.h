@@ -25,6 +25,8 @@ class MessagePump;
 class SoundMixer;
 class VolumeMixer;
 class DriveTable;
+class WaveOutput;
+class SoundBufferSystem;
 
 // One backend: a set of services. Later areas (display, input, sound, fonts)
 // add their own pointers here.
@@ -46,6 +48,8 @@ struct Backend {
   SoundMixer* sound = nullptr;          // 3D sound channels
   VolumeMixer* volumeMixer = nullptr;   // the sound card's volumes
   DriveTable* drives = nullptr;         // where the game disc may be
+  WaveOutput* waveOutput = nullptr;     // movie sound and periodic timers
+  SoundBufferSystem* soundBuffers = nullptr;  // the media libraries' sound buffers
 };
 
 // The current backend. Created on first use: `fake` when the environment

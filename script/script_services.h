@@ -1,7 +1,6 @@
 // What other parts of the game ask of the script commands that are not
 // built yet: the level records that sounds follow, the game values the
-// scripts read and write, the sniper scope's release and the movies that
-// the scripts and the start-up play.
+// scripts read and write, and the sniper scope's release.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,3 @@ extern int32_t GameVars[kGameVarCount];
 
 void DeleteSniperControl();
 void StopSniperMode();
-// Builds the movie path by kind (0 language, 1 publisher logo, 2 end) and
-// starts it as the movie task with the after-action.
-void PlayMovieByKind(int kind, int afterAction);

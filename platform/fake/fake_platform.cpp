@@ -7,10 +7,13 @@
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_sound.h"
+#include "platform/fake/fake_sound_buffers.h"
+#include "platform/fake/fake_wave_output.h"
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
 #include "platform/process.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +25,9 @@ namespace {
 constexpr double kNanos = 1e9;
 
 struct State {
-  uint64_t timeNs = 0;
-  uint64_t autoStepNs = 100000;  // 0.1 ms a read
+  // Atomic: the media libraries' threads read the clock too.
+  std::atomic<uint64_t> timeNs{0};
+  std::atomic<uint64_t> autoStepNs{100000};  // 0.1 ms a read
   bool hasCpuid = true;
   std::map<uint32_t, CpuidRegisters> cpuid;
   bool sseFaults = false;
@@ -64,9 +68,7 @@ State& S() {
 class FakeClock final : public Clock {
  public:
   uint64_t Counter() override {
-    uint64_t t = S().timeNs;
-    S().timeNs += S().autoStepNs;
-    return t;
+    return S().timeNs.fetch_add(S().autoStepNs.load());
   }
   uint64_t Frequency() override { return 1000000000ull; }
 };
@@ -182,6 +184,8 @@ Backend& Use() {
     b.sound = &FakeSoundMixerInstance();
     b.volumeMixer = &FakeVolumeMixerInstance();
     b.drives = &drives;
+    b.waveOutput = &FakeWaveOutputInstance();
+    b.soundBuffers = &FakeSoundBufferSystem();
     return b;
   }();
   Install(&backend);
@@ -208,6 +212,8 @@ void Reset() {
   s.drives.clear();
   ResetAppServices();
   ResetSound();
+  ResetWaveOutput();
+  ResetSoundBuffers();
   ResetInput();
   ResetDisplay();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/debug_output.h"
 #include "platform/dialogs.h"
+#include "platform/openal/openal_sound_buffers.h"
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/posix/mounted_drives.h"
 #include "platform/posix/posix_process_launch.h"
@@ -11,6 +12,7 @@
 #include "platform/sdl/sdl_display_discovery.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_wave_output.h"
 #include "platform/table_volume_mixer.h"
 #include "platform/text_encoding.h"
 
@@ -95,6 +97,8 @@ Backend& Instance() {
     };
     b.volumeMixer = &volumeMixer;
     b.drives = &drives;
+    b.waveOutput = &WaveOutputInstance();
+    b.soundBuffers = &openal::SoundBufferSystemInstance();
     return b;
   }();
   return backend;

@@ -12,6 +12,7 @@
 #include "frontend/option_handlers.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
+#include "media/game/movie_task.h"
 #include "media/game/sound_manager.h"
 #include "platform/dialogs.h"
 #include "platform/instance_lock.h"
@@ -39,8 +40,6 @@ StartupProgress GameStartupProgress;
 namespace {
 // The game's title (the name of the game window and its class).
 constexpr const char* kGameTitle = "KVX";
-constexpr int kLogoMovie = 1;
-constexpr int kAfterLogoMovie = 5;
 
 void RegisterArchive(const char* name, const std::string& archive, const std::string& index) {
   TheArchiveManager().AddArchive(name, archive, index);
@@ -156,5 +155,5 @@ void GameStartup(Framework*) {
   CloseLoadingScreen();
   GameSoundManager.Init();
   GameStartupProgress.soundStarted = true;
-  PlayMovieByKind(kLogoMovie, kAfterLogoMovie);
+  PlayMovieByKind(kMovieLogo, kAfterMovieLogoScreen);
 }

@@ -39,6 +39,17 @@ int PresentedFrames(const std::string& output) {
   return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size());
 }
 
+// The frames the movie task and the logo screen presented before the game
+// (their "...: N frames presented" lines).
+int StartupFramesPresented(const std::string& output) {
+  int frames = 0;
+  for (const std::string key : {"Zirk.qev ended: ", "Logo screen: "}) {
+    size_t at = output.find(key);
+    if (at != std::string::npos) frames += std::atoi(output.c_str() + at + key.size());
+  }
+  return frames;
+}
+
 class GameEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,16 +83,17 @@ class GameEndToEnd : public ::testing::Test {
 };
 
 TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
-  // Only the game frame task presents frames before the window closes, so
-  // the script's frame 200 comes through start-up, the logo movie, the
-  // menus, a new game and 200 game frames.
+  // The script's frame 200 comes through start-up, the logo movie and the
+  // logo screen (whose frames it counts too), the menus, a new game and the
+  // game frames.
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The demo level loaded with the hero at the start position, and the
   // frames ran up to the close.
   EXPECT_NE(r.output.find("Level 25 loaded: "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("hero at (-1542, 0, -2303)"), std::string::npos) << r.output;
-  EXPECT_EQ(PresentedFrames(r.output), 200) << r.output;
+  EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: "), std::string::npos) << r.output;
+  EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 200) << r.output;
   std::string config = ReadFile(dir_ / "Config.ini");
   EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
   EXPECT_NE(config.find("Language = Us\r\n"), std::string::npos);
@@ -166,6 +178,19 @@ TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
   EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
   EXPECT_GE(PresentedFrames(output), 1) << output;
   EXPECT_EQ(output.find("No sound device"), std::string::npos) << output;
+  // The logo movie played with its sound through SDL's audio device (start
+  // status 0: the wave output opened), paced by it, every frame presented.
+  EXPECT_NE(output.find("Movie .\\Datas\\Videos\\Zirk.qev: 320x240, 24 frames, mono at 22050 Hz (start status 0)"),
+            std::string::npos)
+      << output;
+  // Each frame is presented once, unless the machine stalls the main
+  // thread for a whole frame period.
+  const size_t ended = output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: ");
+  ASSERT_NE(ended, std::string::npos) << output;
+  const int presented = std::atoi(output.c_str() + output.find(": ", ended) + 2);
+  EXPECT_GE(presented, 20) << output;
+  EXPECT_LE(presented, 23) << output;
+  EXPECT_NE(output.find("frames presented, 23 shown by the player", ended), std::string::npos) << output;
 }
 
 // With no audio output OpenAL opens no device: the game runs without sound.
@@ -266,7 +291,7 @@ TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   // The second run goes the new way: about a quarter turn, along +x.
   EXPECT_NEAR(actions[6].x - actions[5].x, 75.0f, 10.0f) << r.output;
   EXPECT_NEAR(actions[6].z, actions[5].z, 10.0f);
-  EXPECT_EQ(PresentedFrames(r.output), 1200);
+  EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 1200);
 }
 
 // The demo level's Main runs from the level's start: after its pause (ended

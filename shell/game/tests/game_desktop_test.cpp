@@ -110,6 +110,40 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   EXPECT_NE(ReadFileContents((dir_ / "Config.ini").string()).find("Resolution = 640x480\r\n"), std::string::npos);
 }
 
+// Space, pressed and released on the X desktop while the publisher's logo
+// movie plays, stops it; the game goes on to the menus and a new game.
+TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
+  const char* bin = std::getenv("KVX_BIN");
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_NE(game, nullptr);
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (char& c : name) c = c == '/' ? '-' : c;
+  dir_ = fs::temp_directory_path() / ("kvx_desktop_" + std::to_string(::getpid()) + "_" + name);
+  fs::remove_all(dir_);
+  fs::copy(game, dir_, fs::copy_options::recursive);
+  fs::remove(dir_ / "Config.ini");
+  fs::remove(dir_ / "KVXSemaphore.lock");
+  fs::path output = dir_ / "output.txt";
+  game_ = StartCommand("cd '" + dir_.string() + "' && " + desktop_->Environment() + " XDG_RUNTIME_DIR='" +
+                       dir_.string() +
+                       "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1"
+                       " KVX_DEBUG_STDERR=1 KVX_PLATFORM= exec '" + bin + "' > '" + output.string() + "' 2>&1");
+  ASSERT_GT(game_, 0);
+  bool found = false;
+  DesktopWindow w = desktop_->WaitForWindow("KVX", 60000, &found, game_);
+  ASSERT_TRUE(found) << ReadFileContents(output.string());
+  // The movie lasts 1.6 s from this line.
+  ASSERT_TRUE(WaitForText(output, "Movie .\\Datas\\Videos\\Zirk.qev: ", 60)) << ReadFileContents(output.string());
+  CommandResult key = desktop_->Run("xdotool key space 2>&1");
+  ASSERT_EQ(key.exitCode, 0) << key.output;
+  ASSERT_TRUE(WaitForText(output, "Zirk.qev stopped by a key", 30)) << ReadFileContents(output.string());
+  ASSERT_TRUE(WaitForText(output, "starting a new game", 60)) << ReadFileContents(output.string());
+  ASSERT_TRUE(desktop_->RequestClose(w));
+  EXPECT_EQ(FinishCommand(game_, 60), 0) << ReadFileContents(output.string());
+  game_ = -1;
+}
+
 // The window in this process: windowed, full screen from a window smaller
 // than the screen (SDL reports the whole display there even when nothing
 // carried the request out), and windowed again.
