@@ -1,0 +1,1 @@
+// The anchor of the precompiled standard headers (see precompiled_std.h).
