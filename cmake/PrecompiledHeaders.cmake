@@ -6,14 +6,6 @@
 # its own) none. Sources with options of their own skip it
 # (SKIP_PRECOMPILE_HEADERS). Included last by the top-level CMakeLists.txt.
 
-# GCC 12 loses the system-header mark of what comes from a precompiled
-# header, so its optimiser's false reports on libstdc++'s own string copies
-# (-Warray-bounds in char_traits.h) would show in every optimised file; the
-# sanitizer build checks bounds at run time instead.
-if(NOT KVX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wno-array-bounds)
-endif()
-
 add_library(kvx_std_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/precompiled_std.cpp)
 target_precompile_headers(kvx_std_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/precompiled_std.h)
 
