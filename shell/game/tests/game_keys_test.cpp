@@ -28,7 +28,7 @@ class GameKeysTest : public ::testing::Test {
     GamePaused = 0;
     SlowMotionCameraActive = 0;
     FrameCaptureMode = 0;
-    MonitorTable[0].cameraIndex = 0;
+    MonitorTable[0].camera = 0;
     MainCameraIndex = 0;
     TextManagerInstance.HideAll();
   }
@@ -85,7 +85,7 @@ TEST_F(GameKeysTest, SlowMotionCyclesAndShowsItsMessage) {
 
 TEST_F(GameKeysTest, CameraToggleAndFrameCapture) {
   Press(59);  // F1
-  EXPECT_EQ(MonitorTable[0].cameraIndex, 1);
+  EXPECT_EQ(MonitorTable[0].camera, 1);
   EXPECT_EQ(MainCameraIndex, 1);
   EXPECT_TRUE(Showing(1700015));
   Press(59);
