@@ -28,6 +28,10 @@ void UpdateChaseCamera(int camera);
 // for the hero by his aim).
 void UpdateCameraPivot(int row);
 void SmoothCameraTowardsTarget(int camera);
+// The chase camera's wall test: where the segment from start towards end
+// first meets a face (either side) of a level object that collides and is
+// drawn; end when it meets none.
+Vec3 ChaseCameraWallPoint(const Vec3& start, const Vec3& end);
 // With a look-at character: widens or narrows the field of view until the
 // character's 190 units of height fill 0.7 to 0.8 of the viewport height,
 // kept within 5..105 degrees; without: moves it to the target field of view.

@@ -46,10 +46,14 @@ struct ChaseCameraQueryPair {
 };
 ChaseCameraQueryPair ChaseCameraQueries;
 
-// The point where the segment from start towards end first meets a face of
-// a collidable level object (either side), or end when it meets none. Each
-// face hit shortens the segment, so the nearest hit is kept.
-Vec3 WallPoint(const Vec3& start, const Vec3& end) {
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+  return Vec3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+}
+
+}  // namespace
+
+// Each face hit shortens the segment, so the nearest hit is kept.
+Vec3 ChaseCameraWallPoint(const Vec3& start, const Vec3& end) {
   Vec3 wall = end;
   if (!ObjectBoxTree || !ObjectBoxTree->root) return wall;
   BoxTreeQuerySegment(&ChaseCameraQueries.objects, ObjectBoxTree.get(), start, end);
@@ -73,12 +77,6 @@ Vec3 WallPoint(const Vec3& start, const Vec3& end) {
   }
   return wall;
 }
-
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
-  return Vec3{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
-}
-
-}  // namespace
 
 void UpdateCameraPivot(int row) {
   if (row < 0 || row >= kPersoCount) return;
@@ -131,7 +129,7 @@ void UpdateChaseCamera(int camera) {
   Vec3 placed;
   if (!lookAt) {
     const Vec3 candidate = PointInFrame(pivot, Vec3{0.0f, kCameraHeight * s, shift + kCameraBack * s});
-    placed = Lerp(look, WallPoint(pivotPosition, candidate), kWallKeep);
+    placed = Lerp(look, ChaseCameraWallPoint(pivotPosition, candidate), kWallKeep);
     const Vec3& feet = p.position;
     const float dx = placed.x - feet.x, dz = placed.z - feet.z;
     if (eye.y - kTooCloseAboveEye * s < placed.y && placed.y < feet.y &&

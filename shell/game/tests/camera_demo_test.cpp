@@ -67,6 +67,9 @@ class DemoCameras : public ::testing::Test {
     fs::copy(game, dir_, fs::copy_options::recursive);
     fs::remove(dir_ / "Config.ini");
     ASSERT_EQ(chdir(dir_.c_str()), 0);
+    // The fake single-instance lock of this process, apart from other
+    // test programs that start the game in their own directories.
+    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
     platform::fake::Use();
     platform::fake::Reset();
     platform::fake::SetAutoStep(0);
@@ -83,6 +86,7 @@ class DemoCameras : public ::testing::Test {
   }
   void TearDown() override {
     if (started_) GameShutdown(nullptr);
+    unsetenv("KVX_FAKE_LOCK_DIR");
     FrameTask.Stop();
     MoviePlaybackTask.Stop();
     ResetTaskLoopForTests();

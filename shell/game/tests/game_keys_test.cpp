@@ -106,6 +106,23 @@ TEST_F(GameKeysTest, CameraToggleAndFrameCapture) {
   EXPECT_EQ(FrameCaptureMode, 0);
 }
 
+// Switching to camera 1 puts it 200 above the hero, looking down on him.
+TEST_F(GameKeysTest, F1PutsCameraOneAboveTheHero) {
+  HeroPerso = &PersoTable[0];
+  PersoTable[0].life = 100;
+  PersoTable[0].position = Vec3{-1500.0f, -10.0f, -2300.0f};
+  Press(59);
+  const CameraSlot& c = CameraTable[kMainCameraIndex];
+  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+  EXPECT_FLOAT_EQ(c.position.y, -210.0f);
+  EXPECT_FLOAT_EQ(c.position.x, -1500.0f);
+  EXPECT_FLOAT_EQ(c.currentPoint.y, -210.0f);
+  EXPECT_FLOAT_EQ(c.currentLookPoint.y, -10.0f);
+  EXPECT_FLOAT_EQ(c.targetLookPoint.z, -2300.0f);
+  PersoTable[0].life = 0;
+  HeroPerso = nullptr;
+}
+
 TEST_F(GameKeysTest, MedikitKeyHealsOnlyWithAMedikit) {
   HeroPerso = &PersoTable[0];
   HeroRow = 0;
