@@ -5,10 +5,7 @@
 // (0.75 s) before it stops.
 #include "characters/traject_players.h"
 
-#include "characters/perso_record.h"
-#include "math/angles.h"
-#include "math/collision/last_hit.h"
-#include "math/collision/world_segment_queries.h"
+#include "characters/traject_camera.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "resources/level/trajectories.h"
@@ -25,12 +22,6 @@ constexpr float kDefaultRate = 8.0f;
 constexpr float kEntrySeconds = 0.75f;
 constexpr float kReturnSeconds = 0.5f;
 constexpr float kSettleSeconds = 0.75f;
-constexpr float kFocalBase = 400.0f;  // field of view = 2 atan(400 / focal value)
-constexpr float kWallKeep = 30.0f;
-constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
-
-// The look-at point of the slow-motion camera, kept between its steps.
-Vec3 SlowMotionLookPoint{0.0f, 0.0f, 0.0f};
 
 struct Keys {
   Vec3 position;
@@ -39,15 +30,6 @@ struct Keys {
 };
 
 bool IsRelative(const TrajectoryPlayer& p) { return (p.mode & kTrajectModeRelative) != 0; }
-
-// The slow-motion camera's player; while the camera starts it, the slot is
-// not stored yet, but the camera is active and the player drives camera 10.
-bool IsSlowMotionSlot(int slot) {
-  const TrajectoryPlayer& p = TrajectoryPlayers[slot];
-  if (SlowMotionCamera.playerSlot == slot) return true;
-  return SlowMotionCamera.playerSlot == -1 && SlowMotionCameraActive && p.kind == kTrajectKindCamera &&
-         p.target == kSlowMotionCameraIndex;
-}
 
 Keys PointKeys(const TrajectEntry& t, int point) {
   Keys k;
@@ -112,12 +94,6 @@ void SetupPathSegment(int slot) {
   SetCurrent(p, Keys{p.startPosition, p.startOrientation, {p.startFocal[0], p.startFocal[1]}});
 }
 
-float FocalOfFieldOfView(float degrees) {
-  const float half = degrees / kRadiansToDegrees * 0.5f;
-  const float t = std::tan(half);
-  return t > 0.0f ? kFocalBase / t : 0.0f;
-}
-
 // From where the camera stands (kept to return to) to the path's first
 // point after its origin, so that the next segment goes on from there.
 void SetupCameraEntrySegment(int slot, float duration) {
@@ -134,10 +110,9 @@ void SetupCameraEntrySegment(int slot, float duration) {
   p.segmentDuration = duration;
   SetStart(p, Keys{p.savedPosition, p.savedOrientation, {p.savedFocal[0], p.savedFocal[1]}});
   Keys end = RelativeKeys(p, t, p.pointCount > 1 ? 1 : 0, true);
-  if (IsSlowMotionSlot(slot)) {
-    Perso& watched = PersoTable[SlowMotionCamera.row];
-    Frame* aim = watched.bodyNodes[kBodyNodeTorso];
-    if (SlowMotionCamera.row >= 0 && SlowMotionCamera.row < kPersoCount && aim) {
+  const int row = SlowMotionCamera.row;
+  if (IsSlowMotionTrajectSlot(slot) && row >= 0 && row < kPersoCount) {
+    if (Frame* aim = PersoTable[row].bodyNodes[kBodyNodeTorso]) {
       Vec3 at, direction;
       GetWorldPosition(&at, aim);
       end.orientation = QuatFromLookAt(*Vec3Sub(&direction, at, end.position), NegUnitY);
@@ -166,57 +141,6 @@ void SetupSegmentTo(TrajectoryPlayer& p, const Keys& end, float duration) {
   SetStart(p, CurrentKeys(p));
   SetEnd(p, end);
   p.segmentDuration = duration;
-}
-
-void PlaceCamera(int slot, bool smooth, const Quaternion& orientation) {
-  TrajectoryPlayer& p = TrajectoryPlayers[slot];
-  CameraSlot& camera = CameraTable[p.target];
-  Frame* frame = &camera.view.viewFrame;
-  const float t = static_cast<float>(LapTime) * p.speed;
-  const bool smoothed = smooth && p.smoothing != 0;
-  // A focal value of 0 or less gives no field of view: the camera keeps its own.
-  const float current = camera.fieldOfView / kRadiansToDegrees;
-  const float target = p.currentFocal[0] > 0.0f ? 2.0f * std::atan(kFocalBase / p.currentFocal[0]) : current;
-  Vec3 position = p.currentPosition;
-  Quaternion q = orientation;
-  float fov = target;
-  if (smoothed) {
-    Vec3 at;
-    GetWorldPosition(&at, frame);
-    Vec3LerpClamped(&position, at, p.currentPosition, t * p.positionRate);
-    Quaternion from;
-    FrameGetOrientation(&from, frame, WorldFrame());
-    QuatSlerp(&q, from, orientation, t * p.orientationRate);
-    fov = LerpClamped(current, target, t * p.focalRate);
-  }
-  FrameSetPosition(frame, WorldFrame(), position);
-  FrameSetOrientation(frame, WorldFrame(), q);
-  camera.fieldOfView = camera.targetFieldOfView = fov * kRadiansToDegrees;
-}
-
-void PlaceTrajectCamera(int slot, bool smooth) { PlaceCamera(slot, smooth, TrajectoryPlayers[slot].currentOrientation); }
-
-// The slow-motion camera looks at the watched character's torso from its
-// place on the path, and keeps 30 units clear of the walls in between.
-void PlaceLookAtCamera(int slot, bool smooth) {
-  TrajectoryPlayer& p = TrajectoryPlayers[slot];
-  const int row = SlowMotionCamera.row;
-  Perso* watched = row >= 0 && row < kPersoCount ? &PersoTable[row] : nullptr;
-  if (!watched || !IsPersoPresent(watched) || !watched->bodyNodes[kBodyNodeTorso]) {
-    PlaceTrajectCamera(slot, smooth);
-    return;
-  }
-  GetWorldPosition(&SlowMotionLookPoint, watched->bodyNodes[kBodyNodeTorso]);
-  Vec3 direction;
-  Vec3Sub(&direction, SlowMotionLookPoint, p.currentPosition);
-  PlaceCamera(slot, smooth, QuatFromLookAt(direction, NegUnitY));
-  Frame* frame = &CameraTable[p.target].view.viewFrame;
-  Vec3 back;
-  FrameLocalToWorldPoint(&back, frame, Vec3{0.0f, 0.0f, -kWallKeep});
-  if (CollideSegmentTwoSided(&SlowMotionLookPoint, &back)) {
-    FrameSetPosition(frame, WorldFrame(), LastHit.worldPoint);
-    FrameTranslate(frame, frame, Vec3{0.0f, 0.0f, kWallKeep});
-  }
 }
 
 void PlaceByKind(int slot, bool smooth) {
@@ -334,7 +258,7 @@ void GereTraject(int slot) {
     p.currentPosition = Vec3{p.startPosition.x + d.x * f, p.startPosition.y + d.y * f, p.startPosition.z + d.z * f};
     QuatSlerp(&p.currentOrientation, p.startOrientation, p.endOrientation, f);
     for (int k = 0; k < 2; ++k) p.currentFocal[k] = p.startFocal[k] + (p.endFocal[k] - p.startFocal[k]) * f;
-    if (p.kind == kTrajectKindCamera && IsSlowMotionSlot(slot) && p.currentPoint >= 1 &&
+    if (p.kind == kTrajectKindCamera && IsSlowMotionTrajectSlot(slot) && p.currentPoint >= 1 &&
         p.currentPoint < p.pointCount - 1)
       PlaceLookAtCamera(slot, true);
     else

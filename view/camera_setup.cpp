@@ -272,8 +272,9 @@ void PlaceCameraAtHero(int camera) {
 }
 
 void GetMainCameraPose(float position[3], float direction[3]) {
-  CameraSlot* c = FindCamera(MonitorTable[0].camera, "GetMainCameraPose");
-  if (!c) c = &CameraTable[kMainCameraIndex];
+  // Without a camera on monitor 0 the listener stays at the main camera.
+  const int camera = MonitorTable[0].camera;
+  CameraSlot* c = &CameraTable[camera >= 0 && camera < kCameraCount ? camera : kMainCameraIndex];
   Frame* frame = &c->view.viewFrame;
   const Vec3 p = WorldPositionOf(frame);
   Vec3 ahead;

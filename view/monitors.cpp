@@ -53,7 +53,7 @@ void SetupMonitorView(int monitor) {
 
 void SetMonitorCamera(int monitor, int camera) {
   Monitor* m = FindMonitor(monitor, "SetMonitorCamera");
-  if (!m) return;
+  if (!m || (camera != -1 && !FindCamera(camera, "SetMonitorCamera"))) return;
   m->camera = camera;
   if (monitor == 0) MainCameraIndex = camera;
 }
@@ -113,7 +113,11 @@ void LayoutMonitors() {
   ItemViewProjection.SetFar(kItemViewFar);
 }
 
-void GereAllMonitors() { UpdateCamera(0, MonitorTable[0].camera); }
+// Monitor 0 may show no camera (-1): nothing to update then.
+void GereAllMonitors() {
+  const int camera = MonitorTable[0].camera;
+  if (camera >= 0 && camera < kCameraCount) UpdateCamera(0, camera);
+}
 
 void ResetMainMonitor() {
   MainCameraIndex = kMainCameraIndex;

@@ -10,7 +10,7 @@
 // Fits monitor m's camera to m: its view's centre and clip rectangle, its
 // sizes and clip rectangle, and its field of view on m's size.
 void SetupMonitorView(int monitor);
-// For monitor 0 the camera also becomes MainCameraIndex.
+// For monitor 0 the camera also becomes MainCameraIndex. -1 shows none.
 void SetMonitorCamera(int monitor, int camera);
 // Only while the monitor shows a camera (not -1).
 void SetMonitorActive(int monitor, int active);

@@ -1,5 +1,6 @@
 // What the shell asks of views, cameras and lighting: the display set-up,
-// gamma, the frame rendering, screenshots and the level start of cameras.
+// gamma, the frame rendering and screenshots. The cameras and monitors have
+// headers of their own (camera_setup.h, monitors.h, slow_motion_camera.h).
 #pragma once
 
 #include "shell/screen_size.h"

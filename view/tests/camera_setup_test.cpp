@@ -243,6 +243,7 @@ TEST_F(CameraSetup, IndicesOutsideTheTablesDoNothing) {
       [&] { AttachCameraToFrame(110, &at); },
       [] { SetCameraTargetPoint(110, 0, 0, 0); },
       [] { SetMonitorCamera(20, 3); },
+      [] { SetMonitorCamera(0, 110); },
       [] { SetMonitorActive(-1, 1); },
       [] { SetupMonitorView(25); },
       [] { PlaceCameraAtHero(110); },
