@@ -1,9 +1,17 @@
 // The draw style of a Drawing tag; see draw_styles.h.
 #include "characters/draw_styles.h"
 
+#include "characters/perso.h"
+#include "characters/perso_record.h"
+#include "render/mesh_renderer.h"
+#include "view/view_services.h"
+
 #include <iterator>
 
 namespace {
+// Transformed, lit, in camera space over the skeleton's nodes.
+constexpr uint32_t kBodyDrawFlags = 0x700000;
+
 struct TagStyle {
   const char* tag;
   DrawStyleKind kind;
@@ -20,4 +28,11 @@ DrawStyleKind DrawStyleForTag(const std::string& tag) {
   for (const TagStyle& t : kTagStyles)
     if (tag == t.tag) return t.kind;
   return DrawStyleKind::kParticleDissolve;
+}
+
+void RazoveDraw::Draw(Perso* perso, float, uint32_t) {
+  if (!perso || !CurrentViewProjection || perso->model.nodes.empty()) return;
+  CompiledMesh* skin = PersoSkinMesh(*perso);
+  if (!skin) return;
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *skin, kBodyDrawFlags, 0);
 }

@@ -5,13 +5,13 @@
 #pragma once
 
 #include "characters/hero_state.h"
+#include "characters/perso_light_memory.h"
 #include "math/frame.h"
 #include "math/vec.h"
 #include "resources/scene/mesh_object.h"
 #include "weapons/motion_record.h"
 
 #include <cstdint>
-#include <map>
 
 struct FootEffectState;
 struct Material;
@@ -299,8 +299,8 @@ struct Perso {
   PersoAmmo* ammo = nullptr;
   float actionRayShield = 0.0f;
   float fireShield = 0.0f;
-  // Lights that light the character, kept by the light picking.
-  std::map<int32_t, float> lightMap;
+  // Lights that light the character, faded in and out by the light choice.
+  PersoLightMemory lightMap;
 
   // Words of other subsystems that are not part of the record above.
   // Collision: lengths scale with sizeFactor (1.0 normal); the state is 3
@@ -325,9 +325,35 @@ struct Perso {
   float cameraModeValue = 0.0f;
 };
 
+// One trajectory player: moves a camera, a character or a level object
+// along a trajectory in game time, segment by segment between its points.
 struct TrajectoryPlayer {
   int32_t active = 0;
-  int32_t index = -1;
+  int32_t mode = 0;       // bit 4: relative to the reference placement
+  int32_t smoothing = 0;  // chase the interpolated placement
+  float positionRate = 0.0f, orientationRate = 0.0f, focalRate = 0.0f;
+  int32_t hold = 0;  // the segment does not interpolate; its end keys come at its end
+  int32_t kind = 0;  // 1 camera, 2 character, 3 level object
+  int32_t target = -1;
+  int32_t trajectory = -1;  // TrajectTable row
+  int32_t currentPoint = 0;
+  int32_t pointCount = 0;
+  float speed = 1.0f;
+  float segmentDuration = 0.0f;  // seconds
+  float elapsed = 0.0f;
+  int32_t loopsLeft = 0;  // -1 endless
+  Vec3 startPosition{0.0f, 0.0f, 0.0f}, currentPosition{0.0f, 0.0f, 0.0f}, endPosition{0.0f, 0.0f, 0.0f};
+  Quaternion startOrientation{0.0f, 0.0f, 0.0f, 1.0f}, currentOrientation{0.0f, 0.0f, 0.0f, 1.0f},
+      endOrientation{0.0f, 0.0f, 0.0f, 1.0f};
+  // The focal value and the second scalar of the keys.
+  float startFocal[2] = {0.0f, 0.0f}, currentFocal[2] = {0.0f, 0.0f}, endFocal[2] = {0.0f, 0.0f};
+  // A relative camera's placement before the player took it.
+  Vec3 savedPosition{0.0f, 0.0f, 0.0f};
+  Quaternion savedOrientation{0.0f, 0.0f, 0.0f, 1.0f};
+  float savedFocal[2] = {0.0f, 0.0f};
+  // The world placement of the reference frame given at the start.
+  Vec3 referencePosition{0.0f, 0.0f, 0.0f};
+  Quaternion referenceOrientation{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 extern Perso PersoTable[kPersoCount];

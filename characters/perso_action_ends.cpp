@@ -18,7 +18,7 @@
 #include "resources/level/perso_attacks.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/frame_state.h"
-#include "view/camera_at_frame.h"
+#include "view/camera_setup.h"
 #include "weapons/hero_weapons.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "resources/level/perso_attacks.h"
 #include "shell/config_file.h"
 #include "shell/frame_state.h"
-#include "view/view_services.h"
+#include "view/slow_motion_camera.h"
 #include "weapons/character_attacks.h"
 
 namespace {

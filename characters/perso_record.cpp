@@ -118,7 +118,7 @@ void ResetPersoRecord(int row) {
   p.speechActive = 0;
   p.speechTime = 0.0f;
   p.invisibleMark = 0;
-  p.lightMap.clear();
+  p.lightMap.Clear();
   // Identity in the world: three turns of angle 0 about its own axes.
   FrameSetOrientation(&p.placement, WorldFrame(), Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
   for (auto& node : p.model.nodes) node->frame.userWord = 0;
@@ -157,6 +157,10 @@ int FindFreePersoRow() {
   for (int row = 0; row < kPersoCount; ++row)
     if (PersoTable[row].life == 0) return row;
   return -1;
+}
+
+CompiledMesh* PersoSkinMesh(const Perso& p) {
+  return p.secondModel.nodes.size() >= 2 && p.secondModel.nodes[1] ? p.secondModel.nodes[1]->mesh : nullptr;
 }
 
 int IsPersoPresent(const Perso* perso) {

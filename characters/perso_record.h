@@ -3,6 +3,7 @@
 // script's kill. A row is free while its life is 0.
 #pragma once
 
+class CompiledMesh;
 class GenFile;
 struct Perso;
 
@@ -38,6 +39,10 @@ int FindFreePersoRow();
 // present and life above 1.
 int IsPersoPresent(const Perso* perso);
 int IsPersoAlive(const Perso* perso);
+// The character's skin mesh: the mesh of the second model's second node,
+// which the drawing draws over the skeleton and the hits and effects use;
+// null for a model without one.
+CompiledMesh* PersoSkinMesh(const Perso& perso);
 // 1 while the position's X is finite; otherwise a row in use takes 10000
 // damage points and the result is 0.
 int CheckPersoPosValid(Perso* perso);

@@ -17,12 +17,6 @@ constexpr int kStuckInCharacter = 2;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
-// The mesh the effects on the character follow: the second node's of the
-// second model.
-CompiledMesh* EffectModel(Perso& p) {
-  return p.secondModel.nodes.size() >= 2 && p.secondModel.nodes[1] ? p.secondModel.nodes[1]->mesh : nullptr;
-}
-
 void EmptyModel(MeshObject& object) {
   FrameAssign(&object.frame, *WorldFrame());
   object.nodes.clear();
@@ -43,7 +37,7 @@ void RemovePerso(int row) {
   if (p.life == 0) return;
   const bool clockRunning = GameTime.frozen == 0.0;
   PauseGameTime();
-  CompiledMesh* effectModel = EffectModel(p);
+  CompiledMesh* effectModel = PersoSkinMesh(p);
   if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(effectModel, 0.0f);
   SetModelEmittersLife(effectModel, 0.0f);
   ReleaseStuckProjectiles(kStuckInCharacter, row);
@@ -52,7 +46,7 @@ void RemovePerso(int row) {
   p.life = 0;
   EmptyModel(p.model);
   EmptyModel(p.secondModel);
-  p.lightMap.clear();
+  p.lightMap.Clear();
   for (auto& group : p.animHandles) {
     for (int32_t& handle : group) {
       if (handle != -1) ReleaseAnimationSlot(handle);

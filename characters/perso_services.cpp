@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-CharacterPointMap* CharacterPointMapInstance = nullptr;
-
 int HeroArmAimWords[2] = {0, 0};
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
 

@@ -1,6 +1,6 @@
 // What the rest of the game asks of the characters subsystem beyond the
-// record's own operations: the hero's weapon and aim chains, the relations
-// between characters and the object point map (the action requests and the
+// record's own operations: the hero's weapon and aim chains and the
+// relations between characters (the action requests and the
 // moves, in their own headers, come with it for the callers). The AI, voices
 // and hero aim come with later parts of the subsystem; until then these keep
 // only the record fields the game flow reads and writes.
@@ -10,13 +10,6 @@
 #include "characters/perso_actions.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
-
-class CharacterPointMap {
- public:
-  virtual ~CharacterPointMap() = default;
-};
-// Created by the game's managers.
-extern CharacterPointMap* CharacterPointMapInstance;
 
 // Shared with the hero's mouse look and aim: the left and right arm-aim
 // words, cleared by the play-state reset.

@@ -20,7 +20,8 @@
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
 #include "shell/frame_state.h"
-#include "view/view_services.h"
+#include "view/camera_setup.h"
+#include "view/monitors.h"
 #include "weapons/world_objects.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
-// The view services the shell needs. Drawing, cameras and gamma come with
-// the views subsystem and the display layer; until then nothing is drawn
-// and these keep only the values the game flow reads.
+// The view services the shell needs. Drawing and gamma come with the scene
+// drawing and the display layer; until then nothing is drawn and these keep
+// only the values the game flow reads. The cameras and monitors are in
+// their own files.
 #include "view/view_services.h"
 
-#include "math/frame.h"
 #include "media/game/sound_manager.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
@@ -16,14 +16,15 @@
 #include "shell/frame_state.h"
 #include "shell/input/joystick.h"
 #include "view/camera_tables.h"
+#include "view/monitors.h"
 
 #include <cstdio>
 #include <filesystem>
 
 uint32_t GameFrameCounter = 0;
-int SharedCameraWord = -1;
-int SlowMotionCameraIndices[2] = {-1, -1};
+int LevelStartFollowRow = -1;
 int ScreenShakeState = 0;
+ViewProjection* CurrentViewProjection = nullptr;
 int ScreenshotNumber = 0;
 DynamicLightGroups* DynamicLightGroupsInstance = nullptr;
 
@@ -78,41 +79,14 @@ void SaveThumbnail() {}
 void ReleaseSaveThumbnail() {}
 void ReloadAllTextures(int) {}
 
-void RenderFrame() {}
+void RenderFrame() {
+  const int camera = MonitorTable[0].camera;
+  if (camera < 0 || camera >= kCameraCount) return;
+  SetupMonitorView(0);
+  CurrentViewProjection = &CameraTable[camera].view;
+}
 
 void DrawTimedMessage() {
   TimedMessageTime -= static_cast<float>(LapTime);
 }
 
-void StepTrajectoryCamera() {}
-void GereAllMonitors() {}
-
-void ClearAllCameras() {
-  for (CameraRecord& c : CameraTable) c = CameraRecord();
-}
-
-void ClearMonitors() {
-  for (MonitorRecord& m : MonitorTable) m.flags = 0;
-}
-
-void InitAllCameras() {}
-
-// Monitor 0 shows camera 1.
-void ResetMainMonitor() { MonitorTable[0].cameraIndex = 1; }
-
-void GetMainCameraPose(float position[3], float direction[3]) {
-  Frame* camera = &CameraTable[MainCameraIndex].view.viewFrame;
-  Vec3 p, d;
-  GetWorldPosition(&p, camera);
-  RotateDirBetweenFrames(&d, WorldFrame(), camera, Vec3{0.0f, 0.0f, 1.0f});
-  position[0] = p.x;
-  position[1] = p.y;
-  position[2] = p.z;
-  direction[0] = d.x;
-  direction[1] = d.y;
-  direction[2] = d.z;
-}
-
-void PlaceCameraAtHero(int) {}
-
-void StartSlowMotionCamera(int, int, float) {}

@@ -1,17 +1,19 @@
 // What the shell asks of views, cameras and lighting: the display set-up,
-// gamma, the frame rendering, screenshots and the level start of cameras.
+// gamma, the frame rendering and screenshots. The cameras and monitors have
+// headers of their own (camera_setup.h, monitors.h, slow_motion_camera.h).
 #pragma once
 
 #include "shell/screen_size.h"
 
 #include <cstdint>
 
+struct ViewProjection;
+
 // Counted once per game frame; read by the renderer.
 extern uint32_t GameFrameCounter;
-// The camera word that the scripts and the camera set-up share.
-extern int SharedCameraWord;
-// The slow-motion camera's two remembered indices.
-extern int SlowMotionCameraIndices[2];
+// The character row camera 4 follows from the level start, -1 for none;
+// the scripts set it.
+extern int LevelStartFollowRow;
 extern int ScreenShakeState;
 // The next screenshot number.
 extern int ScreenshotNumber;
@@ -33,21 +35,12 @@ void SaveThumbnail();
 void ReleaseSaveThumbnail();
 void ReloadAllTextures(int restore);
 
+// The view being drawn: the main camera's after each frame.
+extern ViewProjection* CurrentViewProjection;
+
+// Renders one game frame. The scene drawing is not built yet: it fits
+// monitor 0's camera to its monitor (as the monitor's render does first)
+// and makes that camera's view the current one; nothing is drawn.
 void RenderFrame();
 // Counts TimedMessageTime down by LapTime and draws the message.
 void DrawTimedMessage();
-void StepTrajectoryCamera();
-// The slow-motion camera that follows a character along a trajectory. The
-// camera modes and trajectory players are not built yet: no camera starts
-// and SlowMotionCameraActive stays as it is.
-void StartSlowMotionCamera(int row, int trajectory, float speed);
-void GereAllMonitors();
-
-void ClearAllCameras();
-void ClearMonitors();
-void InitAllCameras();
-void ResetMainMonitor();
-void GetMainCameraPose(float position[3], float direction[3]);
-// Puts a camera's position, target and frame at the hero (the F1 toggle).
-// The camera records do not hold positions yet: nothing to place.
-void PlaceCameraAtHero(int camera);

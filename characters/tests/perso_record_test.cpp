@@ -147,7 +147,7 @@ TEST_F(PersoRecordTest, RemovingAFreeRowReleasesOnlyItsDrawStyleAndBinding) {
   p.life = 1;
   p.animHandles[1][2] = -1;
   p.modelSlot = -1;
-  p.lightMap[3] = 1.0f;
+  p.lightMap.Add(3, Vec4{1.0f, 1.0f, 1.0f, 1.0f});
   RemovePerso(7);
   EXPECT_EQ(p.life, 0);
   EXPECT_EQ(p.row, -1);

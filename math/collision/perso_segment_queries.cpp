@@ -4,6 +4,7 @@
 #include "math/collision/perso_segment_queries.h"
 
 #include "characters/perso.h"
+#include "characters/perso_record.h"
 #include "characters/perso_services.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
@@ -23,10 +24,7 @@ struct PersoHit {
   Vec3 point{0.0f, 0.0f, 0.0f};
 };
 
-const CompiledMesh* SkinMesh(const Perso& p) {
-  if (p.model.nodes.empty() || p.secondModel.nodes.size() < 2 || !p.secondModel.nodes[1]) return nullptr;
-  return p.secondModel.nodes[1]->mesh;
-}
+const CompiledMesh* SkinMesh(const Perso& p) { return p.model.nodes.empty() ? nullptr : PersoSkinMesh(p); }
 
 bool IsArmourWall(uint32_t wall) {
   return wall == 15 || wall == 20 || wall == 27 || wall == 33 || wall == 38;

@@ -20,7 +20,7 @@
 #include "script/level_script_data.h"
 #include "script/level_scripts.h"
 #include "script/script_services.h"
-#include "view/view_services.h"
+#include "view/camera_setup.h"
 #include "weapons/world_objects.h"
 
 int LevelModelSlot = -1;

@@ -3,6 +3,7 @@
 #include "resources/level/perso_anims.h"
 
 #include "characters/action_table.h"
+#include "characters/perso_record.h"
 #include "resources/archive_manager.h"
 #include "platform/ascii.h"
 #include "resources/data_file.h"
@@ -65,8 +66,7 @@ void ResetPersoMeshState(int row) {
   if (!ValidRow(row)) return;
   Perso& p = PersoTable[row];
   p.meshStateFlags = 0;
-  const CompiledMesh* mesh =
-      p.secondModel.nodes.size() >= 2 && p.secondModel.nodes[1] ? p.secondModel.nodes[1]->mesh : nullptr;
+  const CompiledMesh* mesh = PersoSkinMesh(p);
   p.faceCount = mesh ? int32_t(mesh->faceCount) : 0;
   std::fill(std::begin(p.faceStates), std::end(p.faceStates), uint8_t(1));
 }

@@ -45,10 +45,13 @@ inline constexpr int32_t kTotColourHideoutsAlt = 0xFFFF00;
 inline constexpr int32_t kTotColourPath = 0xFF00;
 inline constexpr int32_t kTotColourAttackPositions = 0xFFFF;
 
-// Point words the loaders use.
+// Point words the loaders and the trajectory players use.
+inline constexpr int kTotTimeWord = 6;         // float, milliseconds
+inline constexpr int kTotHoldWord = 7;         // int32
 inline constexpr int kTotPositionWord = 8;     // x, y, z
 inline constexpr int kTotSecondWord = 11;      // x, y, z
 inline constexpr int kTotOrientationWord = 16; // w, x, y, z as stored
+inline constexpr int kTotFocalWord = 20;       // focal value, then a second scalar
 
 inline int32_t TotReadInt(const uint8_t* bytes, size_t offset) {
   const uint8_t* p = bytes + offset;

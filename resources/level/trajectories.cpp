@@ -23,6 +23,7 @@ TrajectEntry TrajectTable[kTrajectRowCount];
 static_assert(std::size(TrajectTable) == 250);
 
 int GlobalTrajectCount = 0;
+int LevelTrajectOffset = 0;
 int TrajectTotalCount = 0;
 
 std::string TrajectEntry::Name() const {
@@ -125,6 +126,7 @@ void InitAllTraject() {
 
 void InitLevelTrajects(int level) {
   const int first = TrajectTotalCount;
+  LevelTrajectOffset = first;
   ResetCachetteCounts();
   int badVersion = 0;
   ArchiveManager& archives = TheArchiveManager();

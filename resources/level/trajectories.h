@@ -63,6 +63,9 @@ extern TrajectEntry TrajectTable[kTrajectRowCount];
 extern int GlobalTrajectCount;
 // Rows in use: the global rows, then the level's.
 extern int TrajectTotalCount;
+// The row of the level's first trajectory; the slow-motion camera counts
+// its trajectories from it.
+extern int LevelTrajectOffset;
 
 void InitAllTraject();
 void InitLevelTrajects(int level);

@@ -21,6 +21,7 @@
 #include "shell/frame_state.h"
 #include "shell/scheduler.h"
 #include "frontend/menus.h"
+#include "view/slow_motion_camera.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 

@@ -20,6 +20,8 @@
 #include "shell/game/game_keys.h"
 #include "shell/game/game_window.h"
 #include "shell/frame_state.h"
+#include "view/camera_setup.h"
+#include "view/monitors.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 

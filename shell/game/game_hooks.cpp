@@ -11,6 +11,8 @@
 #include "shell/fatal_error.h"
 #include "shell/frame_state.h"
 #include "shell/game/game_flow.h"
+#include "shell/game/game_keys.h"
+#include "view/camera_setup.h"
 
 void InstallGameHooks() {
   SetGameTextLookup(&TextManager::GetTextString);
@@ -23,4 +25,5 @@ void InstallGameHooks() {
   SoundListenerUpdate = &UpdateSoundListener;
   SimultaneousTextureCount = [] { return static_cast<int>(GlobalMaterialStates.simultaneousTextures); };
   SlowMotionRetune = &UpdateAttachedSounds;
+  MainCameraRestore = &ApplyCameraMode;
 }

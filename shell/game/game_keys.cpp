@@ -13,8 +13,8 @@
 #include "shell/frame_state.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
+#include "view/camera_setup.h"
 #include "view/camera_tables.h"
-#include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
@@ -48,8 +48,8 @@ int CurrentKeyNumber() { return KeyNumberTable[LastKeyCode & 0xFF]; }
 }  // namespace
 
 void ApplyCameraMode() {
-  int next = MonitorTable[0].cameraIndex == 0 ? 1 : 0;
-  MonitorTable[0].cameraIndex = next;
+  int next = MonitorTable[0].camera == 0 ? 1 : 0;
+  MonitorTable[0].camera = next;
   MainCameraIndex = next;
   if (next == 1) {
     TextManagerInstance.ShowText(kCameraText);

@@ -1,6 +1,7 @@
 // Creating and destroying the global managers.
 #include "shell/game/game_managers.h"
 
+#include "characters/object_point_map.h"
 #include "characters/perso_flags.h"
 #include "characters/perso_services.h"
 #include "characters/perso_types.h"
@@ -48,7 +49,7 @@ bool GameManagerExists(int index) {
       WallDefList,              PersoType,              PersoFlagDefs,
       MaterialDefList,          HudFontListInstance,    InterfaceRegistryInstance,
       DynamicLightGroupsInstance, ScenePassListInstance, ARayManagerInstance,
-      SniperControlSlot,        CharacterPointMapInstance, PersoLibraryInstance,
+      SniperControlSlot,        ObjectPointMapInstance, PersoLibraryInstance,
       FxReplayListInstance};
   return index >= 0 && index < kGameManagerCount && pointers[index] != nullptr;
 }
@@ -76,7 +77,7 @@ void InitGameManagers() {
   ScenePassListInstance = Create<ScenePassList>();
   ARayManagerInstance = Create<ARayManager>();
   SniperControlSlot = Create<SniperControlSlotRecord>();
-  CharacterPointMapInstance = Create<CharacterPointMap>();
+  ObjectPointMapInstance = Create<ObjectPointMap>();
   PersoLibraryInstance = Create<PersoLibrary>();
   FxReplayListInstance = Create<FxReplayList>();
 }
@@ -110,7 +111,7 @@ void ReleaseGameManagers() {
   Destroy(MaterialDefList);
   Destroy(DynamicLightGroupsInstance);
   Destroy(ARayManagerInstance);
-  Destroy(CharacterPointMapInstance);
+  Destroy(ObjectPointMapInstance);
   Destroy(PersoLibraryInstance, [](PersoLibrary* l) { l->Purge(); });
   Destroy(FxReplayListInstance);
 }

@@ -10,7 +10,7 @@
 // PersoType, PersoFlagDefs, MaterialDefList, HudFontListInstance,
 // InterfaceRegistryInstance, DynamicLightGroupsInstance,
 // ScenePassListInstance, ARayManagerInstance, SniperControlSlot,
-// CharacterPointMapInstance, PersoLibraryInstance, FxReplayListInstance.
+// ObjectPointMapInstance, PersoLibraryInstance, FxReplayListInstance.
 #pragma once
 
 constexpr int kGameManagerCount = 25;

@@ -24,13 +24,18 @@
 #include "shell/debug_stream.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/display_startup.h"
+#include "shell/game/game_flow.h"
 #include "shell/game/game_managers.h"
 #include "shell/game/game_window.h"
 #include "shell/frame_state.h"
 #include "shell/input/joystick.h"
+#include "view/camera_setup.h"
+#include "view/camera_tables.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -104,6 +109,15 @@ void ReleaseSubsystems() {
 void GameShutdown(Framework*) {
   StartupProgress& built = GameStartupProgress;
   DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << GameFrameCounter << '\n';
+  if (GameInProgress()) {
+    float at[3], ahead[3];
+    GetMainCameraPose(at, ahead);
+    char line[160];
+    std::snprintf(line, sizeof line, "Main camera %d at (%ld, %ld, %ld) looking (%.2f, %.2f, %.2f)\n",
+                  MonitorTable[0].camera, std::lround(at[0]), std::lround(at[1]), std::lround(at[2]), ahead[0],
+                  ahead[1], ahead[2]);
+    DebugStream << line;
+  }
   if (built.displayOpened) Safely("closing pictures", ShowClosingPictures);
   Safely("DestroyMenus", DestroyMenus);
   ReleaseSubsystems();

@@ -16,7 +16,7 @@
 #include "resources/scene/mesh_object.h"
 #include "shell/game/hero_input.h"
 #include "shell/frame_state.h"
-#include "view/camera_at_frame.h"
+#include "view/camera_setup.h"
 #include "weapons/hero_use_action.h"
 
 #include <cmath>
@@ -33,7 +33,6 @@ constexpr int kReachSamples = 25;
 constexpr float kReachStep = 0.04f;
 constexpr float kFloorProbeLength = 200.0f;
 constexpr int kCameraTries = 100;
-constexpr float kCameraValue = 10.0f;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
@@ -116,7 +115,7 @@ void PlaceCloseAttackCamera(const Vec3& victimPosition) {
   FrameSetPosition(&CloseAttackCamera, WorldFrame(), candidate);
   FrameSetOrientation(&CloseAttackCamera, WorldFrame(), orientation);
   FrameSetScale(&CloseAttackCamera, WorldFrame(), 1.0f);
-  ShowCameraAtFrame(&CloseAttackCamera, kCameraValue);
+  ShowCameraAtFrame(&CloseAttackCamera);
 }
 
 void StartCloseAttack(int row) {

@@ -10,6 +10,7 @@
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/hero_input.h"
+#include "view/slow_motion_camera.h"
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
@@ -59,12 +60,12 @@ void HeroSetup() {
 }
 
 void ResetPlayState() {
-  SharedCameraWord = -1;
+  LevelStartFollowRow = -1;
   HeroAimPitch = HeroAimYaw = HeroBodyYaw = 0.0f;
   HeroMouseSteers = 0;
   HeroYawSpeed = HeroPitchSpeed = 0.0f;
   SetSlowMotionLevel(0);
-  SlowMotionCameraIndices[0] = SlowMotionCameraIndices[1] = -1;
+  SlowMotionCamera.playerSlot = SlowMotionCamera.rememberedCamera = -1;
   RequestedWeapon = -1;
   for (int32_t& v : GameVars) v = 0;
   GameVars[3] = 1;

@@ -11,7 +11,7 @@
 #include "shell/game/frame_task.h"
 #include "shell/game/hero_input.h"
 #include "shell/frame_state.h"
-#include "view/view_services.h"
+#include "view/monitors.h"
 #include "weapons/world_objects.h"
 
 namespace {

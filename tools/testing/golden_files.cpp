@@ -4,6 +4,7 @@
 #include "image/tga.h"
 #include "platform/platform.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,57 @@ std::string CheckGoldenLog(const std::string& relative, const std::vector<std::s
     }
   }
   return path + ": differs";
+}
+
+namespace {
+
+bool ParseNumber(const std::string& word, double* value) {
+  char* end = nullptr;
+  *value = std::strtod(word.c_str(), &end);
+  return !word.empty() && end == word.c_str() + word.size();
+}
+
+// Empty when the two lines hold the same words, numbers within tolerance.
+bool SameNumbers(const std::string& a, const std::string& b, double tolerance) {
+  std::istringstream wa(a), wb(b);
+  std::string x, y;
+  for (;;) {
+    const bool moreA = static_cast<bool>(wa >> x);
+    const bool moreB = static_cast<bool>(wb >> y);
+    if (!moreA || !moreB) return moreA == moreB;
+    double u = 0.0, v = 0.0;
+    if (ParseNumber(x, &u) && ParseNumber(y, &v)) {
+      const double scale = std::fabs(u) > 1.0 ? std::fabs(u) : 1.0;
+      if (!(std::fabs(u - v) <= tolerance * scale)) return false;
+    } else if (x != y) {
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+std::string CheckGoldenNumbers(const std::string& relative, const std::vector<std::string>& lines,
+                               double tolerance) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  const std::string path = SourcePath(relative);
+  if (RegeneratingGoldens()) return WriteFile(path, text) ? "" : path + ": cannot be written";
+  bool found = false;
+  const std::string expected = ReadFile(path, &found);
+  if (!found) return path + ": missing (scripts/regen-goldens.sh writes it)";
+  std::istringstream want(expected);
+  std::string a;
+  size_t line = 0;
+  for (; std::getline(want, a); ++line) {
+    if (line >= lines.size())
+      return path + " line " + std::to_string(line + 1) + ": expected \"" + a + "\", got \"<end>\"";
+    if (!SameNumbers(a, lines[line], tolerance))
+      return path + " line " + std::to_string(line + 1) + ": expected \"" + a + "\", got \"" + lines[line] + "\"";
+  }
+  if (line < lines.size())
+    return path + " line " + std::to_string(line + 1) + ": expected \"<end>\", got \"" + lines[line] + "\"";
+  return "";
 }
 
 std::string CheckGoldenPicture(const std::string& relative, const GoldenPicture& picture, int tolerance,

@@ -16,6 +16,13 @@ std::string SourcePath(const std::string& relative);
 // written); otherwise what differs, first difference first.
 std::string CheckGoldenLog(const std::string& relative, const std::vector<std::string>& lines);
 
+// The same with the numbers of each line compared within `tolerance`
+// (relative to the expected value's size when above 1; the other words of
+// a line exactly): logs of positions and angles that an arithmetic change
+// of no consequence may move in their last digits.
+std::string CheckGoldenNumbers(const std::string& relative, const std::vector<std::string>& lines,
+                               double tolerance);
+
 // A picture as 0x00RRGGBB, rows top first.
 struct GoldenPicture {
   uint32_t width = 0, height = 0;

@@ -64,10 +64,17 @@ TEST_F(DemoTablesTest, StartUpTablesAndLevel25Trajectories) {
   EXPECT_EQ(TrajectTotalCount, 1);
   EXPECT_EQ(TrajectTable[0].kind, kTrajectFromGen);
   InitLevelTrajects(25);
-  ASSERT_EQ(TrajectTotalCount, 4);
+  ASSERT_EQ(TrajectTotalCount, 5);
+  EXPECT_EQ(LevelTrajectOffset, 1);
   int kinds = 0;
   for (int row = 1; row < 4; ++row) kinds |= TrajectTable[row].kind;
   EXPECT_EQ(kinds, kTrajectHideouts | kTrajectClosedPath | kTrajectAttackPositions);
+  // The slow-motion camera's path, level trajectory 3: times and focal values.
+  const TrajectEntry& camera = TrajectTable[LevelTrajectOffset + 3];
+  EXPECT_EQ(camera.kind, kTrajectOther);
+  ASSERT_EQ(camera.PointCount(), 4);
+  EXPECT_EQ(camera.PointWord(3, kTotTimeWord), 1000.0f);
+  EXPECT_EQ(camera.PointWord(2, kTotFocalWord), 420.0f);
 }
 
 }  // namespace

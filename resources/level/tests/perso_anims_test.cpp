@@ -243,7 +243,7 @@ TEST_F(PersoAnimsTest, RowsOfOneDefinitionShareTheSlotsUntilReleased) {
   EXPECT_EQ(set->useCount, 1);
   EXPECT_EQ(library.FindModel("PERSOS/HERO/HERO.DB")->useCount, 1);
 
-  PersoTable[0].lightMap[5] = 1.0f;
+  PersoTable[0].lightMap.Add(5, Vec4{1.0f, 1.0f, 1.0f, 1.0f});
   UnloadLevelData();
   EXPECT_TRUE(PersoTable[0].lightMap.empty());
 

@@ -135,8 +135,9 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(hero.life, 100);
   EXPECT_NE(hero.modelSlot, -1);
-  EXPECT_EQ(hero.model.nodes.size(), 3u);
+  EXPECT_EQ(hero.model.nodes.size(), 4u);
   EXPECT_NE(hero.bodyNodes[kBodyNodeTorso], nullptr);
+  EXPECT_NE(hero.bodyNodes[kBodyNodeEye], nullptr);  // "oeil", which the cameras need
   EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
   EXPECT_NE(HeroState.rightHandNode, nullptr);
   EXPECT_NE(hero.envMaterial, nullptr);

@@ -35,7 +35,8 @@ JsonValue GetFloats(const TotPoint& p, int word, size_t count, JsonValue& words)
 }
 
 bool IsNamedWord(int w) {
-  return (w >= kTotPositionWord && w < kTotSecondWord + 3) || (w >= kTotOrientationWord && w < kTotOrientationWord + 4);
+  return w == kTotTimeWord || w == kTotHoldWord || (w >= kTotPositionWord && w < kTotSecondWord + 3) ||
+         (w >= kTotOrientationWord && w < kTotFocalWord + 2);
 }
 
 bool IsUnreadHeaderByte(size_t offset) {
@@ -127,9 +128,12 @@ TotDescription TotFromJson(const std::string& text) {
       for (const JsonValue& point : points->Elements()) {
         TotPoint p;
         p.words[kTotOrientationWord] = std::bit_cast<uint32_t>(1.0f);  // w of the identity
+        if (const JsonValue* time = point.Find("time")) p.words[kTotTimeWord] = std::bit_cast<uint32_t>(time->As<float>());
+        if (const JsonValue* hold = point.Find("hold")) p.words[kTotHoldWord] = uint32_t(hold->As<int32_t>());
         PutFloats(p, point, "position", kTotPositionWord, 3);
         PutFloats(p, point, "second", kTotSecondWord, 3);
         PutFloats(p, point, "orientation", kTotOrientationWord, 4);
+        PutFloats(p, point, "focal", kTotFocalWord, 2);
         if (const JsonValue* words = point.Find("words")) {
           for (const auto& [key, value] : words->Members()) {
             const size_t w = KeyNumber(key, "words");
@@ -162,9 +166,13 @@ std::string TotToJson(const TotDescription& d) {
   for (const TotPoint& p : d.points) {
     JsonValue point;
     JsonValue words = JsonValue::MakeObject();
+    JsonValue time = GetFloats(p, kTotTimeWord, 1, words);
+    point["time"] = time.At(0);
+    point["hold"] = int32_t(p.words[kTotHoldWord]);
     point["position"] = GetFloats(p, kTotPositionWord, 3, words);
     point["second"] = GetFloats(p, kTotSecondWord, 3, words);
     point["orientation"] = GetFloats(p, kTotOrientationWord, 4, words);
+    point["focal"] = GetFloats(p, kTotFocalWord, 2, words);
     for (int w = 0; w < kTotPointWords; ++w)
       if (!IsNamedWord(w) && p.words[w] != 0) words[std::to_string(w)] = p.words[w];
     if (words.Size()) point["words"] = std::move(words);

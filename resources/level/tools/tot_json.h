@@ -2,7 +2,8 @@
 // {"version", "hideout": [a, b], "colour",
 //  "smoothing", "position_rate", "orientation_rate", "focal_rate",
 //  "header_bytes": {"<offset>": "<hex>"},
-//  "points": [{"position": [x,y,z], "second": [x,y,z], "orientation": [w,x,y,z],
+//  "points": [{"time": ms, "hold": 0|1, "position": [x,y,z], "second": [x,y,z],
+//              "orientation": [w,x,y,z], "focal": [value, second scalar],
 //              "words": {"<index>": bits}}]}.
 // "header_bytes" holds the header bytes that nothing reads (runs that are
 // not all zero), so that a dump and a create give the same file; each run

@@ -294,6 +294,49 @@ TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 1200);
 }
 
+// The "Main camera N at (x, y, z) looking (dx, dy, dz)" line the game
+// writes at shutdown; camera -1 when absent.
+struct MainCameraLine {
+  int camera = -1;
+  float x = 0, y = 0, z = 0, dx = 0, dy = 0, dz = 0;
+};
+
+MainCameraLine MainCamera(const std::string& output) {
+  MainCameraLine c;
+  const size_t at = output.rfind("Main camera ");
+  if (at != std::string::npos)
+    std::sscanf(output.c_str() + at, "Main camera %d at (%f, %f, %f) looking (%f, %f, %f)", &c.camera, &c.x, &c.y,
+                &c.z, &c.dx, &c.dy, &c.dz);
+  return c;
+}
+
+// The chase camera follows the hero through his run and his turn: at the
+// end it stands behind him, above his head, looking the way he faces.
+TEST_F(GameEndToEnd, TheChaseCameraFollowsTheHero) {
+  RunResult r = Kvx(
+      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=10 keydown 0xCB; frame=170 keyup 0xCB; frame=200 keydown 0xC8; "
+      "frame=300 keyup 0xC8; frame=700 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::vector<HeroAction> actions = HeroActions(r.output);
+  ASSERT_GE(actions.size(), 3u) << r.output;
+  const HeroAction& run = actions[actions.size() - 3];  // the run, then its end and standing
+  const HeroAction& hero = actions.back();
+  const MainCameraLine camera = MainCamera(r.output);
+  ASSERT_EQ(camera.camera, 1) << r.output;
+  // The run's direction on the floor.
+  const float rx = hero.x - run.x, rz = hero.z - run.z;
+  const float runLength = std::hypot(rx, rz);
+  ASSERT_GT(runLength, 50.0f) << r.output;
+  const float fx = rx / runLength, fz = rz / runLength;
+  // Behind him along that direction, 100 to 200 away on the floor.
+  const float bx = camera.x - hero.x, bz = camera.z - hero.z;
+  EXPECT_LT(bx * fx + bz * fz, -100.0f) << r.output;
+  EXPECT_GT(std::hypot(bx, bz), 100.0f) << r.output;
+  EXPECT_LT(std::hypot(bx, bz), 200.0f) << r.output;
+  EXPECT_LT(camera.y, hero.y - 100.0f) << r.output;  // above the head
+  EXPECT_GT(camera.dx * fx + camera.dz * fz, 0.8f) << r.output;
+}
+
 // The demo level's Main runs from the level's start: after its pause (ended
 // here by Escape) it walks the hero into the last room, which ends the level,
 // and the frame task hands over to the menus on their level-end page.

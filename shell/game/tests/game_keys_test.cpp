@@ -28,7 +28,7 @@ class GameKeysTest : public ::testing::Test {
     GamePaused = 0;
     SlowMotionCameraActive = 0;
     FrameCaptureMode = 0;
-    MonitorTable[0].cameraIndex = 0;
+    MonitorTable[0].camera = 0;
     MainCameraIndex = 0;
     TextManagerInstance.HideAll();
   }
@@ -85,7 +85,7 @@ TEST_F(GameKeysTest, SlowMotionCyclesAndShowsItsMessage) {
 
 TEST_F(GameKeysTest, CameraToggleAndFrameCapture) {
   Press(59);  // F1
-  EXPECT_EQ(MonitorTable[0].cameraIndex, 1);
+  EXPECT_EQ(MonitorTable[0].camera, 1);
   EXPECT_EQ(MainCameraIndex, 1);
   EXPECT_TRUE(Showing(1700015));
   Press(59);
@@ -104,6 +104,23 @@ TEST_F(GameKeysTest, CameraToggleAndFrameCapture) {
   EXPECT_EQ(FrameCaptureMode, 1);
   Press(37);
   EXPECT_EQ(FrameCaptureMode, 0);
+}
+
+// Switching to camera 1 puts it 200 above the hero, looking down on him.
+TEST_F(GameKeysTest, F1PutsCameraOneAboveTheHero) {
+  HeroPerso = &PersoTable[0];
+  PersoTable[0].life = 100;
+  PersoTable[0].position = Vec3{-1500.0f, -10.0f, -2300.0f};
+  Press(59);
+  const CameraSlot& c = CameraTable[kMainCameraIndex];
+  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+  EXPECT_FLOAT_EQ(c.position.y, -210.0f);
+  EXPECT_FLOAT_EQ(c.position.x, -1500.0f);
+  EXPECT_FLOAT_EQ(c.currentPoint.y, -210.0f);
+  EXPECT_FLOAT_EQ(c.currentLookPoint.y, -10.0f);
+  EXPECT_FLOAT_EQ(c.targetLookPoint.z, -2300.0f);
+  PersoTable[0].life = 0;
+  HeroPerso = nullptr;
 }
 
 TEST_F(GameKeysTest, MedikitKeyHealsOnlyWithAMedikit) {

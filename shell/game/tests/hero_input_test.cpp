@@ -23,7 +23,7 @@
 #include "shell/input/game_actions.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
-#include "view/camera_at_frame.h"
+#include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
@@ -553,7 +553,7 @@ class CloseAttackTest : public HeroInputTest {
     victim.posture = 1;
     victim.reactionWord = 5;
     PlacePerso(1, {60, -10, 80});
-    MonitorTable[0].cameraIndex = 0;
+    MonitorTable[0].camera = 0;
     platform::SRand(1);
   }
   void Build() { level_.Build(); }
@@ -578,10 +578,14 @@ TEST_F(CloseAttackTest, LyingEnemyInRangeIsFinished) {
   // The heading comes from the yaw towards the victim.
   EXPECT_NEAR(hero.heading, static_cast<float>(LastYaw) * 2.0f * kPi / 4096.0f, 1e-5f);
   // The close view is shown, above the victim, within the drawn distances.
-  EXPECT_EQ(MonitorTable[0].cameraIndex, kFrameCameraIndex);
-  EXPECT_FLOAT_EQ(FrameCameraValue, 10.0f);
-  Vec3 cam;
+  EXPECT_EQ(MonitorTable[0].camera, kFrameCameraIndex);
+  EXPECT_EQ(PreviousCameraIndex, 0);
+  EXPECT_FLOAT_EQ(CameraTable[kFrameCameraIndex].fieldOfView, 75.0f);
+  Vec3 cam, shown;
   FrameGetPosition(&cam, &CloseAttackCamera, WorldFrame());
+  FrameGetPosition(&shown, &CameraTable[kFrameCameraIndex].view.viewFrame, WorldFrame());
+  EXPECT_NEAR(shown.x, cam.x, 1e-3f);
+  EXPECT_NEAR(shown.z, cam.z, 1e-3f);
   EXPECT_LT(cam.y, PersoTable[1].position.y);
   const Vec3 d{cam.x - PersoTable[1].position.x, cam.y - PersoTable[1].position.y, cam.z - PersoTable[1].position.z};
   EXPECT_LE(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 420.0f);
@@ -616,7 +620,7 @@ TEST_F(CloseAttackTest, EachConditionCanPreventTheAttack) {
     EXPECT_EQ(Hero().stateCode, before);
     EXPECT_EQ(HeroControlEnabled, 1);
     EXPECT_EQ(Hero().flags & kPersoFlagInvulnerable, 0);
-    EXPECT_EQ(MonitorTable[0].cameraIndex, 0);
+    EXPECT_EQ(MonitorTable[0].camera, 0);
   }
 }
 
@@ -635,7 +639,7 @@ TEST_F(CloseAttackTest, CameraRetriesWhileItsViewIsBlocked) {
   level_.Add("box_hero", {5, 5, 5}, {0, -10, 0}, 0x3);
   Build();
   EXPECT_EQ(drawsUsed(7), 400);
-  EXPECT_EQ(MonitorTable[0].cameraIndex, kFrameCameraIndex);
+  EXPECT_EQ(MonitorTable[0].camera, kFrameCameraIndex);
   PlacePerso(0, {500, -10, 500});  // out of the box
   EXPECT_EQ(drawsUsed(7), 4);
 }
