@@ -1,6 +1,8 @@
-// What the shell asks of views, cameras and lighting: the display set-up,
-// gamma, the frame rendering and screenshots. The cameras and monitors have
-// headers of their own (camera_setup.h, monitors.h, slow_motion_camera.h).
+// What the shell asks of views, cameras and lighting: the frame rendering
+// and the renderer's globals. The display set-up (display_setup.h), gamma
+// (gamma_ramp.h), the screen services and screenshots (screen_services.h),
+// the shake (screen_shake.h), the overlays and the timed message
+// (debug_overlays.h), the cameras and the monitors have headers of their own.
 #pragma once
 
 #include "shell/screen_size.h"
@@ -14,9 +16,6 @@ extern uint32_t GameFrameCounter;
 // The character row camera 4 follows from the level start, -1 for none;
 // the scripts set it.
 extern int LevelStartFollowRow;
-extern int ScreenShakeState;
-// The next screenshot number.
-extern int ScreenshotNumber;
 
 struct DynamicLightGroups {
   int count = 0;
@@ -24,16 +23,7 @@ struct DynamicLightGroups {
 // Created by the game's managers.
 extern DynamicLightGroups* DynamicLightGroupsInstance;
 
-void InitDisplay();
-void SetGamma(float red, float green, float blue);
 void BindRendererGlobals();
-void RestoreGammaRamp();
-// Finds the first number n whose file "F%07d.TGA" does not exist yet.
-void FindFreeScreenshotNumber();
-void TakeScreenshot();
-void SaveThumbnail();
-void ReleaseSaveThumbnail();
-void ReloadAllTextures(int restore);
 
 // The view being drawn: the main camera's after each frame.
 extern ViewProjection* CurrentViewProjection;
@@ -42,5 +32,3 @@ extern ViewProjection* CurrentViewProjection;
 // monitor 0's camera to its monitor (as the monitor's render does first)
 // and makes that camera's view the current one; nothing is drawn.
 void RenderFrame();
-// Counts TimedMessageTime down by LapTime and draws the message.
-void DrawTimedMessage();

@@ -79,7 +79,8 @@ class SdlDriver final : public DisplayDriver {
   explicit SdlDriver(int adapter) : adapter_(adapter) {}
   DriverCaps HardwareCaps() override {
     DriverCaps c;
-    c.caps2 = DDCAPS2_CANRENDERWINDOWED;
+    // The presenter applies a gamma ramp to every presented picture.
+    c.caps2 = DDCAPS2_CANRENDERWINDOWED | DDCAPS2_PRIMARYGAMMA;
     c.videoMemoryTotal = 256u << 20;
     return c;
   }

@@ -23,6 +23,8 @@
 #include "view/camera_setup.h"
 #include "view/monitors.h"
 #include "view/view_services.h"
+#include "view/display_setup.h"
+#include "view/gamma_ramp.h"
 #include "weapons/world_objects.h"
 
 namespace {
