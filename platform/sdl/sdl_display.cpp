@@ -21,6 +21,12 @@ GlPresenter& Presenter() {
   return *presenter;
 }
 
+}  // namespace
+
+int PresentedFrames() { return Presenter().presentedFrames(); }
+
+namespace {
+
 class SdlPalette final : public Palette {
  public:
   explicit SdlPalette(uint32_t n) : entries_(n * 4, 0) {}
