@@ -4,6 +4,7 @@
 #include "characters/action_table.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
+#include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/random.h"
 #include "shell/frame_state.h"
@@ -11,6 +12,12 @@
 ScreenShakeRecord ScreenShake;
 Vec3 ShakeOffset{};
 Quaternion ShakeRotation{0.0f, 0.0f, 0.0f, 1.0f};
+
+namespace {
+// The camera frame's world placement while the shake displaces it.
+Vec3 g_savedPosition{};
+Quaternion g_savedOrientation{0.0f, 0.0f, 0.0f, 1.0f};
+}  // namespace
 
 namespace {
 
@@ -85,4 +92,18 @@ void UpdateScreenShake() {
   const float aboutX = Draw(b);
   const float aboutZ = Draw(b);
   ShakeRotation = QuatFromEuler(aboutX, aboutY, aboutZ);
+}
+
+void ApplyScreenShake(Frame* cameraFrame) {
+  FrameGetPosition(&g_savedPosition, cameraFrame, WorldFrame());
+  FrameGetOrientation(&g_savedOrientation, cameraFrame, WorldFrame());
+  if (ScreenShake.phase == kShakeOff) return;
+  FrameTranslate(cameraFrame, WorldFrame(), ShakeOffset);
+  FrameRotate(cameraFrame, WorldFrame(), ShakeRotation);
+}
+
+void RemoveScreenShake(Frame* cameraFrame) {
+  if (ScreenShake.phase == kShakeOff) return;
+  FrameSetPosition(cameraFrame, WorldFrame(), g_savedPosition);
+  FrameSetOrientation(cameraFrame, WorldFrame(), g_savedOrientation);
 }

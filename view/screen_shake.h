@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class Frame;
+
 struct ScreenShakeRecord {
   int32_t phase = 0;  // kShakeOff .. kShakeDecay
   float attackTime = 0.0f;
@@ -35,3 +37,10 @@ void StartScreenShake(float attack, float hold, float decay, float amplitude);
 // This frame's ShakeOffset and ShakeRotation, and the envelope advanced by
 // the frame time. Called once a frame while a shake runs.
 void UpdateScreenShake();
+
+// Around the drawing of a monitor: saves the camera frame's world placement
+// and, while a shake runs, moves it by ShakeOffset and turns it by
+// ShakeRotation in the world frame; RemoveScreenShake puts the saved
+// placement back, so the displacement never reaches the camera logic.
+void ApplyScreenShake(Frame* cameraFrame);
+void RemoveScreenShake(Frame* cameraFrame);

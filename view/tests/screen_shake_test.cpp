@@ -3,6 +3,8 @@
 // seeded random stream.
 #include "view/screen_shake.h"
 
+#include "math/frame.h"
+#include "math/quaternion.h"
 #include "platform/random.h"
 #include "shell/frame_state.h"
 
@@ -115,6 +117,34 @@ TEST_F(ScreenShakeTest, OnlyAStrongRisingOrHeldShakeOnATickTestsTheKnockDown) {
     EXPECT_EQ(DrawsBetween(before, platform::RandState()), c.draws) << c.name;
     IntervalFlags[kEvery50Ms] = 0;
   }
+}
+
+TEST_F(ScreenShakeTest, TheCameraIsDisplacedOnlyWhileDrawn) {
+  Frame camera(WorldFrame(), Vec3{10.0f, 20.0f, 30.0f}, QuatFromEuler(0.0f, 0.5f, 0.0f), 1.0f);
+  LapTime = 0.01;
+  StartScreenShake(0.0f, 1.0f, 0.0f, 3.0f);
+  UpdateScreenShake();
+  ApplyScreenShake(&camera);
+  Vec3 p;
+  FrameGetPosition(&p, &camera, WorldFrame());
+  EXPECT_FLOAT_EQ(p.x, 10.0f + ShakeOffset.x);
+  EXPECT_FLOAT_EQ(p.y, 20.0f + ShakeOffset.y);
+  EXPECT_FLOAT_EQ(p.z, 30.0f + ShakeOffset.z);
+  RemoveScreenShake(&camera);
+  FrameGetPosition(&p, &camera, WorldFrame());
+  EXPECT_FLOAT_EQ(p.x, 10.0f);
+  EXPECT_FLOAT_EQ(p.z, 30.0f);
+  Quaternion q;
+  FrameGetOrientation(&q, &camera, WorldFrame());
+  const Quaternion start = QuatFromEuler(0.0f, 0.5f, 0.0f);
+  EXPECT_NEAR(q.y, start.y, 1e-6f);
+  EXPECT_NEAR(q.w, start.w, 1e-6f);
+
+  ScreenShake = ScreenShakeRecord{};  // no shake: the camera stays put
+  ApplyScreenShake(&camera);
+  FrameGetPosition(&p, &camera, WorldFrame());
+  EXPECT_FLOAT_EQ(p.y, 20.0f);
+  RemoveScreenShake(&camera);
 }
 
 }  // namespace
