@@ -37,6 +37,8 @@ constexpr uint32_t kMessageGetHotKey = 0x0033;
 constexpr uint32_t kMessageKeyFirst = 0x0100;  // WM_KEYDOWN
 constexpr uint32_t kMessageKeyLast = 0x0107;   // WM_SYSDEADCHAR
 constexpr uint32_t kMessageHotKey = 0x0312;
+// What the window procedure answers for a message nobody handles.
+constexpr intptr_t kDefaultAnswer = 0;
 
 constexpr const char* kReloadNotice = "Reloading Textures, please wait...";
 
@@ -76,20 +78,17 @@ void DeviceRestoredCallback(Zentrik::CDirectDrawWindow* window) {
   }
 }
 
-// The removable-media and autoplay messages of Windows have no counterpart
-// here; the platform never sends them.
+// Activation, focus, hot-key and keyboard messages are the game's own: the
+// input layer reads the keyboard itself, so they are swallowed. The answer
+// for everything else is the default one, which is 0 here as well (there
+// is no system procedure behind the window). The removable-media and
+// autoplay messages of Windows have no counterpart: the platform never
+// sends them.
 intptr_t GameWindowProc(Zentrik::CMSWindowBase*, uint32_t message, uintptr_t, intptr_t) {
-  switch (message) {
-    case kMessageActivate:
-    case kMessageKillFocus:
-    case kMessageGetHotKey:
-    case kMessageHotKey:
-      return 0;
-    default:
-      break;
-  }
-  if (message >= kMessageKeyFirst && message <= kMessageKeyLast) return 0;
-  return 0;
+  const bool gamesOwn = message == kMessageActivate || message == kMessageKillFocus || message == kMessageGetHotKey ||
+                        message == kMessageHotKey || (message >= kMessageKeyFirst && message <= kMessageKeyLast);
+  if (gamesOwn) return 0;
+  return kDefaultAnswer;
 }
 
 int ReloadAllTextures(int restore) {
