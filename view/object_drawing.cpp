@@ -115,7 +115,8 @@ void ShadeObjectAroundPoint(MeshNode* node, const Vec3& point, uint32_t colour) 
   TransformPointBetweenFrames(&C, &node->frame, world, CameraPosition);
   TransformPointBetweenFrames(&P, &node->frame, world, point);
   RotateDirBetweenFrames(&normal, &node->frame, world, NegUnitY);
-  const bool cameraBelow = CameraPosition.y < point.y;
+  // World y grows downwards: a smaller y is higher up.
+  const bool cameraAbove = CameraPosition.y < point.y;
   const size_t lit = std::min(static_cast<size_t>(std::max(mesh.litVertexCount, 0)), mesh.litVertexVertex.size());
   std::vector<uint32_t>& colours = ShadeColours();
   if (colours.size() < lit) colours.resize(lit);
@@ -129,7 +130,7 @@ void ShadeObjectAroundPoint(MeshNode* node, const Vec3& point, uint32_t colour) 
     SegmentHit hit;
     IntersectSegmentPlane(&hit, V, C, normal, P);
     float d;
-    if (cameraBelow) {
+    if (cameraAbove) {
       if (!hit.flags) {
         colours[j] = kOpaqueBlackColour;
         continue;

@@ -6,6 +6,7 @@
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
 #include "resources/level/bullet_defs.h"
+#include "resources/level/item_defs.h"
 #include "resources/level/level_tables.h"
 #include "shell/config_file.h"
 #include "tools/testing/golden_files.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -152,6 +154,78 @@ TEST_F(SceneDraw, ProjectilesAreTintedWholeAndKindThirteenIsNeverDrawn) {
   ProjectilePool[0] = Projectile();
   ProjectilePool[1] = Projectile();
   def.model.nodes.clear();
+}
+
+}  // namespace
+
+namespace {
+
+using ShadeAroundPoint = SceneDrawingTest;
+
+// The overlay's vertex colours: the last draw of the batch after the node's
+// own draw and its shading.
+std::vector<uint32_t> ShadeColours(MeshNode* node, const Vec3& point, uint32_t colour) {
+  CameraPosition = Vec3{0, 0, 0};
+  platform::fake::ResetDisplay();
+  platform::Device3D* device = Zentrik::D3DDeviceObject;
+  device->BeginScene();
+  GlobalVertexBatch.Reset();
+  GlobalMeshRenderer.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, 0x300000, 0);
+  ShadeObjectAroundPoint(node, point, colour);
+  GlobalVertexBatch.Flush();
+  device->EndScene();
+  std::vector<uint32_t> out;
+  if (!platform::fake::DrawCalls().empty())
+    for (const platform::TLVertex& v : platform::fake::DrawCalls().back().vertices) out.push_back(v.diffuse);
+  return out;
+}
+
+TEST_F(ShadeAroundPoint, SightLinesThatMissThePlaneGoBlackOrTakeTheShadeColour) {
+  MeshNode* node = AddPart("AB", Vec3{0, 0, 600}, Vec3{50, 50, 50});
+  // The camera higher than the point (smaller y): no sight line from the
+  // box down to the camera crosses the plane 100 below it, so all is black.
+  std::vector<uint32_t> colours = ShadeColours(node, Vec3{0, 100, 600}, 0xFF336699u);
+  ASSERT_FALSE(colours.empty());
+  for (uint32_t c : colours) EXPECT_EQ(c, 0xFF000000u);
+  // The camera lower than the point: without a crossing the distance to the
+  // point decides; far beyond 300, every vertex takes the shade colour.
+  colours = ShadeColours(node, Vec3{0, -100, 600}, 0xFF336699u);
+  ASSERT_FALSE(colours.empty());
+  for (uint32_t c : colours) EXPECT_EQ(c, 0xFF336699u);
+  EXPECT_EQ(GlobalMeshRenderer.overrideMaterial, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using PickupDrawing = SceneDrawingTest;
+
+TEST_F(PickupDrawing, OnlyPickupsLyingInAWalkedZoneAreDrawn) {
+  MeshNode* model = AddPart("ZZ", Vec3{0, 0, 0}, Vec3{20, 20, 20});  // a zone never walked: the item's model
+  ZoneMap["AB"].code = "AB";
+  ItemDef& item = ItemDefTable[2];
+  item.body.nodes.push_back(std::make_unique<MeshNode>(&item.body.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+  item.body.nodes.back()->mesh = model->mesh;
+  struct Case {
+    int32_t state, item;
+    const char* zone;
+    bool drawn;
+  };
+  const Case cases[] = {{1, 2, "AB", true}, {3, 2, "AB", false}, {1, -1, "AB", false}, {0, 2, "AB", false},
+                        {1, 2, "CD", false}};
+  for (const Case& c : cases) {
+    PickupRecord& p = PickupTable[0];
+    p.state = c.state;
+    p.item = c.item;
+    std::memcpy(p.zoneCode, c.zone, 3);
+    p.position[2] = 600.0f;
+    TakeLog();
+    DrawCamera();
+    EXPECT_EQ(DrawnVertices(TakeLog()) > 0, c.drawn) << c.state << " " << c.item << " " << c.zone;
+  }
+  PickupTable[0] = PickupRecord();
+  item.body.nodes.clear();
 }
 
 }  // namespace
