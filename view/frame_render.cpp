@@ -1,5 +1,5 @@
-// The frame render; see frame_render.h. The screen shake comes with its own
-// issue: until a shake starts, its phase stays 0 and no frame is displaced.
+// The frame render; see frame_render.h. The screen shake is not built yet:
+// its phase stays 0, so no frame is displaced and nothing is put back.
 #include "view/frame_render.h"
 
 #include "fx/fx_managers.h"

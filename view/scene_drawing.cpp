@@ -1,6 +1,6 @@
-// DrawScene; see scene_drawing.h. The mirrors and the debug overlays come
-// with their own issues: until then no mirror is collected or drawn and no
-// overlay is drawn, whatever the option and debug switches say.
+// DrawScene; see scene_drawing.h. The mirrors and the debug overlays are not
+// built yet: no mirror is collected or drawn and no overlay is drawn,
+// whatever the option and debug switches say.
 //
 // The world is drawn in a main scene (geometry, characters, pickups,
 // projectiles, effects and, unless the caller defers them, the translucent

@@ -118,6 +118,22 @@ class RunDirectory {
   std::string previous_;
 };
 
+// Headless, the real backend's single-instance lock goes into a runtime
+// directory of this process's own (removed at exit), so that a run is not
+// refused while the game or another run holds the user's lock.
+void UsePrivateRuntimeDirectory() {
+  static const std::string dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("kvx_level_render_lock_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("kvx_level_render_lock_" + std::to_string(::getpid())), ec);
+    });
+    return d.string();
+  }();
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
 void SetLighting(LevelRenderLighting lighting) {
   GameOptionFlags &= ~(kOptionLightingHigh | kOptionLightingLow);
   if (lighting == LevelRenderLighting::kHigh) GameOptionFlags |= kOptionLightingHigh;
@@ -155,6 +171,8 @@ bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
       backend = platform::Get();
     } else {
       if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      const char* driver = std::getenv("SDL_VIDEODRIVER");
+      if (driver && std::string(driver) == "offscreen") UsePrivateRuntimeDirectory();
       backend = platform::sdl::Instance();
     }
     backend.clock = &clock;
