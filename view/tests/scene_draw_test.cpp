@@ -229,3 +229,23 @@ TEST_F(PickupDrawing, OnlyPickupsLyingInAWalkedZoneAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+using SceneDeferred = SceneDrawingTest;
+
+TEST_F(SceneDeferred, AViewThatDefersItsFlushLosesItsTranslucentFaces) {
+  // As the game has it: the second scene starts from empty lists, so a scene
+  // pass that does not flush its main scene never shows its translucent
+  // faces.
+  material_.diffuse.w = 0.5f;
+  AddPart("AB", Vec3{0, 0, 600}, Vec3{50, 50, 50});
+  GameOptionFlags = 0;  // NONE: the material's own colour and alpha
+  TakeLog();
+  DrawScene(CurrentCamera->clipRect, 0, 0, 0);
+  EXPECT_EQ(DrawPrimitives(TakeLog()), 0);
+  DrawScene(CurrentCamera->clipRect, 0, 0, 1);
+  EXPECT_EQ(DrawnVertices(TakeLog()), 6);
+}
+
+}  // namespace
