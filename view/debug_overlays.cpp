@@ -4,6 +4,7 @@
 #include "characters/cachettes.h"
 #include "characters/perso.h"
 #include "characters/perso_record.h"
+#include "fx/fx_managers.h"
 #include "image/drawing.h"
 #include "image/wireframe/draw_3d.h"
 #include "image/wireframe/wireframe.h"
@@ -17,6 +18,7 @@
 #include "shell/directx/directdraw_window.h"
 #include "shell/frame_state.h"
 #include "shell/screen_size.h"
+#include "view/scene_drawing.h"
 #include "view/view_services.h"
 
 #include <cstdio>
@@ -31,8 +33,6 @@ namespace {
 constexpr int32_t kTextLeft = 8;
 constexpr int32_t kLineHeight = 16;
 constexpr float kPointRadius = 5.0f;
-// GameOptionFlags bit of the zone wireframe view.
-constexpr uint32_t kWireframeOption = 0x1;
 
 // The overlays lock the back buffer for writing; the timed message line
 // also marks the lock as its own.
@@ -76,6 +76,10 @@ void DrawTrajectory(Image& image, ViewProjection& view, int row, uint32_t pointC
     }
   }
   DrawSpherePoints(image, view, world, t.Position(count - 1), kPointRadius, kOverlayMagenta);
+}
+
+std::string HeroZoneCode() {
+  return HeroPerso ? std::string(HeroPerso->zoneCode, strnlen(HeroPerso->zoneCode, 2)) : std::string();
 }
 
 bool UsableRow(int row) { return row >= 0 && row < kTrajectRowCount && TrajectTable[row].HasFile(); }
@@ -125,7 +129,7 @@ void DrawTrajectoryDebug() {
   std::snprintf(text, sizeof text, "Hideouts (%d)", HideoutCachetteCount);
   DrawImageText(image, PixelPoint{kTextLeft, kLineHeight}, text, kOverlayWhite);
 
-  const std::string zone = HeroPerso ? UpperCasedAscii(std::string(HeroPerso->zoneCode, strnlen(HeroPerso->zoneCode, 2))) : "";
+  const std::string zone = UpperCasedAscii(HeroZoneCode());
   for (int row = 0; row < TrajectoryRowCount(); ++row) {
     if (!UsableRow(row)) continue;
     const uint32_t colour = KindColour(TrajectTable[row].kind);
@@ -157,11 +161,22 @@ void DrawZoneWireframe(const std::string& zoneCode) {
   ReleaseOverlay(image);
 }
 
+void DrawDebugOverlays() {
+  if (DebugViewFlags & kDebugZoneNodeNames) DrawZoneNodeNames(HeroZoneCode());
+  if (DebugViewFlags & kDebugTrajectories) DrawTrajectoryDebug();
+  if (DebugViewFlags & kDebugZoneEffects) {
+    for (const ZoneView& zone : VisibleZoneList) {
+      if (FXListRegistryInstance) FXListRegistryInstance->DrawDebugAll(zone.zone.c_str());
+      if (DynamicLightGroupsInstance) DynamicLightGroupsInstance->DebugDraw(zone.zone.c_str());
+    }
+  }
+}
+
 void ApplyDebugViewSetting() {
   const char* setting = std::getenv("KVX_DEBUG_VIEW");
   if (!setting || !*setting) return;
   char* end = nullptr;
   const unsigned long flags = std::strtoul(setting, &end, 16);
   DebugViewFlags = static_cast<int32_t>(flags);
-  if (end && std::strcmp(end, ",wire") == 0) GameOptionFlags |= kWireframeOption;
+  if (end && std::strcmp(end, ",wire") == 0) GameOptionFlags |= kOptionZoneWireframe;
 }

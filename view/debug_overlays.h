@@ -46,6 +46,11 @@ void DrawZoneNodeNames(const std::string& zoneCode);
 // nodes: every part and object of the zone as its box (red) and mesh
 // (white), the objects also with their frame's axes and mesh name.
 void DrawZoneWireframe(const std::string& zoneCode);
+// The overlays of one drawn view that DebugViewFlags switches on, drawn
+// after its world: the zone node names with the hero's zone code, the
+// trajectories, and per walked zone the effects' and dynamic lights' own
+// debug drawing.
+void DrawDebugOverlays();
 // Reads KVX_DEBUG_VIEW ("FLAGS[,wire]", FLAGS in hex) into DebugViewFlags
 // and, with ",wire", the zone wireframe option; nothing when unset.
 void ApplyDebugViewSetting();

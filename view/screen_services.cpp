@@ -31,19 +31,17 @@ constexpr int kScreenshotNumberLimit = 10000000;
 // Where the file name shows on the captured frame.
 constexpr PixelPoint kNameOrigin{8, 16};
 
-std::string ScreenshotName(int number) {
+bool WindowOpen() { return Zentrik::GameWindow && Zentrik::GameWindow->opened; }
+
+}  // namespace
+
+std::string ScreenshotFileName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, kScreenshotName, number);
   return name;
 }
 
-bool WindowOpen() { return Zentrik::GameWindow && Zentrik::GameWindow->opened; }
-
-}  // namespace
-
-void ClearScreen() {
-  if (WindowOpen()) Zentrik::GameWindow->Clear(kOpaqueBlack, false);
-}
+void ClearScreen() { Zentrik::CDirectDrawWindow::Clear(kOpaqueBlack, false); }
 
 void FlipScreen() {
   if (WindowOpen()) Zentrik::GameWindow->Flip();
@@ -60,14 +58,14 @@ void ClearZBufferRect(const ScreenRect& rect) {
 void FindFreeScreenshotNumber() {
   ScreenshotNumber = 0;
   TheArchiveManager().SelectArchive("");
-  while (ScreenshotNumber < kScreenshotNumberLimit && GetDataFileSize(ScreenshotName(ScreenshotNumber)) != 0)
+  while (ScreenshotNumber < kScreenshotNumberLimit && GetDataFileSize(ScreenshotFileName(ScreenshotNumber)) != 0)
     ++ScreenshotNumber;
 }
 
 void TakeScreenshot() {
   const bool clockWasRunning = GameTime.frozen == 0.0;
   PauseGameTime();
-  const std::string name = ScreenshotName(ScreenshotNumber);
+  const std::string name = ScreenshotFileName(ScreenshotNumber);
   Zentrik::CDirectDrawSurface& screen = Zentrik::BackBufferImage;
   if (screen.surface()) {
     screen.flags |= kImageLockRead | kImageLockWrite;

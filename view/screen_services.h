@@ -7,6 +7,8 @@
 #include "shell/directx/directdraw_surface.h"
 #include "shell/screen_rect.h"
 
+#include <string>
+
 // The number of the next screenshot file.
 extern int ScreenshotNumber;
 // The picture of the screen the game showed when it left for the menus.
@@ -22,6 +24,8 @@ void FlipScreen();
 // bottom row included.
 void ClearZBufferRect(const ScreenRect& rect);
 
+// The name of screenshot file `number` ("F%07d.TGA").
+std::string ScreenshotFileName(int number);
 // The first number whose screenshot file is missing or empty (start-up).
 void FindFreeScreenshotNumber();
 // Writes the back buffer to the next screenshot file, then shows the file

@@ -147,7 +147,7 @@ void GameFrameTask(Task*) {
   } else {
     g_levelFrameToNote = true;
   }
-  ++GameFrameCounter;
+  ++FrameNumber;
 
   if (LevelChangeRequested) {
     Note("ChangeLevel");

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -60,6 +61,16 @@ TEST(DisplayEndToEnd, KeyKWritesNumberedScreenshotsOfTheLevel) {
   EXPECT_EQ(picture.header.pixelDepth, 32);
   EXPECT_EQ(picture.header.width, 640);
   EXPECT_EQ(picture.header.height, 480);
+  Image& image = picture.picture;
+  image.flags |= kImageLockRead;
+  image.Lock(0);
+  std::set<uint32_t> colours;
+  for (uint32_t y = 0; y < image.height; y += 4)
+    for (uint32_t x = 0; x < image.width; x += 4)
+      colours.insert(*reinterpret_cast<const uint32_t*>(image.PixelAddress(static_cast<int32_t>(x), static_cast<int32_t>(y))) & 0xFFFFFFu);
+  image.ClearLockBits();
+  image.Unlock();
+  EXPECT_GT(colours.size(), 16u) << "the level, not a blank screen";
   fs::remove_all(dir);
 }
 
