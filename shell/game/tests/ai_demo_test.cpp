@@ -2,8 +2,9 @@
 // platform with a seeded random stream: the game starts in a copy of the
 // demo game directory, a new game loads level 25, the sentry walks its
 // patrol in the first room while the hero stands two rooms away, notices
-// him when he steps into the room, turns to him and fights, and runs for
-// the room's hideouts when its life is lowered. A friend of the sentry of
+// him when he steps into the room, turns to him and fights, runs for the
+// room's hideouts when its life is lowered, and flees to another when its
+// morale breaks after it has left the first. A friend of the sentry of
 // another class stands by and never takes the hero for an enemy. Every
 // 0.25 s a line of both characters' places, modes and targets is compared
 // with the committed log (tests/logs/ai_sentry.log).
@@ -129,7 +130,7 @@ class DemoSentry : public ::testing::Test {
   std::vector<int> modes_;
 };
 
-TEST_F(DemoSentry, PatrolsNoticesChasesTakesCover) {
+TEST_F(DemoSentry, PatrolsNoticesChasesTakesCoverAndFlees) {
   Perso& hero = *HeroPerso;
   hero.flags |= kPersoFlagInvulnerable;
   PlacePerso(HeroRow, Vec3{-850.0f, 0.0f, -2300.0f});  // the last room, out of sight
@@ -167,6 +168,20 @@ TEST_F(DemoSentry, PatrolsNoticesChasesTakesCover) {
   EXPECT_TRUE(StepUntil(0.5, [&] { return sentry.aiMode == kAiFlee || sentry.aiMode == kAiGotoHideout; }));
   EXPECT_TRUE(StepUntil(10.0, [&] { return sentry.aiMode == kAiHidden; })) << "never hid: mode " << sentry.aiMode;
   EXPECT_NE(sentry.aiPoint, nullptr);
+  const Cachette* firstPlace = sentry.aiPoint;
+
+  // Out of its hideout again (seen by the hero, it may not stay), with its
+  // life restored, its hides renewed and its morale broken: it flees again,
+  // to another place.
+  EXPECT_TRUE(StepUntil(10.0, [&] { return sentry.aiMode != kAiHidden && sentry.aiMode != kAiGotoHideout; }))
+      << "never left its hideout";
+  sentry.life = 60;
+  sentry.hidesUsed = 0;
+  sentry.morale = 5;
+  EXPECT_TRUE(StepUntil(1.0, [&] { return sentry.aiMode == kAiFlee || sentry.aiMode == kAiGotoHideout; }))
+      << "did not flee: mode " << sentry.aiMode;
+  EXPECT_NE(sentry.aiPoint, firstPlace);
+  EXPECT_TRUE(StepUntil(10.0, [&] { return sentry.aiMode == kAiHidden; })) << "never hid again: mode " << sentry.aiMode;
   for (int i = 0; i < 60; ++i) Step();
   EXPECT_EQ(other.targetRow, -1);
 
