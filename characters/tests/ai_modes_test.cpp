@@ -10,6 +10,7 @@
 #include "characters/perso_ai_events.h"
 #include "characters/perso_frame_steps.h"
 #include "characters/perso_perception.h"
+#include "characters/perso_types.h"
 #include "characters/tests/ai_rig.h"
 #include "math/tests/vec_expect.h"
 #include "platform/random.h"
@@ -402,6 +403,81 @@ TEST_F(AiModes, TheHerosShotIsHeardByThoseNearHim) {
   EXPECT_EQ(near.perception[0].kind, kPerceptionRemembered);
   EXPECT_FLOAT_EQ(near.perception[0].distance, 100.0f);
   EXPECT_EQ(far.perceptionCount, 0u);
+}
+
+TEST_F(AiModes, AiEventsTakeCoverChangePostureReloadAndReposition) {
+  AddCharacter(0, {0, 0, -300}, kPersoClassHero);
+  Perso& p = AddCharacter(1, {0, 0, 0}, kPersoClassDead);
+  PersoAmmo ammo;
+  ammo.bulletsPerReload = 8;
+  p.ammo = &ammo;
+  struct Case {
+    int kind;
+    int posture;
+    int gaGetDown, gaGetUp;
+    int action;  // the action asked for, -1 none
+  };
+  const Case cases[] = {
+      {kAiEventPosture, 2, 1, 2, A_LINK_0 + 1},  // standing in the get-up posture: down
+      {kAiEventPosture, 1, 1, 2, A_LINK_0 + 2},  // lying in the get-down posture: up
+      {kAiEventReload, 0, -1, -1, A_RELOAD},
+      {0, 0, -1, -1, -1},
+      {6, 0, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    p.posture = c.posture;
+    p.gaGetDown = c.gaGetDown;
+    p.gaGetUp = c.gaGetUp;
+    p.stateCode = A_STAT;
+    p.actionPriority = 0;
+    PersoEvent(&p, c.kind);
+    EXPECT_EQ(p.stateCode, c.action == -1 ? A_STAT : c.action);
+  }
+  // Repositioning with the gate shut (AI frozen): a full magazine and a
+  // reload; with it open, a dodge against the target (the player when none).
+  p.posture = 0;
+  p.aiAllowed = 0;
+  p.stateCode = A_STAT;
+  p.actionPriority = 0;
+  PersoEvent(&p, kAiEventReposition);
+  EXPECT_EQ(ammo.bulletsLeft, 8);
+  EXPECT_EQ(p.stateCode, A_RELOAD);
+  p.aiAllowed = 1;
+  p.targetRow = -1;
+  PersoEvent(&p, kAiEventReposition);
+  EXPECT_EQ(p.opponentRow, 0);
+  EXPECT_TRUE(p.aiMode == kAiDodgeMove || p.aiMode == kAiDodgeAction) << p.aiMode;
+  // Cover now, without any hideout in the level: nothing to take.
+  p.aiMode = kAiFight;
+  PersoEvent(&p, kAiEventCover);
+  EXPECT_EQ(p.forcedCover, 1);
+  EXPECT_EQ(p.aiMode, kAiFight);
+  p.ammo = nullptr;
+}
+
+TEST_F(AiModes, TheHeadLooksAtASeenEnemyFirst) {
+  Perso& p = AddCharacter(1, {0, 0, 0}, kPersoClassDead);
+  AddCharacter(2, {0, 0, -100}, kPersoClassDead);  // a friend
+  AddCharacter(3, {0, 0, -300}, kPersoClassHero);  // an enemy
+  EXPECT_EQ(ChooseLookTarget(1), -1);
+  EXPECT_EQ(HasLookTarget(1), 0);
+  UpdateAllPerception();
+  ASSERT_EQ(p.perceptionCount, 2u);
+  EXPECT_EQ(ChooseLookTarget(1), 3);
+  EXPECT_FLOAT_EQ(PerceivedDistance, 300.0f);
+  // Remembered only: in mode 5 the target, otherwise nobody.
+  for (int i = 0; i < 2; ++i) p.perception[i].kind = kPerceptionRemembered;
+  p.aiMode = kAiFight;
+  p.targetRow = 3;
+  p.targetDistance = 280.0f;
+  EXPECT_EQ(ChooseLookTarget(1), 3);
+  EXPECT_FLOAT_EQ(PerceivedDistance, 280.0f);
+  p.aiMode = kAiIdle;
+  EXPECT_EQ(ChooseLookTarget(1), -1);
+  // A seen friend when no enemy is seen.
+  p.perception[0].kind = kPerceptionSeen;
+  EXPECT_EQ(ChooseLookTarget(1), p.perception[0].row);
 }
 
 }  // namespace

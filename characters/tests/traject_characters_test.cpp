@@ -51,6 +51,20 @@ TEST_F(TrajectCharacters, ACharacterIsTakenAlongThePathAndHandedBack) {
   RemoveCameraPath(kPathRow);
 }
 
+TEST_F(TrajectCharacters, APathOfOnePointSettlesThereWithoutReadingPastIt) {
+  Perso& p = AddCharacter(1, {0, 0, 0}, kPersoClassDead);
+  InstallCameraPath(kPathRow, {{0, {40, 0, -40}}});
+  const int slot = StartPersoOnTraject(kPathRow, 1, kTrajectKindCharacter, 1, 1.0f);
+  ASSERT_NE(slot, -1);
+  EXPECT_EQ(p.position.x, 40.0f);  // placed at once, unsmoothed
+  const int steps = StepUntilStopped(slot);
+  EXPECT_GE(steps, 16);  // the settle's 0.75 s, then the stop
+  EXPECT_LE(steps, 17);
+  EXPECT_NEAR(p.position.x, 40.0f, 1e-3f);
+  EXPECT_EQ(p.aiMode, kAiIdle);
+  RemoveCameraPath(kPathRow);
+}
+
 TEST_F(TrajectCharacters, OnePlayerPerThingAndNoneForTheDead) {
   Perso& p = AddCharacter(1, {0, 0, 0}, kPersoClassDead);
   InstallCameraPath(kPathRow, {{0, {0, 0, 0}}, {1000, {100, 0, 0}}});
