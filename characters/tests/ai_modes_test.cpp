@@ -23,6 +23,11 @@ namespace {
 
 using AiModes = AiRig;
 
+void PlacePersoAt(int row, const Vec3& at) {
+  PersoTable[row].position = at;
+  FrameSetPosition(&PersoTable[row].model.frame, WorldFrame(), at);
+}
+
 TEST_F(AiModes, ALyingCharacterGoesDownAndGetsUpAfterItsLayTimeWhenItMay) {
   struct Case {
     int mode;
@@ -403,6 +408,63 @@ TEST_F(AiModes, TheHerosShotIsHeardByThoseNearHim) {
   EXPECT_EQ(near.perception[0].kind, kPerceptionRemembered);
   EXPECT_FLOAT_EQ(near.perception[0].distance, 100.0f);
   EXPECT_EQ(far.perceptionCount, 0u);
+}
+
+TEST_F(AiModes, ScriptedWalksEndInTheirNextModes) {
+  struct Case {
+    int mode;
+    int modeAfter;
+  };
+  const Case cases[] = {{kAiWalkTo, kAiIdle}, {kAiRunTo, kAiIdle}, {kAiMoveThen, kAiHidden}, {kAiDodgeMove, kAiFight}};
+  AddCharacter(0, {0, 0, -300}, kPersoClassHero);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Perso& p = AddCharacter(1, {0, 0, 0}, kPersoClassDead);
+    p.aiKind = kAiKindScripted;
+    p.aiMode = c.mode;
+    p.modeAfterMove = kAiHidden;
+    p.opponentRow = -1;  // becomes the player
+    p.targetRow = -1;
+    p.moveTarget = {0, 0, -200};
+    p.viaPath = 0;
+    UpdatePersoMode(1);
+    EXPECT_EQ(p.aiMode, c.mode);  // still on its way
+    p.moveTarget = {10, 0, 10};
+    UpdatePersoMode(1);
+    EXPECT_EQ(p.aiMode, c.modeAfter);
+    if (c.mode == kAiMoveThen) {
+      EXPECT_EQ(p.modeAfterMove, kAiIdle);
+    }
+    if (c.mode == kAiDodgeMove) {
+      EXPECT_EQ(p.targetRow, 0);
+    }
+  }
+}
+
+TEST_F(AiModes, InterposingFindsGroundBetweenTheTwoOrNoticesTheSecond) {
+  AddWall({0, 10, 0}, {2000, 5, 2000});  // the floor
+  Build();
+  AddCharacter(0, {0, 0, 2000}, kPersoClassHero);
+  AddCharacter(2, {0, 0, -400}, kPersoClassDead);  // the first row, A
+  AddCharacter(3, {0, 0, 400}, kPersoClassHero);   // the second, B
+  Perso& p = AddCharacter(1, {0, 0, -300}, kPersoClassDead);
+  p.aiMode = kAiInterpose;
+  p.mode12FirstRow = 2;
+  p.mode12SecondRow = 3;
+  UpdatePersoMode(1);
+  EXPECT_EQ(p.mode12Moving, 1);
+  ExpectVecNear(p.moveTarget, Vec3{0, 0, 0}, 0.0f);  // A + (B - A) / 2
+  EXPECT_EQ(p.aiMode, kAiInterpose);
+  // The two close together (half the way 75): it stops and notices B.
+  PlacePersoAt(3, {0, 0, -250});
+  p.mode12Moving = 0;
+  UpdatePersoMode(1);
+  EXPECT_EQ(p.targetRow, 3);
+  // A first row that is not alive: back to the default mode.
+  p.aiMode = kAiInterpose;
+  PersoTable[2].life = 1;
+  UpdatePersoMode(1);
+  EXPECT_EQ(p.aiMode, kAiIdle);
 }
 
 TEST_F(AiModes, AiEventsTakeCoverChangePostureReloadAndReposition) {
