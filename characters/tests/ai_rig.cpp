@@ -121,8 +121,3 @@ void AiRig::SeedFor(const std::function<bool()>& check) {
   }
   FAIL() << "no seed gives the draws wanted";
 }
-
-int FirstWholeDraw(uint32_t seed, int n) {
-  platform::SRand(seed);
-  return int(float(platform::Rand()) / float(platform::kRandMax) * float(n));
-}

@@ -19,7 +19,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 
 inline constexpr float kAiEyeHeight = -115.0f;
 inline constexpr float kAiTorsoHeight = -70.0f;
@@ -57,6 +56,3 @@ class AiRig : public ::testing::Test {
   std::array<std::unique_ptr<Nodes>, kPersoCount> nodes_;
   bool built_ = false;
 };
-
-// The first draw of trunc(r x n) after seeding.
-int FirstWholeDraw(uint32_t seed, int n);
