@@ -132,6 +132,14 @@ void BM_CharacterFrames63(benchmark::State& state) {
   }
   Crowd crowd;
   LapTime = 1.0 / 60.0;
+  // One second untimed: the first frames settle the characters on the
+  // floor from where they were put (a sweep from the world origin) and
+  // fill their perception lists.
+  for (int frame = 0; frame < kFramesPerIteration; ++frame) {
+    IntervalFlags[kEveryQuarterSecond] = frame % kPerceptionEvery == 0 ? 1 : 0;
+    if (frame % kPerceptionEvery == 0) UpdateAllPerception();
+    CharacterFrame();
+  }
   double perceptionSeconds = 0.0, perceptionFrameSeconds = 0.0, plainFrameSeconds = 0.0;
   int64_t perceptionFrames = 0, plainFrames = 0;
   for (auto _ : state) {
