@@ -3,12 +3,15 @@
 // and what a frame leaves behind.
 #include "view/tests/scene_drawing_fixture.h"
 
+#include "characters/draw_styles.h"
+#include "characters/perso.h"
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
 #include "resources/level/bullet_defs.h"
 #include "resources/level/item_defs.h"
 #include "resources/level/level_tables.h"
 #include "shell/config_file.h"
+#include "shell/frame_state.h"
 #include "tools/testing/golden_files.h"
 #include "view/camera_tables.h"
 #include "view/frame_render.h"
@@ -246,6 +249,67 @@ TEST_F(SceneDeferred, AViewThatDefersItsFlushLosesItsTranslucentFaces) {
   EXPECT_EQ(DrawPrimitives(TakeLog()), 0);
   DrawScene(CurrentCamera->clipRect, 0, 0, 1);
   EXPECT_EQ(DrawnVertices(TakeLog()), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The hero as a skeleton of one node carrying a box skin.
+class HeroFallback : public SceneDrawingTest {
+ protected:
+  void SetUp() override {
+    SceneDrawingTest::SetUp();
+    MeshNode* part = AddPart("YY", Vec3{0, 0, 0}, Vec3{20, 40, 20});  // a zone never walked: the skin's mesh
+    part->mesh->boneVertexCounts = {8};
+    ZoneMap["AB"].code = "AB";
+    Perso& hero = PersoTable[0];
+    hero.life = 2;
+    hero.flags = kPersoFlagsDefault;
+    std::strcpy(hero.zoneCode, "ZZ");
+    hero.model.nodes.push_back(std::make_unique<MeshNode>(&hero.model.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+    for (int i = 0; i < 2; ++i)
+      hero.secondModel.nodes.push_back(
+          std::make_unique<MeshNode>(&hero.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+    hero.secondModel.nodes[1]->mesh = part->mesh;
+    hero.drawStyle = new RazoveDraw(DrawStyleKind::kHuman);
+    HeroPerso = &hero;
+    HeroControlEnabled = 1;
+    MainCameraIndex = 0;
+  }
+  void TearDown() override {
+    Perso& hero = PersoTable[0];
+    delete hero.drawStyle;
+    hero.drawStyle = nullptr;
+    hero.model.nodes.clear();
+    hero.secondModel.nodes.clear();
+    hero.life = 0;
+    std::strcpy(hero.zoneCode, "XX");
+    HeroControlEnabled = 0;
+    SceneDrawingTest::TearDown();
+  }
+  int DrawnAt(float z) {
+    FrameSetPosition(&PersoTable[0].model.frame, WorldFrame(), Vec3{0, 0, z});
+    TakeLog();
+    DrawCamera();
+    return DrawnVertices(TakeLog());
+  }
+};
+
+TEST_F(HeroFallback, TheHeroOutsideTheWalkedZonesIsDrawnFromCameraZeroOnly) {
+  const int drawn = DrawnAt(300.0f);
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(DrawnAt(-300.0f), 0) << "his box is behind the camera";
+  HeroControlEnabled = 0;
+  EXPECT_EQ(DrawnAt(300.0f), 0) << "the player does not control him";
+  HeroControlEnabled = 1;
+  MainCameraIndex = kSceneCamera;
+  EXPECT_EQ(DrawnAt(300.0f), 0) << "the main camera is not camera 0";
+  // In a walked zone he is drawn with the zone's characters, once.
+  std::strcpy(PersoTable[0].zoneCode, "AB");
+  EXPECT_EQ(DrawnAt(300.0f), drawn);
+  MainCameraIndex = 0;
+  EXPECT_EQ(DrawnAt(300.0f), drawn);
 }
 
 }  // namespace
