@@ -6,6 +6,7 @@
 #include "image/texture/texture_formats.h"
 #include "media/game/sound_manager.h"
 #include "platform/fake/fake_display.h"
+#include "platform/window.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
@@ -208,6 +209,20 @@ TEST_F(DisplaySetup, TheDeviceCallbackWakesOrPausesTheSound) {
   platform::fake::ClearDisplayCalls();
   DeviceRestoredCallback(&window);
   EXPECT_EQ(GameSoundManager.active(), 1);
+  GameSoundManager.Shutdown();
+}
+
+TEST_F(DisplaySetup, FocusLostAndRegainedPausesTheSoundAndRestoresTheScreen) {
+  Open();
+  GameSoundManager.Init();
+  platform::fake::SendWindowEvent(platform::WindowEvent{platform::WindowEvent::kDeactivated});
+  EXPECT_EQ(GameSoundManager.active(), 0);
+  platform::fake::LoseAllSurfaces();
+  ASSERT_TRUE(Zentrik::BackBufferSurface->IsLost());
+  platform::fake::SendWindowEvent(platform::WindowEvent{platform::WindowEvent::kActivated});
+  EXPECT_EQ(GameSoundManager.active(), 1);
+  EXPECT_FALSE(Zentrik::BackBufferSurface->IsLost());
+  EXPECT_NO_THROW(Zentrik::GameWindow->Flip());
   GameSoundManager.Shutdown();
 }
 
