@@ -77,7 +77,9 @@ void RestoreDisplaySettings() {
   if (ResolutionChanged()) {
     ScreenWidth = ConfigSettings.resolutionWidth;
     ScreenHeight = ConfigSettings.resolutionHeight;
-    ReloadAllTextures(1);
+    // The new display starts without textures: they are read again from
+    // the archives (restoring surfaces that were released finds nothing).
+    ReloadAllTextures(0);
   }
 }
 
