@@ -161,7 +161,7 @@ Backend& Use() {
   static FakeProcessor processor;
   static FakeDialogs dialogs;
   static FakeDebugOutput debug;
-  static posix::FileInstanceLock lock(LockDirectory());
+  static posix::FileInstanceLock lock(&LockDirectory);
   static FakeProcess process;
   static FakeDisplays displays;
   static FakeDrives drives;

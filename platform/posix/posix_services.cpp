@@ -87,7 +87,7 @@ uint32_t HostProcessor::TimeStampLow() {
 
 bool FileInstanceLock::Acquire(const std::string& name) {
   if (fd_ >= 0) return true;
-  std::string path = directory_ + "/" + name + ".lock";
+  std::string path = (directoryNow_ ? directoryNow_() : directory_) + "/" + name + ".lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     // Without a place for the lock we cannot tell; let the program run.

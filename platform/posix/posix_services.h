@@ -27,16 +27,20 @@ class HostProcessor final : public Processor {
 
 // An flock() on a file named after the lock in `directory`; the kernel
 // drops it when the process ends, however it ends.
+// The directory may be given as a function, asked at each Acquire: the
+// environment that names it (XDG_RUNTIME_DIR, a test's lock directory) may
+// change after the backend is first built.
 class FileInstanceLock final : public InstanceLock {
  public:
   explicit FileInstanceLock(std::string directory) : directory_(std::move(directory)) {}
+  explicit FileInstanceLock(std::string (*directoryNow)()) : directoryNow_(directoryNow) {}
   ~FileInstanceLock() override { Release(); }
   bool Acquire(const std::string& name) override;
   void Release() override;
-  void SetDirectory(std::string directory) { directory_ = std::move(directory); }
 
  private:
   std::string directory_;
+  std::string (*directoryNow_)() = nullptr;
   int fd_ = -1;
 };
 

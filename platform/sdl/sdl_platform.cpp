@@ -61,7 +61,7 @@ Backend& Instance() {
   static posix::HostProcessor processor;
   static SdlDialogs dialogs;
   static StderrDebugOutput debug;
-  static posix::FileInstanceLock lock(posix::RuntimeDirectory());
+  static posix::FileInstanceLock lock(&posix::RuntimeDirectory);
   static posix::HostProcess process;
   static SdlDisplayDiscovery displays;
   static SdlAppWindow appWindow;

@@ -50,6 +50,29 @@ TEST(InstanceLock, RefusesASecondHolderUntilReleased) {
   std::filesystem::remove_all(dir);
 }
 
+std::string LockDirectoryForTest;
+std::string CurrentLockDirectoryForTest() { return LockDirectoryForTest; }
+
+TEST(FileInstanceLock, AsksForItsDirectoryAtEachAcquire) {
+  // Built once with the backend, the lock must follow a directory named
+  // later (a private runtime directory set after start-up): two programs
+  // with private directories never see each other's lock.
+  const auto base = std::filesystem::temp_directory_path() / ("kvx_lock_dirs_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base / "a");
+  std::filesystem::create_directories(base / "b");
+  platform::posix::FileInstanceLock holder((base / "a").string());
+  ASSERT_TRUE(holder.Acquire("KVXSemaphore"));
+  platform::posix::FileInstanceLock late(&CurrentLockDirectoryForTest);
+  LockDirectoryForTest = (base / "a").string();
+  EXPECT_FALSE(late.Acquire("KVXSemaphore"));
+  LockDirectoryForTest = (base / "b").string();
+  EXPECT_TRUE(late.Acquire("KVXSemaphore"));
+  EXPECT_TRUE(std::filesystem::exists(base / "b" / "KVXSemaphore.lock"));
+  late.Release();
+  holder.Release();
+  std::filesystem::remove_all(base);
+}
+
 TEST(JoinCommandLine, QuotesArgumentsWithBlanks) {
   const char* argv[] = {"/g/KVX", "a b", "", "c"};
   EXPECT_EQ(platform::JoinCommandLine(4, argv), "/g/KVX \"a b\" \"\" c");
