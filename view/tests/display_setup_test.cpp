@@ -4,9 +4,12 @@
 #include "view/display_setup.h"
 
 #include "image/texture/texture_formats.h"
+#include "image/texture/texture_manager.h"
 #include "media/game/sound_manager.h"
 #include "platform/fake/fake_display.h"
 #include "platform/window.h"
+#include "resources/archive_builder.h"
+#include "resources/archive_manager.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
@@ -229,6 +232,34 @@ TEST_F(DisplaySetup, FocusLostAndRegainedPausesTheSoundAndRestoresTheScreen) {
 TEST(GameWindowHook, AnswersZeroToEveryMessage) {
   for (uint32_t message : {0x6u, 0x8u, 0x33u, 0x100u, 0x104u, 0x107u, 0x312u, 0x219u, 0x10u, 0x112u})
     EXPECT_EQ(GameWindowProc(nullptr, message, 1, 2), 0) << message;
+}
+
+TEST_F(DisplaySetup, TheReloadReadsTheTexturesAgainForTheNewDisplay) {
+  // A 4 x 4 red picture in an archive, as the textures of a level are.
+  std::vector<uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
+  for (int i = 0; i < 16; ++i) tga.insert(tga.end(), {0x00, 0x00, 0xFF});
+  std::vector<ArchiveSourceDirectory> roots(1);
+  roots[0].name = "Datas";
+  roots[0].AddDirectory("Objects").AddFile("box.tga", tga);
+  dir_->Write("Datas/Objects.gtz", BuildArchive(roots).gtz);
+  TheArchiveManager().AddArchive("Objects", "Datas/Objects.gtz", "");
+  TheArchiveManager().SelectArchive("Objects");
+  Open();
+  TextureManager manager;
+  GlobalTextureManager = &manager;
+  manager.SetDirectory("Datas/Objects/");
+  manager.UseCurrentArchive();
+  Texture* box = manager.GetTexture("box.tga");
+  ASSERT_NE(box->surface.surface(), nullptr);
+  ScreenWidth = 800;
+  ScreenHeight = 600;
+  ReloadAllTextures(0);
+  EXPECT_NE(box->surface.surface(), nullptr) << "read again from its archive";
+  EXPECT_EQ(box->surface.width, 4u);
+  ReloadAllTextures(1);
+  EXPECT_EQ(box->surface.surface(), nullptr) << "restoring finds nothing to restore";
+  GlobalTextureManager = nullptr;
+  TheArchiveManager().CloseAll();
 }
 
 TEST_F(DisplaySetup, TheTextureReloadReopensTheDisplayAndShowsItsNotice) {
