@@ -5,6 +5,8 @@
 #include "fx/fx_managers.h"
 
 #include "fx/hit_tables.h"
+#include "render/fx_polygon_store.h"
+#include "resources/scene/compiled_mesh.h"
 
 #include <cstring>
 #include <memory>
@@ -27,6 +29,25 @@ void GenManagerListRecord::AddManager(FXGenManager* manager) {
   manager->next = first;
   first = manager;
   ++count;
+}
+
+FXListRegistry::~FXListRegistry() {
+  while (firstStore) {
+    FxPolygonStore* next = firstStore->next;
+    delete firstStore;
+    firstStore = next;
+  }
+  storeCount = 0;
+}
+
+FxPolygonStore* FXListRegistry::GetObjectNode(CompiledMesh* mesh, Frame* frame) {
+  if (!mesh) return nullptr;
+  if (mesh->fxPolygons) return mesh->fxPolygons;
+  auto* store = new FxPolygonStore(mesh, frame);
+  store->next = firstStore;
+  firstStore = store;
+  ++storeCount;
+  return store;
 }
 
 FXList* FXListRegistry::FindList(const char*) { return nullptr; }

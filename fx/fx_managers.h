@@ -24,10 +24,24 @@ struct GenManagerListRecord {
   // Links the manager in front and counts it.
   void AddManager(FXGenManager* manager);
 };
-// The registry of the level's effect lists. No list kind exists yet, so it
-// holds none and every broadcast has nobody to tell.
+class FxPolygonStore;
+
+// The registry of the level's effect lists and of the effect polygon stores
+// of the level objects. No list kind exists yet, so it holds none and every
+// broadcast has nobody to tell.
 struct FXListRegistry {
+  FXListRegistry() = default;
+  FXListRegistry(const FXListRegistry&) = delete;
+  FXListRegistry& operator=(const FXListRegistry&) = delete;
+  // Destroys every store.
+  ~FXListRegistry();
+
   int count = 0;
+  FxPolygonStore* firstStore = nullptr;
+  int storeCount = 0;
+  // The store of that mesh, made for (mesh, frame) and pushed at the head
+  // when the mesh has none.
+  FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
   // The list of that name; none while no list exists.
   FXList* FindList(const char* listName);
   // Releases every live instance that follows the model.

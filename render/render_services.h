@@ -7,6 +7,7 @@
 #include "render/material_cache.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
+#include "render/scene_passes.h"
 #include "render/vertex_batch.h"
 #include "view/projection/view_projection.h"
 
@@ -23,10 +24,3 @@ extern ArrayPool* IndexArrayPool;
 extern ArrayPool* Vec3ArrayPool;
 extern ArrayPool* UVArrayPool;
 
-struct ScenePassList {
-  int count = 0;
-  void* head = nullptr;
-  ViewProjection view;
-};
-// Created by the game's managers.
-extern ScenePassList* ScenePassListInstance;

@@ -97,7 +97,7 @@ void ResetLevelState() {
   DeleteSniperControl();
   StopSniperMode();
   FreeAllGenManagers();
-  if (ScenePassListInstance) ScenePassListInstance->count = 0;
+  if (ScenePassListInstance) ScenePassListInstance->FreeEntries();
   ReleaseHudInterfaces();
 }
 
