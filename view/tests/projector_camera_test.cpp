@@ -44,6 +44,7 @@ class ProjectorCameraTest : public ::testing::Test {
     WorldRayQuery = savedQuery_;
   }
 
+  CollisionLevel level;  // outlives the stores, which point back to its meshes
   FxPolygonPool pool;
   MaterialCache cache;
   std::unique_ptr<FXListRegistry> registry = std::make_unique<FXListRegistry>();
@@ -66,7 +67,6 @@ TEST_F(ProjectorCameraTest, TheFadeStartsAtThreeQuartersOfTheDepthRange) {
 
 TEST_F(ProjectorCameraTest, FrontFacesTakeTheProjectedTextureAndTheFadingColour) {
   // A wall whose front face lies at depth 875.625, halfway into the fade.
-  CollisionLevel level;
   const int wall = level.Add("wall", Vec3{100, 100, 1}, Vec3{0, 0, 876.625f}, kObjectCollides | kObjectDrawn);
   level.Build();
   CompiledMesh* mesh = level.Node(wall)->mesh;
@@ -112,7 +112,6 @@ TEST_F(ProjectorCameraTest, FrontFacesTakeTheProjectedTextureAndTheFadingColour)
 
 TEST_F(ProjectorCameraTest, ThePointOnTheAxisTakesTheTextureCentreAndTheEdgeItsBorder) {
   // A wall filling the whole pyramid at depth 100.
-  CollisionLevel level;
   const int wall = level.Add("wall", Vec3{1000, 1000, 1}, Vec3{0, 0, 101}, kObjectCollides | kObjectDrawn);
   level.Build();
   ProjectorCamera camera;
@@ -136,7 +135,6 @@ TEST_F(ProjectorCameraTest, ThePointOnTheAxisTakesTheTextureCentreAndTheEdgeItsB
 }
 
 TEST_F(ProjectorCameraTest, AFaceSeenEdgeOnIsSkipped) {
-  CollisionLevel level;
   const int wall = level.Add("wall", Vec3{100, 100, 1}, Vec3{0, 0, 200}, kObjectCollides | kObjectDrawn);
   level.Build();
   MeshNode* node = level.Node(wall);
