@@ -31,13 +31,39 @@ void GenManagerListRecord::AddManager(FXGenManager* manager) {
   ++count;
 }
 
-FXListRegistry::~FXListRegistry() {
-  while (firstStore) {
-    FxPolygonStore* next = firstStore->next;
-    delete firstStore;
-    firstStore = next;
-  }
-  storeCount = 0;
+FXListRegistry::~FXListRegistry() { DestroyAll(); }
+
+void FXListRegistry::AddList(FXList* list) {
+  list->next = first;
+  first = list;
+  ++count;
+}
+
+FXList* FXListRegistry::FindList(const char* listName) {
+  if (!listName) return nullptr;
+  for (FXList* l = first; l; l = l->next)
+    if (std::strcmp(l->GetName(), listName) == 0) return l;
+  return nullptr;
+}
+
+void FXListRegistry::DetachModelAll(CompiledMesh*, float) {}
+
+void FXListRegistry::UpdateAll(int32_t frameNumber, float frameTime) {
+  for (FXList* l = first; l; l = l->next) l->Update(frameNumber, frameTime);
+}
+
+void FXListRegistry::DrawAll(int32_t frameNumber, float frameTime, const char* passCode) {
+  for (FXList* l = first; l; l = l->next) l->Draw(frameNumber, frameTime, passCode);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->Update(passCode);
+}
+
+void FXListRegistry::PurgeAll(int32_t frameNumber, float frameTime) {
+  for (FXList* l = first; l; l = l->next) l->PurgeDead(frameNumber, frameTime);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->ReleaseSecondary();
+}
+
+void FXListRegistry::DrawDebugAll(const char* passName) {
+  for (FXList* l = first; l; l = l->next) l->DrawDebug(passName);
 }
 
 FxPolygonStore* FXListRegistry::GetObjectNode(CompiledMesh* mesh, Frame* frame) {
@@ -50,8 +76,20 @@ FxPolygonStore* FXListRegistry::GetObjectNode(CompiledMesh* mesh, Frame* frame) 
   return store;
 }
 
-FXList* FXListRegistry::FindList(const char*) { return nullptr; }
-void FXListRegistry::DetachModelAll(CompiledMesh*, float) {}
+void FXListRegistry::DestroyAll() {
+  while (first) {
+    FXList* next = first->next;
+    delete first;
+    first = next;
+  }
+  count = 0;
+  while (firstStore) {
+    FxPolygonStore* next = firstStore->next;
+    delete firstStore;
+    firstStore = next;
+  }
+  storeCount = 0;
+}
 
 void SetModelEmittersLife(CompiledMesh* model, float seconds) {
   if (!GenManagerList || !model) return;
