@@ -224,3 +224,45 @@ TEST_F(FxPolygonTest, ACrossingPolygonIsCutBeyondTheNearPlaneByItsBias) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FxPolygonTest, PlacementThroughFramesAndTheVertexArithmetic) {
+  FxPolygon* p = Make({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}});
+  Frame turned(WorldFrame(), Vec3{10, 0, 0}, QuatFromAxisAngle(UnitZ, kPi / 2), 2.0f);
+  // World = the frame applied to local: scaled by 2, turned a quarter about
+  // z (x becomes y), moved by (10, 0, 0).
+  p->TransformToFrame(&turned);
+  ExpectVecNear(p->vertices[1]->worldPosition, Vec3{10, 4, 0});
+  ExpectVecNear(p->vertices[1]->localPosition, Vec3{2, 0, 0});
+  // Back from the world into the frame: the local positions of the points.
+  p->CommitWorldPositions();
+  p->MoveBetweenFrames(&turned, WorldFrame());
+  ExpectVecNear(p->vertices[1]->localPosition, Vec3{2, 0, 0});
+  ExpectVecNear(p->vertices[2]->localPosition, Vec3{0, 2, 0});
+  p->TransformInPlace(&turned);
+  ExpectVecNear(p->vertices[2]->localPosition, Vec3{6, 0, 0});
+  p->Translate(Vec3{6, 0, 0});
+  ExpectVecNear(p->vertices[2]->localPosition, Vec3{0, 0, 0});
+  // Centre and radii: world (10, 0), (10, 4), (6, 0).
+  ExpectVecNear(p->Center(), Vec3{26.0f / 3.0f, 4.0f / 3.0f, 0});
+  EXPECT_NEAR(p->RadiusAbout(Vec3{10, 0, 0}), 4.0f, 1e-5f);
+  EXPECT_GT(p->LocalRadius(), 0.0f);
+
+  FxVertex a, b;
+  a.worldPosition = Vec3{1, 2, 3};
+  a.uv1 = Vec2{0.5f, 0.25f};
+  a.outcode = 7;
+  b.worldPosition = Vec3{3, 2, 1};
+  b.colour = Vec4{0.5f, 0.5f, 0.5f, 0.5f};
+  const FxVertex sum = FxVertex::Sum(a, b);
+  ExpectVecNear(sum.worldPosition, Vec3{4, 4, 4});
+  EXPECT_EQ(sum.colour.x, 1.5f);
+  EXPECT_EQ(sum.outcode, 0);  // not an interpolated value
+  const FxVertex half = FxVertex::Difference(b, a).Scaled(0.5f);
+  ExpectVecNear(half.worldPosition, Vec3{1, 0, -1});
+  EXPECT_EQ(half.uv1.x, -0.25f);
+  Recycle(p);
+}
+
+}  // namespace
