@@ -6,6 +6,7 @@
 // rectangles.
 #include "view/tests/scene_drawing_fixture.h"
 
+#include "characters/perso.h"
 #include "resources/level/level_tables.h"
 #include "shell/config_file.h"
 #include "view/mirrors.h"
@@ -102,6 +103,32 @@ TEST_F(Mirrors, WithoutTheMirrorOptionNothingOfAMirrorIsCollectedOrDrawn) {
   EXPECT_EQ(MirrorSeen, 0);
   EXPECT_EQ(DrawnVertices(log), 0);  // the mirror node lacks the drawn flag
   EXPECT_TRUE(DepthClears(log).empty());
+}
+
+TEST_F(Mirrors, OnlyCharactersMarkedForMirrorsAppearInAReflection) {
+  constexpr uint32_t kPersoInMirrors = 0x1000000;
+  GameOptionFlags = kOptionLightingHigh | kOptionSceneDrawing;
+  Perso* const savedHero = HeroPerso;
+  HeroPerso = nullptr;
+  AddMirror(Vec3{0, 0, 400}, -1.5707964f);
+  // Between the camera and the mirror, his image inside it.
+  Perso& perso = AddBoxPerso(1, "AB", Vec3{15, 15, 15});
+  FrameSetPosition(&perso.model.frame, WorldFrame(), Vec3{20, 0, 200});
+  auto reflected = [&] {
+    TakeLog();
+    DrawScene(CurrentCamera->clipRect, 1, 1, 1);
+    const std::vector<std::string> log = TakeLog();
+    const auto end = std::find(log.begin(), log.end(), "EndScene");
+    return DrawnVertices(std::vector<std::string>(log.begin(), end));
+  };
+  perso.flags &= ~kPersoInMirrors;
+  const int without = reflected();
+  perso.flags |= kPersoInMirrors;
+  const int with = reflected();
+  EXPECT_EQ(without, 0);
+  EXPECT_GT(with, 0);
+  RemoveBoxPerso(1);
+  HeroPerso = savedHero;
 }
 
 TEST(MirrorRects, MirroringIsAboutTheCentreAndUndoesItself) {
