@@ -46,6 +46,9 @@ FxPolygon* ClipFxPolygonByPlane(FxPolygon* polygon, const Plane& plane) {
   if (!pool || !polygon) return nullptr;
   const int n = polygon->vertexCount;
   if (n <= 0) return nullptr;
+  // A polygon with an empty slot is not a polygon yet.
+  for (const FxVertex* v : polygon->vertices)
+    if (!v) return nullptr;
   // Kept between calls so that clipping allocates nothing once it has seen
   // its largest polygon (the game runs on one thread).
   static std::vector<FxVertex*> out;
@@ -54,7 +57,6 @@ FxPolygon* ClipFxPolygonByPlane(FxPolygon* polygon, const Plane& plane) {
   for (int i = 0; i < n; ++i) {
     FxVertex* start = polygon->vertices[static_cast<size_t>(i)];
     FxVertex* end = polygon->vertices[static_cast<size_t>((i + 1) % n)];
-    if (!start || !end) return nullptr;
     const float a = SignedDistance(plane, *start);
     const float b = SignedDistance(plane, *end);
     if (a >= 0.0f) {
