@@ -83,6 +83,10 @@ void FXListRegistry::DestroyAll() {
     first = next;
   }
   count = 0;
+  DestroyStores();
+}
+
+void FXListRegistry::DestroyStores() {
   while (firstStore) {
     FxPolygonStore* next = firstStore->next;
     delete firstStore;

@@ -59,6 +59,8 @@ struct FXListRegistry {
   FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
   // Deletes every list and store; the heads are left empty.
   void DestroyAll();
+  // Deletes every store (their meshes are about to go).
+  void DestroyStores();
 };
 class ARayManager {
  public:

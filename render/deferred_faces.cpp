@@ -184,3 +184,39 @@ void MeshRenderer::EndTranslucentPolygon() {
   }
   polygon.depthKey = polygon.depthKey / static_cast<float>(polygon.vertexCount);
 }
+
+void MeshRenderer::AddTranslucentScreenVertex(float x, float y, float depth, float rhw, uint32_t outcode) {
+  if (translucentPolygons.empty()) return;
+  DeferredPolygon& polygon = translucentPolygons.back();
+  if (polygon.vertexCount == kPolygonRejected) return;
+  stagingVertex.x = x;
+  stagingVertex.y = y;
+  stagingVertex.z = depth;
+  stagingVertex.rhw = rhw;
+  deferredVertices.push_back(stagingVertex);
+  polygon.clipBits |= outcode;
+  polygon.depthKey += rhw;
+  ++polygon.vertexCount;
+}
+
+void MeshRenderer::AddOpaqueScreenVertex(float x, float y, float depth, float rhw, uint32_t outcode) {
+  if (opaquePolygons.empty()) return;
+  DeferredPolygon& polygon = opaquePolygons.back();
+  if (polygon.vertexCount == kPolygonRejected) return;
+  if (outcode & kOutcodeNear) {
+    polygon.vertexCount = kPolygonRejected;
+    return;
+  }
+  stagingVertex.x = x;
+  stagingVertex.y = y;
+  stagingVertex.z = depth;
+  stagingVertex.rhw = rhw;
+  deferredVertices.push_back(stagingVertex);
+  polygon.clipBits |= outcode;
+  ++polygon.vertexCount;
+}
+
+void MeshRenderer::EndOpaquePolygon() {
+  if (opaquePolygons.empty()) return;
+  if (opaquePolygons.back().vertexCount <= 0) opaquePolygons.pop_back();
+}

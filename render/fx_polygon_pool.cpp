@@ -19,9 +19,10 @@ FxVertex* FxPolygonPool::GetVertex() {
 
 FxPolygon* FxPolygonPool::GetPolygon(int n) {
   if (n < 1) return nullptr;
-  FxPolygon* p = n < kPolygonListCount ? freePolygons_[n] : nullptr;
+  const size_t count = static_cast<size_t>(n);
+  FxPolygon* p = count < freePolygons_.size() ? freePolygons_[count] : nullptr;
   if (p) {
-    freePolygons_[n] = p->next;
+    freePolygons_[count] = p->next;
   } else {
     p = new FxPolygon();
     p->AllocVertices(n);
@@ -46,13 +47,15 @@ void FxPolygonPool::ReleaseVertex(FxVertex* v) {
 void FxPolygonPool::Recycle(FxPolygon* p, MaterialCache* cache) {
   p->Release(*this, cache);
   const int n = p->vertexCount;
-  if (n >= 1 && n < kPolygonListCount) {
-    p->next = freePolygons_[n];
-    freePolygons_[n] = p;
+  if (n < 1) {
+    // Never handed out by GetPolygon: not a pooled record.
+    delete p;
     return;
   }
-  // No list for this size: the record is not kept.
-  delete p;
+  const size_t count = static_cast<size_t>(n);
+  if (count >= freePolygons_.size()) freePolygons_.resize(count + 1, nullptr);
+  p->next = freePolygons_[count];
+  freePolygons_[count] = p;
 }
 
 void FxPolygonPool::FreeAll() {
@@ -66,6 +69,7 @@ void FxPolygonPool::FreeAll() {
       delete p;
     }
   }
+  freePolygons_.clear();
 }
 
 int FxPolygonPool::FreeVertexCount() const {
@@ -75,9 +79,9 @@ int FxPolygonPool::FreeVertexCount() const {
 }
 
 int FxPolygonPool::FreePolygonCount(int vertexCount) const {
-  if (vertexCount < 0 || vertexCount >= kPolygonListCount) return 0;
+  if (vertexCount < 0 || static_cast<size_t>(vertexCount) >= freePolygons_.size()) return 0;
   int n = 0;
-  for (const FxPolygon* p = freePolygons_[vertexCount]; p; p = p->next) ++n;
+  for (const FxPolygon* p = freePolygons_[static_cast<size_t>(vertexCount)]; p; p = p->next) ++n;
   return n;
 }
 

@@ -1,21 +1,19 @@
 // The one pool of effect vertices and polygons: vertices are recycled
 // through a free list, polygons through one free list per vertex count so
 // that a polygon keeps its slot array for the next one of the same size.
-// Nothing is allocated in steady state.
+// A list exists for every vertex count met, so nothing is allocated in
+// steady state whatever sizes the clips produce.
 #pragma once
 
 #include "render/fx_polygon.h"
 
 #include <cstdint>
+#include <vector>
 
 class MaterialCache;
 
 class FxPolygonPool {
  public:
-  // Free lists exist for vertex counts below this; larger polygons are
-  // freed when handed back.
-  static constexpr int kPolygonListCount = 13;
-
   FxPolygonPool() = default;
   FxPolygonPool(const FxPolygonPool&) = delete;
   FxPolygonPool& operator=(const FxPolygonPool&) = delete;
@@ -42,7 +40,8 @@ class FxPolygonPool {
 
  private:
   FxVertex* freeVertices_ = nullptr;
-  FxPolygon* freePolygons_[kPolygonListCount] = {};
+  // Indexed by vertex count; grows the first time a count is handed back.
+  std::vector<FxPolygon*> freePolygons_;
 };
 
 // Frees what the pool holds (the game-wide release).

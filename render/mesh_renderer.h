@@ -121,6 +121,14 @@ class MeshRenderer : public MeshRendererBase {
   // Finishes the last translucent polygon: a rejected (or empty) one is
   // removed, otherwise its depth key becomes the mean rhw.
   void EndTranslucentPolygon();
+  // Appends stagingVertex with this screen position, depth, rhw and outcode
+  // to the last translucent polygon (ORing the outcode, adding rhw to the
+  // depth sum), or to the last opaque one: there nothing once it is
+  // rejected, and an outcode nearer than the near plane rejects it.
+  void AddTranslucentScreenVertex(float x, float y, float depth, float rhw, uint32_t outcode);
+  void AddOpaqueScreenVertex(float x, float y, float depth, float rhw, uint32_t outcode);
+  // Removes the last opaque polygon when it was rejected (or is empty).
+  void EndOpaquePolygon();
 
   VertexBatch* batch = nullptr;  // GlobalVertexBatch once the renderer globals are bound
   MaterialStateManager* materialStates = nullptr;  // GlobalMaterialStates, likewise

@@ -1,12 +1,9 @@
 // The renderer's global objects as start-up and the frame loops use them.
-// The scene passes come with their own code; until then these keep only
-// what the frame loops read.
 #include "render/render_services.h"
 
 ArrayPool* IndexArrayPool = nullptr;
 ArrayPool* Vec3ArrayPool = nullptr;
 ArrayPool* UVArrayPool = nullptr;
-ScenePassList* ScenePassListInstance = nullptr;
 
 // Nothing is ever put into the array pools before the renderer exists.
 void ReleaseArrayPool(ArrayPool* pool) {

@@ -7,6 +7,7 @@
 #include "render/material_cache.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
+#include "render/scene_passes.h"
 #include "render/vertex_batch.h"
 #include "view/projection/view_projection.h"
 
@@ -23,15 +24,3 @@ extern ArrayPool* IndexArrayPool;
 extern ArrayPool* Vec3ArrayPool;
 extern ArrayPool* UVArrayPool;
 
-// The extra views that effects and draw styles render into textures of
-// their own each frame, before the main view. No pass exists before the
-// effects, so there is nothing to render.
-struct ScenePassList {
-  int count = 0;
-  void* head = nullptr;
-  ViewProjection view;
-  // Renders every pass that wants this frame.
-  void RenderAll(int32_t) {}
-};
-// Created by the game's managers.
-extern ScenePassList* ScenePassListInstance;

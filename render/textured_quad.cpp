@@ -3,6 +3,7 @@
 // the deferred bind (the blend comes from its material's flags).
 #include "render/textured_quad.h"
 
+#include "math/frame.h"
 #include "render/colour_convert.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
@@ -63,4 +64,8 @@ void TexturedQuad::DrawScreenQuad() {
   }
   batch.Flush();
   GlobalMaterialStates.UnbindDeferredMaterial(&batch, material, nullptr);
+}
+
+void TexturedQuad::TransformToFrame(Frame* frame) {
+  for (FxVertex& v : vertices) FrameLocalToWorldPoint(&v.worldPosition, frame, v.localPosition);
 }

@@ -7,6 +7,7 @@
 #include "math/vec.h"
 #include "render/fx_polygon.h"
 
+class Frame;
 struct Material;
 
 struct TexturedQuad {
@@ -19,6 +20,8 @@ struct TexturedQuad {
   // the screen (0..1 to 0..ScreenWidth - 1 and 0..ScreenHeight - 1), at the
   // very front of the depth range.
   void DrawScreenQuad();
+  // World position of each vertex = `frame` applied to its local position.
+  void TransformToFrame(Frame* frame);
 
   FxVertex vertices[4];
   Vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies each vertex's colour

@@ -6,11 +6,15 @@
 // geometry, the per-zone drawing), so their shares of the frame come out of
 // one run; the device calls, vertices, state and viewport changes per
 // frame and the heap allocations per frame after warm-up (0 is the goal)
-// are reported next to them.
+// are reported next to them. And on the demo level, the frame with its
+// mirror on and with a 128 x 128 scene pass, as ratios to the plain frame
+// timed in the same iterations.
 #include "math/quaternion.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
+#include "image/texture/texture.h"
 #include "render/bench/allocation_counter.h"
+#include "render/scene_passes.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
 #include "render/vertex_batch.h"
@@ -20,12 +24,14 @@
 #include "resources/level/level_tables.h"
 #include "shell/config_file.h"
 #include "shell/directx/d3d_viewport.h"
+#include "shell/directx/directdraw_window.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_support.h"
 #include "tools/testing/bench_data.h"
 #include "view/camera_tables.h"
 #include "view/display_setup.h"
 #include "view/monitors.h"
+#include "view/scene_pass_view.h"
 #include "view/scene_drawing.h"
 #include "view/view_services.h"
 #include "view/visible_zones.h"
@@ -38,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -176,8 +183,72 @@ void BM_RenderFrameCalls(benchmark::State& state) {
   state.counters["scenes_per_frame"] = static_cast<double>(after.scenes - before.scenes) / frames;
 }
 
+// A pass that wants every frame, into a 128 x 128 target.
+class EveryFramePass : public ScenePass {
+ public:
+  explicit EveryFramePass(Texture* target) : target_(target) {}
+  int32_t WantsRender(int32_t) override { return 1; }
+  Texture* GetTarget() override { return target_; }
+  const ViewProjection& GetCameraTemplate() override { return CameraTable[kCamera].view; }
+  const uint32_t* GetClearColor() override { return &colour_; }
+
+ private:
+  Texture* target_;
+  uint32_t colour_ = 0xFF000000u;
+};
+
+// The plain frame (mirrors off), the frame with the mirror option on, and
+// the plain frame with one 128 x 128 pass registered, in turn.
+void BM_RenderFrameMirrorsAndPass(benchmark::State& state) {
+  if (!LoadLevel(0)) {
+    state.SkipWithError("the demo game directory is not built");
+    return;
+  }
+  devicetest::DeviceRig& rig = Device();
+  static ScenePassList* passes = new ScenePassList();
+  ScenePassList* const savedList = ScenePassListInstance;
+  std::unique_ptr<platform::Surface> surface =
+      rig.MakeTexture(128, 128, 1, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+  Texture target;
+  target.surface.InitializeFromSurface(surface.get());
+  Zentrik::BackBufferImage.InitializeFromSurface(&rig.target());
+  InstallScenePassDrawing();
+  EveryFramePass pass(&target);
+  const uint32_t plainOptions = kOptionLightingHigh;
+  const uint32_t mirrorOptions = kOptionLightingHigh | kOptionSceneDrawing;
+  auto frame = [&](uint32_t options, ScenePassList* list) {
+    GameOptionFlags = options;
+    ScenePassListInstance = list;
+    const auto t0 = FrameClock::now();
+    RenderFrame();
+    const auto t1 = FrameClock::now();
+    ++FrameNumber;
+    return t1 - t0;
+  };
+  for (int i = 0; i < 4; ++i) frame(mirrorOptions, nullptr);
+  passes->Add(new ScenePassEntry{"Predator", &pass, nullptr});
+  for (int i = 0; i < 4; ++i) frame(plainOptions, passes);
+  FrameClock::duration plain{}, mirrors{}, withPass{};
+  for (auto _ : state) {
+    plain += frame(plainOptions, nullptr);
+    mirrors += frame(mirrorOptions, nullptr);
+    withPass += frame(plainOptions, passes);
+  }
+  passes->Remove(&pass);
+  ScenePassListInstance = savedList;
+  ScenePassScene = ScenePassSceneHooks{};
+  GameOptionFlags = kOptionLightingHigh;
+  target.surface.Uninitialize();
+  Zentrik::BackBufferImage.Uninitialize();
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["plain_frame_ms"] = Seconds(plain) / frames * 1000.0;
+  state.counters["mirrors_vs_plain"] = Seconds(mirrors) / Seconds(plain);
+  state.counters["pass_vs_plain"] = Seconds(withPass) / Seconds(plain);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrameCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameMirrorsAndPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

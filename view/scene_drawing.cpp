@@ -1,5 +1,5 @@
-// DrawScene; see scene_drawing.h. The mirrors are not built yet: no mirror
-// is collected or drawn, whatever the option says.
+// DrawScene; see scene_drawing.h. The mirrors' pass (mirrors.h) runs
+// between the walk and the main scene.
 //
 // The world is drawn in a main scene (geometry, characters, pickups,
 // projectiles, effects and, unless the caller defers them, the translucent
@@ -9,6 +9,7 @@
 #include "view/scene_drawing.h"
 
 #include "characters/draw_styles.h"
+#include "math/transform.h"
 #include "platform/device3d.h"
 #include "render/device_fog.h"
 #include "render/material_states.h"
@@ -21,6 +22,7 @@
 #include "view/camera_tables.h"
 #include "view/debug_overlays.h"
 #include "view/frame_render.h"
+#include "view/mirrors.h"
 #include "view/view_services.h"
 #include "view/zone_drawing.h"
 #include "weapons/world_objects.h"
@@ -60,6 +62,13 @@ void SetCameraFog(const CameraSlot* camera) {
 
 }  // namespace
 
+void UseViewForEffects(const ViewProjection& view) {
+  MeshRenderer& r = GlobalMeshRenderer;
+  r.effectView = &view;
+  Frame* viewFrame = const_cast<Frame*>(&view.viewFrame);  // its world placement is a cache
+  GetRelativeTransform(&r.effectTransform, viewFrame, WorldFrame(), kTransformFull);
+}
+
 void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, int flushDeferred) {
   ViewProjection& view = *CurrentViewProjection;
   platform::Device3D* device = Zentrik::D3DDeviceObject;
@@ -67,12 +76,15 @@ void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, in
   const uint32_t savedOptions = GameOptionFlags;
   if (!keepDebugView) GameOptionFlags &= ~kOptionZoneWireframe;
   VisibleZoneList.clear();
+  MirrorList.clear();
+  MirrorSeen = 0;
 
   ScreenRect fullViewport;
   Zentrik::CDirect3DViewport::GetViewport(&fullViewport);
   view.SetClipRect(fullViewport);
   Zentrik::CDirect3DViewport::Viewport(fullViewport);
   TraverseZones();
+  if ((GameOptionFlags & kOptionSceneDrawing) && MirrorSeen) DrawMirrorPass(cameraRect, flushDeferred);
 
   view.SetClipRect(fullViewport);
   Zentrik::CDirect3DViewport::Viewport(fullViewport);
@@ -80,6 +92,7 @@ void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, in
   SetCameraFog(CurrentCamera);
   const bool fogged = FogThisFrame != 0;
   UseSceneLights(0);
+  UseViewForEffects(view);
   UpdateLaserSight();
   DrawZoneObjects();
   DrawVisibleZones();

@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+class CompiledMesh;
 class MeshNode;
+struct OrientedBox;
 struct CameraSlot;
+struct ViewProjection;
 
 // A zone and the rectangle through which it is seen; its name's first two
 // characters are the zone code.
@@ -48,10 +51,21 @@ extern Vec3 CameraPosition;
 // scope); `keepDebugView` 0 leaves the zone wireframe view out;
 // `flushDeferred` 0 keeps the translucent faces of the main scene unflushed.
 void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, int flushDeferred);
+// The view the effect polygons of the renderer are placed and projected
+// with (the renderer's effect view and its world-to-view transform).
+void UseViewForEffects(const ViewProjection& view);
 // VisibleZoneCodes back to "XX-", once per frame before any view is drawn.
 void ResetVisibleZoneCodes();
 // The zone and portal walk of the current view (below DrawScene).
 void TraverseZones();
+// The walk of a reflection (mirrors.h): from `zone` within `rect`, both of
+// the mirrored screen, the visible nodes into `found`; each zone is handed
+// to `visitZone` before its portals are followed. No mirror is collected
+// and VisibleZoneList is left alone.
+void TraverseMirrorZones(const std::string& zone, const ScreenRect& rect, std::vector<VisibleObject>& found,
+                         void (*visitZone)(const std::string& zone, const ScreenRect& rect));
+// The mesh's oriented box, as the renderer culls it.
+OrientedBox MeshBoundingBox(const CompiledMesh& mesh);
 // The zone the camera stands in: the hero's when the camera keeps its zone,
 // else the zone of the floor below it or of the first scene object that
 // rays around it hit; with no hit the old zone, or the hero's when it had

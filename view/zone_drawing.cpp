@@ -161,6 +161,18 @@ void DrawZoneObjects() {
   r.ClearDrawLights();
 }
 
+void DrawReflectedZoneObject(const VisibleObject& entry) {
+  MeshNode* node = entry.node;
+  UsePrelitColours(*node->mesh, entry.objectIndex);
+  SetNodeFog(node->objectFlags);
+  GlobalMeshRenderer.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kPrelitDrawFlags, 0);
+  if ((node->objectFlags & kNodeShadePoint) && ObjectPointMapInstance) {
+    const uint32_t index = static_cast<uint32_t>(entry.objectIndex);
+    ShadeObjectAroundPoint(node, *ObjectPointMapInstance->GetPoint(index),
+                           static_cast<uint32_t>(*ObjectPointMapInstance->GetValue(index)));
+  }
+}
+
 void DrawZoneNodeHigh(MeshNode* node, int32_t objectIndex) {
   MeshRenderer& r = GlobalMeshRenderer;
   const CompiledMesh& mesh = *node->mesh;

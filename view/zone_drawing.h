@@ -17,6 +17,7 @@
 class Frame;
 class MeshNode;
 class MeshObject;
+struct VisibleObject;
 struct Vec3;
 struct ViewProjection;
 
@@ -31,6 +32,10 @@ void DrawZoneObjects();
 // Lighting HIGH's draw of one node: prelit, or lightmapped (with a pass of
 // the draw lights over it when there are any), or nothing.
 void DrawZoneNodeHigh(MeshNode* node, int32_t objectIndex);
+// One node of a reflection's walk, as lighting mode LOW draws it: its
+// prelit colours when it has them, fogged by its flag, shaded around its
+// point when the scripts ask (the view's state set by the caller).
+void DrawReflectedZoneObject(const VisibleObject& entry);
 // Per visible zone its animated objects, characters, effects and pickups;
 // then the hero when his zone was not among them.
 void DrawVisibleZones();

@@ -15,6 +15,7 @@
 #include "view/camera_tables.h"
 #include "view/debug_overlays.h"
 #include "view/display_setup.h"
+#include "view/mirrors.h"
 #include "view/projection/box_screen_rect.h"
 #include "view/view_services.h"
 #include "view/visible_zones.h"
@@ -36,14 +37,6 @@ std::vector<ZoneView> g_walkStack;
 std::vector<const std::string*> g_traversedPortals;
 const std::string kNoPortal = "?";
 
-// The mesh's oriented box, as the renderer culls it.
-OrientedBox MeshBox(const CompiledMesh& mesh) {
-  OrientedBox box;
-  static_assert(sizeof box == sizeof mesh.bounds);
-  std::memcpy(&box, mesh.bounds.data(), sizeof box);
-  return box;
-}
-
 bool Traversed(const std::string& portal) {
   for (const std::string* p : g_traversedPortals)
     if (*p == portal) return true;
@@ -64,13 +57,13 @@ ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
 }
 
 void AddVisibleNodes(ViewProjection& view, const std::map<std::string, ZoneEntry>& lists, const std::string& zone,
-                     const ScreenRect& rect) {
+                     const ScreenRect& rect, std::vector<VisibleObject>& found) {
   auto it = lists.find(zone);
   if (it == lists.end()) return;
   for (const ZoneMember& m : it->second.members) {
     if (!m.node || !m.node->mesh) continue;
-    if (view.TestOrientedBox(&m.node->frame, MeshBox(*m.node->mesh)) == kOutsideView) continue;
-    VisibleObjectList.push_back(VisibleObject{m.node, m.objectIndex, rect});
+    if (view.TestOrientedBox(&m.node->frame, MeshBoundingBox(*m.node->mesh)) == kOutsideView) continue;
+    found.push_back(VisibleObject{m.node, m.objectIndex, rect});
   }
 }
 
@@ -79,7 +72,7 @@ void AddVisibleNodes(ViewProjection& view, const std::map<std::string, ZoneEntry
 // (the camera stands in the doorway).
 bool PortalRect(ViewProjection& view, MeshNode* node, ScreenRect* rect) {
   if (!node || !node->mesh) return false;
-  const OrientedBox box = MeshBox(*node->mesh);
+  const OrientedBox box = MeshBoundingBox(*node->mesh);
   if (view.TestOrientedBox(&node->frame, box) & kOutcodeNear) {
     *rect = FullScreenRect;
     return true;
@@ -118,6 +111,13 @@ bool ProbeHit(CameraSlot* camera, const Vec3& start, const Vec3& end) {
 }
 
 }  // namespace
+
+OrientedBox MeshBoundingBox(const CompiledMesh& mesh) {
+  OrientedBox box;
+  static_assert(sizeof box == sizeof mesh.bounds);
+  std::memcpy(&box, mesh.bounds.data(), sizeof box);
+  return box;
+}
 
 void ResetVisibleZoneCodes() { VisibleZoneCodes = "XX-"; }
 
@@ -167,14 +167,42 @@ void TraverseZones() {
     Zentrik::CDirect3DViewport::Viewport(R);
     VisibleZoneCodes.append(zone, 0, 2).push_back('-');
     if (!(GameOptionFlags & kOptionZoneWireframe)) {
-      AddVisibleNodes(view, ZonePartLists, zone, R);
-      AddVisibleNodes(view, ZoneObjectLists, zone, R);
+      AddVisibleNodes(view, ZonePartLists, zone, R, VisibleObjectList);
+      AddVisibleNodes(view, ZoneObjectLists, zone, R, VisibleObjectList);
     } else {
       DrawZoneWireframe(zone);
     }
     VisibleZoneList.push_back(walked);
+    if (GameOptionFlags & kOptionSceneDrawing) CollectZoneMirrors(zone);
     const size_t before = g_walkStack.size();
     PushNeighbours(view, zone, R);
+    if (g_walkStack.size() == before && !g_traversedPortals.empty()) g_traversedPortals.pop_back();
+  }
+}
+
+void TraverseMirrorZones(const std::string& zone, const ScreenRect& rect, std::vector<VisibleObject>& found,
+                         void (*visitZone)(const std::string& zone, const ScreenRect& rect)) {
+  ViewProjection& view = *CurrentViewProjection;
+  g_walkStack.clear();
+  g_traversedPortals.clear();
+  g_traversedPortals.push_back(&kNoPortal);
+  g_walkStack.push_back(ZoneView{zone, rect});
+  while (!g_walkStack.empty()) {
+    const ZoneView walked = std::move(g_walkStack.back());
+    g_walkStack.pop_back();
+    const std::string& z = walked.zone;
+    const ScreenRect& R = walked.rect;
+    view.SetClipRect(R);
+    VisibleZoneCodes.append(z, 0, 2).push_back('-');
+    if (!(GameOptionFlags & kOptionZoneWireframe)) {
+      AddVisibleNodes(view, ZonePartLists, z, R, found);
+      AddVisibleNodes(view, ZoneObjectLists, z, R, found);
+    } else {
+      DrawZoneWireframe(z);
+    }
+    if (visitZone) visitZone(z, R);
+    const size_t before = g_walkStack.size();
+    PushNeighbours(view, z, R);
     if (g_walkStack.size() == before && !g_traversedPortals.empty()) g_traversedPortals.pop_back();
   }
 }

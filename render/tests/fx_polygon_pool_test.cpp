@@ -78,16 +78,21 @@ TEST(FxPolygonPool, RecyclesPolygonsByVertexCountAndVerticesWhenUnreferenced) {
   EXPECT_EQ(pool.FreePolygonCount(3), 0);
 }
 
-TEST(FxPolygonPool, CountsWithoutAListAreFreedAndNoneBelowOne) {
+TEST(FxPolygonPool, EveryVertexCountKeepsItsRecordsAndNoneBelowOne) {
   FxPolygonPool pool;
   EXPECT_EQ(pool.GetPolygon(0), nullptr);
-  FxPolygon* big = pool.GetPolygon(FxPolygonPool::kPolygonListCount);
-  ASSERT_NE(big, nullptr);
-  EXPECT_EQ(big->vertexCount, FxPolygonPool::kPolygonListCount);
-  pool.Recycle(big, nullptr);  // no list for it: freed, not kept
-  FxPolygon* largest = pool.GetPolygon(FxPolygonPool::kPolygonListCount - 1);
-  pool.Recycle(largest, nullptr);
-  EXPECT_EQ(pool.FreePolygonCount(FxPolygonPool::kPolygonListCount - 1), 1);
+  // Clips of many-sided polygons give counts well past a dozen: they are
+  // kept for reuse like the small ones, so steady state allocates nothing.
+  for (int n : {3, 13, 40}) {
+    FxPolygon* p = pool.GetPolygon(n);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->vertexCount, n);
+    pool.Recycle(p, nullptr);
+    EXPECT_EQ(pool.FreePolygonCount(n), 1) << n;
+    EXPECT_EQ(pool.GetPolygon(n), p) << n;
+    pool.Recycle(p, nullptr);
+  }
+  EXPECT_EQ(pool.polygonsAllocated, 3);
 }
 
 TEST(FxPolygon, MaterialsHoldCacheReferencesUnlessFlagged) {
@@ -114,6 +119,25 @@ TEST(FxPolygon, MaterialsHoldCacheReferencesUnlessFlagged) {
   EXPECT_EQ(counted->material, nullptr);
   EXPECT_EQ(counted->material2, nullptr);
   EXPECT_EQ(CacheReferences(cache, first), 1);
+  EXPECT_EQ(CacheReferences(cache, second), 1);
+  cache.Clear();
+}
+
+TEST(FxPolygon, SettingAMaterialAgainGivesTheOldReferenceBack) {
+  FxPolygonPool pool;
+  MaterialCache cache;
+  Material* first = cache.GetMaterial(nullptr, 0x2012);
+  Material* second = cache.GetMaterial(nullptr, 0x2014);
+  FxPolygon* p = pool.GetPolygon(3);
+  p->SetMaterial(first, &cache);
+  p->SetMaterial(first, &cache);  // the same again: still one reference
+  EXPECT_EQ(CacheReferences(cache, first), 2);
+  p->SetMaterial(second, &cache);
+  p->SetMaterial2(second, &cache);
+  p->SetMaterial2(nullptr, &cache);
+  EXPECT_EQ(CacheReferences(cache, first), 1);
+  EXPECT_EQ(CacheReferences(cache, second), 2);
+  pool.Recycle(p, &cache);
   EXPECT_EQ(CacheReferences(cache, second), 1);
   cache.Clear();
 }

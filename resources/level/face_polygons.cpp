@@ -43,7 +43,7 @@ Vec2 CornerUV(const CompiledMesh& mesh, int face, int k) {
 
 // The material of the group holding the face: the first group whose running
 // sum of face counts exceeds the face number. Null when there is none.
-const Material* GroupMaterial(const ModelMesh& mesh, int face) {
+const Material* GroupMaterial(const CompiledMesh& mesh, int face) {
   uint32_t sum = 0;
   for (size_t g = 0; g < mesh.materialFaceCounts.size(); ++g) {
     sum += mesh.materialFaceCounts[g];
@@ -84,7 +84,7 @@ FxPolygon* CutFaceToPolygon(const CompiledMesh& mesh, Frame* frame, int face) {
   return polygon;
 }
 
-FxPolygon* CutFaceToTexturedPolygon(const ModelMesh& mesh, Frame* frame, int face, int32_t flags) {
+FxPolygon* CutFaceToTexturedPolygon(const CompiledMesh& mesh, Frame* frame, int face, int32_t flags) {
   if (!MaterialCacheInstance) return nullptr;
   const Material* material = GroupMaterial(mesh, face);
   if (!material) return nullptr;

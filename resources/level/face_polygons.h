@@ -24,7 +24,7 @@ FxPolygon* CutFaceToPolygon(const CompiledMesh& mesh, Frame* frame, int face);
 // The same with the cached material of the face's group (texture and
 // flags, plus 0x2000) and that group material's colour. None also when the
 // face's group has no material.
-FxPolygon* CutFaceToTexturedPolygon(const ModelMesh& mesh, Frame* frame, int face, int32_t flags);
+FxPolygon* CutFaceToTexturedPolygon(const CompiledMesh& mesh, Frame* frame, int face, int32_t flags);
 // As CutFaceToTexturedPolygon, with each corner at the given position of its
 // vertex (positions indexed by vertex number) and the plane computed from
 // them. A face with two equal corners gives none and leaves the pool as it

@@ -42,6 +42,8 @@ void UnloadLevelData() {
   ObjectFaceMaterialRefs.clear();
   ObjectBoxes.clear();
   ObjectBoxTree.reset();
+  // The effect polygon stores point back into the level's meshes.
+  if (FXListRegistryInstance) FXListRegistryInstance->DestroyStores();
   LevelRenderMeshes.clear();
   FrameAssign(&LevelRenderObject.frame, *WorldFrame());
   LevelRenderObject.nodes.clear();
@@ -97,7 +99,7 @@ void ResetLevelState() {
   DeleteSniperControl();
   StopSniperMode();
   FreeAllGenManagers();
-  if (ScenePassListInstance) ScenePassListInstance->count = 0;
+  if (ScenePassListInstance) ScenePassListInstance->FreeEntries();
   ReleaseHudInterfaces();
 }
 

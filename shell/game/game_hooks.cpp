@@ -13,6 +13,7 @@
 #include "shell/game/game_flow.h"
 #include "shell/game/game_keys.h"
 #include "view/camera_setup.h"
+#include "view/scene_pass_view.h"
 
 void InstallGameHooks() {
   SetGameTextLookup(&TextManager::GetTextString);
@@ -26,4 +27,5 @@ void InstallGameHooks() {
   SimultaneousTextureCount = [] { return static_cast<int>(GlobalMaterialStates.simultaneousTextures); };
   SlowMotionRetune = &UpdateAttachedSounds;
   MainCameraRestore = &ApplyCameraMode;
+  InstallScenePassDrawing();
 }

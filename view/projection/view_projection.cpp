@@ -18,6 +18,10 @@ Vec3 Normalised(float x, float y, float z) {
 
 ViewProjection::ViewProjection() { SetFov(kDefaultFieldOfView, 640, 480, 4, 3); }
 
+void ViewProjection::Assign(const ViewProjection& other) {
+  if (this != &other) *this = other;
+}
+
 void ViewProjection::SetFov(float angle, int32_t width, int32_t height, int32_t aspectW, int32_t aspectH) {
   fieldOfView = angle;
   if (width != -1) {

@@ -49,6 +49,10 @@ struct ViewProjection {
   // depth keeps growing away from the viewer.
   void UpdateFrustum();
 
+  // Every field of `other` into this view, the frame by frame assignment
+  // (saving and restoring a camera's view around a scene pass).
+  void Assign(const ViewProjection& other);
+
   // Outcode of a view-space point (points exactly on a plane are inside).
   // Inline: the renderer codes every vertex with it.
   uint32_t PointOutcode(const Vec3& p) const {

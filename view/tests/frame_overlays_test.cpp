@@ -13,6 +13,7 @@
 #include "view/scene_drawing.h"
 #include "view/screen_shake.h"
 #include "view/view_services.h"
+#include "view/visible_zones.h"
 
 #include <gtest/gtest.h>
 

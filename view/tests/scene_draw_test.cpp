@@ -260,31 +260,13 @@ class HeroFallback : public SceneDrawingTest {
  protected:
   void SetUp() override {
     SceneDrawingTest::SetUp();
-    MeshNode* part = AddPart("YY", Vec3{0, 0, 0}, Vec3{20, 40, 20});  // a zone never walked: the skin's mesh
-    part->mesh->boneVertexCounts = {8};
     ZoneMap["AB"].code = "AB";
-    Perso& hero = PersoTable[0];
-    hero.life = 2;
-    hero.flags = kPersoFlagsDefault;
-    std::strcpy(hero.zoneCode, "ZZ");
-    hero.model.nodes.push_back(std::make_unique<MeshNode>(&hero.model.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    for (int i = 0; i < 2; ++i)
-      hero.secondModel.nodes.push_back(
-          std::make_unique<MeshNode>(&hero.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    hero.secondModel.nodes[1]->mesh = part->mesh;
-    hero.drawStyle = new RazoveDraw(DrawStyleKind::kHuman);
-    HeroPerso = &hero;
+    HeroPerso = &AddBoxPerso(0, "ZZ", Vec3{20, 40, 20});
     HeroControlEnabled = 1;
     MainCameraIndex = 0;
   }
   void TearDown() override {
-    Perso& hero = PersoTable[0];
-    delete hero.drawStyle;
-    hero.drawStyle = nullptr;
-    hero.model.nodes.clear();
-    hero.secondModel.nodes.clear();
-    hero.life = 0;
-    std::strcpy(hero.zoneCode, "XX");
+    RemoveBoxPerso(0);
     HeroControlEnabled = 0;
     SceneDrawingTest::TearDown();
   }

@@ -1,6 +1,8 @@
 // The scene drawing's tests' world; see scene_drawing_fixture.h.
 #include "view/tests/scene_drawing_fixture.h"
 
+#include "characters/draw_styles.h"
+#include "characters/perso.h"
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
 #include "resources/level/level_tables.h"
@@ -150,6 +152,33 @@ MeshNode* SceneDrawingTest::AddPortal(const std::string& name, const std::string
   ZoneMap[b].code = b;
   ZoneMap[b].portals[name] = a;
   return node;
+}
+
+Perso& SceneDrawingTest::AddBoxPerso(int row, const char* zone, const Vec3& half) {
+  MeshNode* part = AddPart("YY", Vec3{0, 0, 0}, half);
+  part->mesh->boneVertexCounts = {8};
+  Perso& perso = PersoTable[row];
+  perso.life = 2;
+  perso.flags = kPersoFlagsDefault;
+  std::strcpy(perso.zoneCode, zone);
+  perso.model.nodes.push_back(
+      std::make_unique<MeshNode>(&perso.model.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+  for (int i = 0; i < 2; ++i)
+    perso.secondModel.nodes.push_back(
+        std::make_unique<MeshNode>(&perso.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+  perso.secondModel.nodes[1]->mesh = part->mesh;
+  perso.drawStyle = new RazoveDraw(DrawStyleKind::kHuman);
+  return perso;
+}
+
+void SceneDrawingTest::RemoveBoxPerso(int row) {
+  Perso& perso = PersoTable[row];
+  delete perso.drawStyle;
+  perso.drawStyle = nullptr;
+  perso.model.nodes.clear();
+  perso.secondModel.nodes.clear();
+  perso.life = 0;
+  std::strcpy(perso.zoneCode, "XX");
 }
 
 std::vector<std::string> SceneDrawingTest::TakeLog() {

@@ -11,6 +11,8 @@
 #include "view/camera_tables.h"
 
 #include <memory>
+
+struct Perso;
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ class SceneDrawingTest : public MaterialStatesTest {
   // A portal node between zones a and b (open when `open`).
   MeshNode* AddPortal(const std::string& name, const std::string& a, const std::string& b, const Vec3& at,
                       const Vec3& half, bool open = true);
+  // Row `row` of PersoTable as a present character of zone `zone` with the
+  // default flags: a skeleton of one node whose skin is a box of half-size
+  // `half` (its mesh in the never-walked zone "YY"), drawn in the human
+  // style. RemoveBoxPerso gives the row back as it was.
+  Perso& AddBoxPerso(int row, const char* zone, const Vec3& half);
+  static void RemoveBoxPerso(int row);
   // The calls logged since the last call, and the DrawPrimitive lines among
   // them.
   std::vector<std::string> TakeLog();

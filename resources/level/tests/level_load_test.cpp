@@ -1,6 +1,7 @@
 // Level load and unload on small levels built in code: the tables a load
 // fills, the progress it reports, what unload leaves, the zone scene, and
 // the errors that damaged level data gives.
+#include "fx/fx_managers.h"
 #include "resources/level/level_data.h"
 #include "math/frame.h"
 #include "resources/level/level_tables.h"
@@ -178,7 +179,15 @@ TEST_F(LevelLoadTest, UnloadEmptiesEveryLevelTableAndClosesTheArchive) {
   WriteTestLevel(25, MakeTestLevelScene());
   LoadLevelData(25, 0, 50);
   const int slot = LevelModelSlot;
+  // An effect polygon store on a level mesh goes before the mesh does.
+  FXListRegistry registry;
+  FXListRegistry* const savedRegistry = FXListRegistryInstance;
+  FXListRegistryInstance = &registry;
+  MeshNode* wall = LevelCollisionObject.nodes.front().get();
+  ASSERT_NE(registry.GetObjectNode(wall->mesh, &wall->frame), nullptr);
   UnloadLevelData();
+  FXListRegistryInstance = savedRegistry;
+  EXPECT_EQ(registry.firstStore, nullptr);
   EXPECT_EQ(LevelModelSlot, -1);
   EXPECT_EQ(ModelSlotTable[slot].useCount, 0);
   EXPECT_EQ(TheArchiveManager().FindArchive("Level"), nullptr);

@@ -2,14 +2,16 @@
 // turned to face down its three rooms, runs 30 frames at 1/30 s on the real
 // OpenGL device headless, and monitor 0's picture (the chase camera behind
 // the hero) is compared with the committed
-// pictures (tests/goldens/level25_*.tga) in each lighting mode and with a
-// fog camera. On the fake device, closing the portal between the second and
+// pictures (tests/goldens/level25_*.tga) in each lighting mode, with a
+// fog camera and from a fixed camera before the third room's mirror. On the
+// fake device, closing the portal between the second and
 // third rooms takes the third room out of the walk and out of the drawing.
 #include "shell/game/level_render.h"
 
 #include "image/image.h"
 #include "image/tga.h"
 #include "characters/perso_moves.h"
+#include "math/quaternion.h"
 #include "resources/level/level_tables.h"
 #include "tools/testing/golden_files.h"
 #include "shell/frame_state.h"
@@ -132,6 +134,23 @@ TEST_F(LevelRender, TheTrajectoryOverlayAndTheTimedMessageOverTheLevel) {
   DebugViewFlags = 0;
   TimedMessageText.clear();
   TimedMessageTime = 0.0f;
+}
+
+TEST_F(LevelRender, TheDemoMirrorFromInsideTheThirdRoom) {
+  // A fixed camera in the third room looking obliquely into the mirror on
+  // its far wall: the L-shaped marker between them shows directly and once
+  // in the mirror, mirrored, with the room and its lamp behind it; the wall
+  // the mirror hangs on stays out of the reflection.
+  request_.prepare = [] {
+    CameraSlot& c = CameraTable[1];
+    c.mode = kCameraFixed;
+    const Vec3 eye{-1050.0f, -90.0f, -2300.0f};
+    const Vec3 mirror{-707.0f, -80.0f, -2400.0f};
+    FrameSetPosition(&c.view.viewFrame, WorldFrame(), eye);
+    const Vec3 look{mirror.x - eye.x, mirror.y - eye.y, mirror.z - eye.z};
+    FrameSetOrientation(&c.view.viewFrame, WorldFrame(), QuatFromLookAt(look, NegUnitY));
+  };
+  ExpectGolden("level25_mirror");
 }
 
 TEST_F(LevelRender, AClosedPortalTakesTheRoomBehindItOutOfTheDrawing) {
