@@ -26,7 +26,6 @@ int LevelStartFollowRow = -1;
 int ScreenShakeState = 0;
 ViewProjection* CurrentViewProjection = nullptr;
 int ScreenshotNumber = 0;
-DynamicLightGroups* DynamicLightGroupsInstance = nullptr;
 
 namespace {
 constexpr int kNoHardwareDeviceText = 1700008;

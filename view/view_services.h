@@ -18,12 +18,6 @@ extern int ScreenShakeState;
 // The next screenshot number.
 extern int ScreenshotNumber;
 
-struct DynamicLightGroups {
-  int count = 0;
-};
-// Created by the game's managers.
-extern DynamicLightGroups* DynamicLightGroupsInstance;
-
 void InitDisplay();
 void SetGamma(float red, float green, float blue);
 void BindRendererGlobals();
