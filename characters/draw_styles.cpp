@@ -24,6 +24,8 @@ constexpr TagStyle kTagStyles[] = {
 static_assert(std::size(kTagStyles) == 6);
 }  // namespace
 
+int DrawStylesFogOn = 0;
+
 DrawStyleKind DrawStyleForTag(const std::string& tag) {
   for (const TagStyle& t : kTagStyles)
     if (tag == t.tag) return t.kind;
@@ -34,5 +36,6 @@ void RazoveDraw::Draw(Perso* perso, float, uint32_t) {
   if (!perso || !CurrentViewProjection || perso->model.nodes.empty()) return;
   CompiledMesh* skin = PersoSkinMesh(*perso);
   if (!skin) return;
+  if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
   GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *skin, kBodyDrawFlags, 0);
 }

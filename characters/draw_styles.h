@@ -23,6 +23,10 @@ enum class DrawStyleKind {
 // The style of an (upper-case) tag, compared exactly.
 DrawStyleKind DrawStyleForTag(const std::string& tag);
 
+// Set by the scene drawing while the camera being drawn has fog: the styles
+// then fog the characters they draw.
+extern int DrawStylesFogOn;
+
 class RazoveDraw {
  public:
   explicit RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) {}

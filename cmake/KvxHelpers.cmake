@@ -105,11 +105,11 @@ function(kvx_benchmark name)
   set_property(GLOBAL APPEND PROPERTY KVX_BENCHMARKS ${name})
 endfunction()
 
-# kvx_kvxdata_command(NAME SOURCE <file> LIBS <libs>)
+# kvx_kvxdata_command(NAME SOURCE <files> LIBS <libs>)
 # Adds `kvxdata NAME ...`: SOURCE defines `int KvxdataCommand_<NAME>(int argc, char** argv)`
 # where argv[0] is NAME.
 function(kvx_kvxdata_command name)
-  cmake_parse_arguments(K "" "SOURCE" "LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "" "SOURCE;LIBS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY KVXDATA_COMMANDS ${name})
   set_property(GLOBAL APPEND PROPERTY KVXDATA_SOURCES ${K_SOURCE})
   set_property(GLOBAL APPEND PROPERTY KVXDATA_LIBS ${K_LIBS})

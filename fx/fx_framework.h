@@ -45,10 +45,17 @@ class FXEmitter {
   FXEmitter* next = nullptr;
 };
 
+// A list of the live effects of one kind. The registry tells every list
+// each frame to advance its effects, to draw those of a pass and to drop
+// the finished ones; a kind does nothing for what it does not override.
 class FXList {
  public:
   virtual ~FXList() = default;
   virtual const char* GetName() const = 0;
+  virtual void Update(int32_t, float) {}
+  virtual void Draw(int32_t, float, const char*) {}
+  virtual void PurgeDead(int32_t, float) {}
+  virtual void DrawDebug(const char*) {}
   FXList* next = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include "fx/fx_managers.h"
 
 #include "fx/hit_tables.h"
+#include "render/fx_polygon_store.h"
+#include "resources/scene/compiled_mesh.h"
 
 #include <cstring>
 #include <memory>
@@ -29,8 +31,65 @@ void GenManagerListRecord::AddManager(FXGenManager* manager) {
   ++count;
 }
 
-FXList* FXListRegistry::FindList(const char*) { return nullptr; }
+FXListRegistry::~FXListRegistry() { DestroyAll(); }
+
+void FXListRegistry::AddList(FXList* list) {
+  list->next = first;
+  first = list;
+  ++count;
+}
+
+FXList* FXListRegistry::FindList(const char* listName) {
+  if (!listName) return nullptr;
+  for (FXList* l = first; l; l = l->next)
+    if (std::strcmp(l->GetName(), listName) == 0) return l;
+  return nullptr;
+}
+
 void FXListRegistry::DetachModelAll(CompiledMesh*, float) {}
+
+void FXListRegistry::UpdateAll(int32_t frameNumber, float frameTime) {
+  for (FXList* l = first; l; l = l->next) l->Update(frameNumber, frameTime);
+}
+
+void FXListRegistry::DrawAll(int32_t frameNumber, float frameTime, const char* passCode) {
+  for (FXList* l = first; l; l = l->next) l->Draw(frameNumber, frameTime, passCode);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->Update(passCode);
+}
+
+void FXListRegistry::PurgeAll(int32_t frameNumber, float frameTime) {
+  for (FXList* l = first; l; l = l->next) l->PurgeDead(frameNumber, frameTime);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->ReleaseSecondary();
+}
+
+void FXListRegistry::DrawDebugAll(const char* passName) {
+  for (FXList* l = first; l; l = l->next) l->DrawDebug(passName);
+}
+
+FxPolygonStore* FXListRegistry::GetObjectNode(CompiledMesh* mesh, Frame* frame) {
+  if (!mesh) return nullptr;
+  if (mesh->fxPolygons) return mesh->fxPolygons;
+  auto* store = new FxPolygonStore(mesh, frame);
+  store->next = firstStore;
+  firstStore = store;
+  ++storeCount;
+  return store;
+}
+
+void FXListRegistry::DestroyAll() {
+  while (first) {
+    FXList* next = first->next;
+    delete first;
+    first = next;
+  }
+  count = 0;
+  while (firstStore) {
+    FxPolygonStore* next = firstStore->next;
+    delete firstStore;
+    firstStore = next;
+  }
+  storeCount = 0;
+}
 
 void SetModelEmittersLife(CompiledMesh* model, float seconds) {
   if (!GenManagerList || !model) return;

@@ -24,14 +24,41 @@ struct GenManagerListRecord {
   // Links the manager in front and counts it.
   void AddManager(FXGenManager* manager);
 };
-// The registry of the level's effect lists. No list kind exists yet, so it
-// holds none and every broadcast has nobody to tell.
+class FxPolygonStore;
+
+// The registry of the level's effect lists and of the effect polygon stores
+// of the level objects. Lists and stores are pushed at the head. No list
+// kind exists yet, so every broadcast reaches only what a test adds.
 struct FXListRegistry {
+  FXListRegistry() = default;
+  FXListRegistry(const FXListRegistry&) = delete;
+  FXListRegistry& operator=(const FXListRegistry&) = delete;
+  // Destroys every list and store.
+  ~FXListRegistry();
+
+  FXList* first = nullptr;
   int count = 0;
-  // The list of that name; none while no list exists.
+  FxPolygonStore* firstStore = nullptr;
+  int storeCount = 0;
+
+  // Pushes the list at the head; the registry deletes it.
+  void AddList(FXList* list);
+  // The first list from the head whose name equals `listName` exactly.
   FXList* FindList(const char* listName);
   // Releases every live instance that follows the model.
   void DetachModelAll(CompiledMesh* model, float fadeSeconds);
+  // The per-frame broadcasts: every list's Update; every list's Draw for
+  // the pass, then every store's visit for it; every list's PurgeDead, then
+  // every store's one-frame polygons given back; every list's debug drawing.
+  void UpdateAll(int32_t frameNumber, float frameTime);
+  void DrawAll(int32_t frameNumber, float frameTime, const char* passCode);
+  void PurgeAll(int32_t frameNumber, float frameTime);
+  void DrawDebugAll(const char* passName);
+  // The store of that mesh, made for (mesh, frame) and pushed at the head
+  // when the mesh has none.
+  FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
+  // Deletes every list and store; the heads are left empty.
+  void DestroyAll();
 };
 class ARayManager {
  public:

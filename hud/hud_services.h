@@ -33,6 +33,9 @@ struct InterfaceRegistry {
   // Deletes the first interface of that name; nothing when none.
   void Remove(const char* name);
   void RemoveAll();
+  // Updates and draws every interface in the frame's 2D layer; the
+  // interfaces come with the HUD, so nothing is drawn yet.
+  void UpdateAll(float) {}
 
   std::vector<HudInterface*> interfaces;  // front first
 };

@@ -31,6 +31,10 @@ class TextManager {
   // when a voice line played; with no text database loaded there is none.
   int ShowSpeech(int id, int placementX, int placementY, int row, int voiceArgument);
   void HideAll();
+  // Draws and animates the on-screen texts into the vertex batch, once per
+  // frame in the frame's 2D layer. The text pictures come with the HUD;
+  // until then nothing is drawn.
+  void DrawAll() {}
   // The id a slot shows, 0 when free.
   int SlotText(int slot) const { return slots_[slot]; }
 

@@ -23,10 +23,15 @@ extern ArrayPool* IndexArrayPool;
 extern ArrayPool* Vec3ArrayPool;
 extern ArrayPool* UVArrayPool;
 
+// The extra views that effects and draw styles render into textures of
+// their own each frame, before the main view. No pass exists before the
+// effects, so there is nothing to render.
 struct ScenePassList {
   int count = 0;
   void* head = nullptr;
   ViewProjection view;
+  // Renders every pass that wants this frame.
+  void RenderAll(int32_t) {}
 };
 // Created by the game's managers.
 extern ScenePassList* ScenePassListInstance;

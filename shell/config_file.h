@@ -16,6 +16,7 @@ extern uint32_t GameOptionFlags;
 // 1 takes the blood out of the body hits, level 2 makes it blue.
 extern int32_t ParentalLevel;
 
+constexpr uint32_t kOptionZoneWireframe = 0x1;  // set by no operation
 constexpr uint32_t kOptionLightingHigh = 0x2;
 constexpr uint32_t kOptionLightingLow = 0x4;
 constexpr uint32_t kOptionMouseInvert = 0x20;

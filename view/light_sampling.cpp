@@ -13,6 +13,7 @@
 #include "shell/frame_state.h"
 #include "view/dynamic_lights.h"
 #include "view/light_intensity.h"
+#include "view/scene_drawing.h"
 
 #include <algorithm>
 #include <vector>
@@ -142,10 +143,8 @@ int16_t LightAtPoint(const Vec3& point, float radius) {
   return 0;
 }
 
-void SubmitZoneDynamicLights(int forced) { SubmitDynamicLightsOfZones(forced, {}); }
-
-void SubmitDynamicLightsOfZones(int forced, std::span<const std::string> zones) {
+void SubmitZoneDynamicLights(int forced) {
   if (!DynamicLightGroupsInstance) return;
   DynamicLightGroupsInstance->SubmitGroup("XX", forced);
-  for (const std::string& zone : zones) DynamicLightGroupsInstance->SubmitGroup(zone.c_str(), forced);
+  for (const ZoneView& zone : VisibleZoneList) DynamicLightGroupsInstance->SubmitGroup(zone.zone.c_str(), forced);
 }

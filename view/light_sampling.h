@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 
 struct Light;
 struct Perso;
@@ -42,10 +41,7 @@ void PickPersoLights(const Vec3& position, float radius, int most, Perso* perso)
 // empties the draw-light list and answers 0 for every point, as the game
 // always has (the hideout scores are tuned to it).
 int16_t LightAtPoint(const Vec3& point, float radius);
-// Adds the dynamic lights of the group "XX" (lights of no zone) and of
-// each zone walked for the view; `forced` includes those kept for
-// characters. The zone walk comes with the scene drawing; until then only
-// the lights of no zone are added.
+// Adds the dynamic lights of the group "XX" (lights of no zone), then of
+// each zone of VisibleZoneList in walk order; `forced` includes those kept
+// for characters.
 void SubmitZoneDynamicLights(int forced);
-// The same for the named zones, in order, after the group "XX".
-void SubmitDynamicLightsOfZones(int forced, std::span<const std::string> zones);

@@ -1,13 +1,10 @@
-// The view services the shell needs. Drawing and gamma come with the scene
-// drawing and the display layer; until then nothing is drawn and these keep
-// only the values the game flow reads. The cameras and monitors are in
-// their own files.
+// The view services the shell needs. Gamma, screenshots and the texture
+// reload come with the display layer; until then these keep only the values
+// the game flow reads. The frame render, the cameras and the monitors are
+// in their own files.
 #include "view/view_services.h"
 
 #include "media/game/sound_manager.h"
-#include "render/material_states.h"
-#include "render/mesh_renderer.h"
-#include "render/vertex_batch.h"
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
@@ -15,20 +12,23 @@
 #include "shell/fatal_error.h"
 #include "shell/frame_state.h"
 #include "shell/input/joystick.h"
-#include "view/camera_tables.h"
-#include "view/monitors.h"
+#include "view/projection/view_projection.h"
+#include "weapons/world_objects.h"
 
 #include <cstdio>
 #include <filesystem>
 
-uint32_t GameFrameCounter = 0;
+int32_t FrameNumber = -1;
 int LevelStartFollowRow = -1;
 int ScreenShakeState = 0;
+CameraSlot* CurrentCamera = nullptr;
 ViewProjection* CurrentViewProjection = nullptr;
+ScreenRect FullScreenRect;
 int ScreenshotNumber = 0;
 
 namespace {
 constexpr int kNoHardwareDeviceText = 1700008;
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 
 void OnDisplayActivation(Zentrik::CDirectDrawWindow* window) {
   if (window->TestCooperativeLevel() == 1) {
@@ -49,15 +49,9 @@ void InitDisplay() {
     RaiseGameError(kNoHardwareDeviceText, "");
   }
   Zentrik::ActivationCallback.Bind(&OnDisplayActivation);
+  ScreenRectSet(&FullScreenRect, 0, 0, static_cast<int32_t>(ScreenWidth) - 1, static_cast<int32_t>(ScreenHeight) - 1);
 }
 void SetGamma(float, float, float) {}
-// Points the renderer at the batch its faces go to and the material states
-// that bind them, and sets up the device's states.
-void BindRendererGlobals() {
-  GlobalMeshRenderer.batch = &GlobalVertexBatch;
-  GlobalMeshRenderer.materialStates = &GlobalMaterialStates;
-  GlobalMaterialStates.InitDeviceStates();
-}
 void RestoreGammaRamp() {}
 
 void FindFreeScreenshotNumber() {
@@ -78,12 +72,7 @@ void SaveThumbnail() {}
 void ReleaseSaveThumbnail() {}
 void ReloadAllTextures(int) {}
 
-void RenderFrame() {
-  const int camera = MonitorTable[0].camera;
-  if (camera < 0 || camera >= kCameraCount) return;
-  SetupMonitorView(0);
-  CurrentViewProjection = &CameraTable[camera].view;
-}
+void ClearScreen() { ClearWindow(kOpaqueBlack); }
 
 void DrawTimedMessage() {
   TimedMessageTime -= static_cast<float>(LapTime);

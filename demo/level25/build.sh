@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Demo step: level 25. Its scene file (from level25.json), zone volumes
+# Demo step: level 25. Its scene file (from level25.json, with its lighting
+# baked by kvxdata scene prelight), zone volumes
 # (zones.json), the animated fan's model and animation and the script files
 # built from scripts/ go into Datas/Level25.gtz; LEVELS.GEN, which names the scene file, and
 # Level25OBJANIMS.GEN, which lists the animated objects, join the entries of
@@ -13,7 +14,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$game/Datas"
 
 mkdir -p "$work/level/DATAS/LEVEL25/ZONES" "$work/level/DATAS/LEVEL25/OBJANIMS"
-"$kvxdata" scene create "$here/level25.json" "$work/level/DATAS/LEVEL25/LEVEL25.DB"
+# The level's lighting is baked from its own lights: prelit colours for the
+# nodes flagged 4, lightmaps (LEVEL25/<NODE>@.TGA) for those flagged 2.
+"$kvxdata" scene create "$here/level25.json" "$work/level25_unlit.db"
+"$kvxdata" scene prelight "$work/level25_unlit.db" "$work/level/DATAS/LEVEL25/LEVEL25.DB"
 "$kvxdata" scene create "$here/zones.json" "$work/level/DATAS/LEVEL25/ZONES/ZONES.DB"
 "$kvxdata" scene create "$here/r3_fan_01.json" "$work/level/DATAS/LEVEL25/OBJANIMS/R3_FAN_01.DB"
 "$kvxdata" scene create "$here/fan_spin.json" "$work/level/DATAS/LEVEL25/OBJANIMS/FAN_SPIN.DB"

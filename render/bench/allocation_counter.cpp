@@ -1,6 +1,6 @@
-// The counting operator new of the benchmarks that count allocations: every
-// form of the global operator new goes through one counted allocation; the
-// deletes free what it gave. Only benchmark programs link it.
+// The counting operator new of the drawing benchmark: every form of the
+// global operator new goes through one counted allocation; the deletes
+// free what it gave. Only this benchmark program links it.
 #include "render/bench/allocation_counter.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
-// The heap allocations the program has made so far: a benchmark that links
-// kvx_allocation_counter gets a global operator new that counts them, so
-// that it can show how many a draw or a frame makes.
+// The heap allocations the program has made so far: the benchmark that
+// links allocation_counter.cpp replaces the global operator new to count
+// them, so that a benchmark can show how many a draw makes.
 #pragma once
 
 #include <cstdint>

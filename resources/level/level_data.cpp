@@ -28,7 +28,7 @@ int LevelModelSlot = -1;
 void UnloadLevelData() {
   FreePersoLightMaps();
   for (Projectile& p : ProjectilePool)
-    if (p.state[0] == 1 && p.state[1] == 1) p = Projectile();
+    if (p.state == kProjectileResting && p.hitKind == 1) p = Projectile();
   if (LevelModelSlot != -1) ReleaseModelSlot(LevelModelSlot);
   LevelModelSlot = -1;
   LevelLights.clear();
@@ -76,7 +76,7 @@ void ReleaseAllPersos() {
 
 void ReleaseAllProjectiles() {
   for (Projectile& p : ProjectilePool)
-    if (p.state[0] != 0) p = Projectile();
+    if (p.state != 0) p = Projectile();
 }
 
 void ClearAllPickups() {

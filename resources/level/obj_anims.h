@@ -25,6 +25,10 @@ struct ObjAnim {
   int32_t animationState[4] = {0, 0, 0, 0};
   int32_t animationCount = 0;
   int32_t animations[kObjAnimMaxAnimations] = {-1, -1, -1, -1, -1};
+  // 3 once a one-shot animation has played to its end (the scene drawing
+  // then leaves the object out); the object-animation player sets it.
+  int32_t state = 0;
+  uint32_t flags = 0;  // 0x200: not fogged
   MeshObject body;
   MeshObject skeleton;
 };

@@ -2,14 +2,22 @@
 //   scene info FILE.db           the records read, one a line
 //   scene dump FILE.db [OUT.json] a JSON description of everything read
 //   scene create DESC.json OUT.db  a scene file from a description
+//   scene prelight IN.db OUT.db    IN with its baked lighting (prelit colours,
+//                                  lightmaps written beside OUT as TGA files)
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
+#include "image/image.h"
+#include "image/pixel_format.h"
+#include "image/tga.h"
 #include "resources/scene/tools/scene_json.h"
+#include "resources/scene/tools/scene_prelight.h"
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +28,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kvxdata scene info FILE.db\n"
                "       kvxdata scene dump FILE.db [OUT.json]\n"
-               "       kvxdata scene create DESC.json OUT.db\n");
+               "       kvxdata scene create DESC.json OUT.db\n"
+               "       kvxdata scene prelight IN.db OUT.db\n");
   return 2;
 }
 
@@ -73,6 +82,23 @@ bool WriteOut(const std::string& path, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// The lightmap pictures beside `out`, as 32-bit TGA files.
+bool WriteLightmaps(const std::string& out, std::vector<LightmapPicture>& pictures) {
+  const std::filesystem::path dir = std::filesystem::path(out).parent_path();
+  for (LightmapPicture& picture : pictures) {
+    ImageBuffer image;
+    image.Init(kLightmapSize, kLightmapSize, PixelFormatFromId(kFormatA8R8G8B8), 0, 0, 1);
+    image.pixels = reinterpret_cast<uint8_t*>(picture.argb.data());
+    std::ostringstream tga;
+    const bool encoded = WriteTga(tga, image);
+    image.pixels = nullptr;
+    const std::string text = tga.str();
+    if (!encoded || !WriteOut((dir / picture.textureFile).string(), std::vector<uint8_t>(text.begin(), text.end())))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int KvxdataCommand_scene(int argc, char** argv) {
@@ -107,6 +133,19 @@ int KvxdataCommand_scene(int argc, char** argv) {
       SceneDb check;
       LoadSceneDb(bytes, check, argv[3]);  // what we write must read back
       return WriteOut(argv[3], bytes) ? 0 : 1;
+    }
+    if (verb == "prelight" && argc == 4) {
+      SceneDb db = Load(argv[2]);
+      std::vector<LightmapPicture> pictures;
+      try {
+        pictures = PrelightScene(db);
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string(argv[2]) + ": " + e.what());
+      }
+      std::vector<uint8_t> bytes = WriteSceneDb(db);
+      SceneDb check;
+      LoadSceneDb(bytes, check, argv[3]);
+      return WriteOut(argv[3], bytes) && WriteLightmaps(argv[3], pictures) ? 0 : 1;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kvxdata scene: %s\n", e.what());

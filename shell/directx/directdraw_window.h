@@ -26,7 +26,9 @@ class CDirectDrawWindow : public CMSWindowBase {
   void CreateClipper();
   static void ReleaseSurfaces();
   void Flip();
-  void Clear(uint32_t argb, bool zOnly);
+  // Clears the current viewport of the game's device (colour and depth, or depth
+  // only); the back buffer itself while there is no device.
+  static void Clear(uint32_t argb, bool zOnly);
   platform::Result RestoreAllSurfaces();
   int TestCooperativeLevel();
 

@@ -145,7 +145,7 @@ void GameFrameTask(Task*) {
   } else {
     g_levelFrameToNote = true;
   }
-  ++GameFrameCounter;
+  ++FrameNumber;
 
   if (LevelChangeRequested) {
     Note("ChangeLevel");

@@ -108,7 +108,7 @@ void ReleaseSubsystems() {
 
 void GameShutdown(Framework*) {
   StartupProgress& built = GameStartupProgress;
-  DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << GameFrameCounter << '\n';
+  DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << FrameNumber << '\n';
   if (GameInProgress()) {
     float at[3], ahead[3];
     GetMainCameraPose(at, ahead);

@@ -8,6 +8,7 @@
 #include "math/tests/vec_expect.h"
 #include "render/light_accumulation.h"
 #include "view/light_sampling.h"
+#include "view/scene_drawing.h"
 #include "view/tests/light_rig.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,9 @@ TEST_F(DynamicLightGroupsTest, TheZonesInViewSubmitAfterTheLightsOfNoZone) {
     FrameSetPosition(&light->light.frame, WorldFrame(), Vec3{0, 0, 500});
     lights.push_back(&light->light);
   }
-  const std::vector<std::string> zones = {"BB_room", "AA_hall"};
-  SubmitDynamicLightsOfZones(0, zones);
+  VisibleZoneList = {ZoneView{"BB_room", {}}, ZoneView{"AA_hall", {}}};
+  SubmitZoneDynamicLights(0);
+  VisibleZoneList.clear();
   EXPECT_EQ(DrawLights(), (std::vector<const Light*>{lights[1], lights[2], lights[0]}));
 }
 

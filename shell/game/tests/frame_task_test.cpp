@@ -172,12 +172,12 @@ TEST_F(FrameTaskTest, WithoutHeroControlTheHeroStepsAreLeftOut) {
 
 TEST_F(FrameTaskTest, APausedFrameRendersAndBuriesTheDeadButSimulatesNothing) {
   GamePaused = 1;
-  uint32_t frames = GameFrameCounter;
+  int32_t frames = FrameNumber;
   Frame(0.02);
   EXPECT_EQ(g_steps, (std::vector<std::string>{"UpdateHeroMouseLook", "RenderFrame", "Flip",
                                                "UpdateDeadPersos"}));
   EXPECT_EQ(LapTime, 0.0);
-  EXPECT_EQ(GameFrameCounter, frames + 1);
+  EXPECT_EQ(FrameNumber, frames + 1);
 }
 
 TEST_F(FrameTaskTest, ALongFrameAdvancesTheGameByATwelfthOfASecond) {

@@ -101,6 +101,20 @@ TEST(KvxdataInputs, UnreadableInputsAreNamedErrors) {
   EXPECT_EQ(level.exitCode, 3);
   EXPECT_NE(level.output.find("kvxdata level: cannot enter empty: Not a directory"), std::string::npos)
       << level.output;
+  // The level render: a directory without the game's data, then options it
+  // does not know or values out of range; no picture is written.
+  const CommandResult render = RunKvxdata("level render empty 25 out.tga");
+  EXPECT_EQ(render.exitCode, 1);
+  EXPECT_NE(render.output.find("kvxdata level: empty: not a game directory (no Datas)"), std::string::npos)
+      << render.output;
+  for (const char* args : {"level render . 25 out.tga --frames 0", "level render . 25 out.tga --size 10x10",
+                           "level render . 25 out.tga --lighting bright", "level render . 25 out.tga --fast 1",
+                           "level render . 25", "level render . 300 out.tga"}) {
+    const CommandResult r = RunKvxdata(args);
+    EXPECT_EQ(r.exitCode, 3) << args;
+    EXPECT_NE(r.output.find("usage: kvxdata level check"), std::string::npos) << args << ": " << r.output;
+  }
+  EXPECT_FALSE(fs::exists("out.tga"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// kvxdata level: loads a level of a game directory the way the game does,
-// headless, and reports what its tables hold and how long each load step
-// took.
+// kvxdata level check: loads a level of a game directory the way the game
+// does, headless, and reports what its tables hold and how long each load
+// step took.
 //   level check GAMEDIR N
 // Exit 0 when the level loads, 1 when the load stops with an error (the
 // game's message is printed), 3 on a usage error.
+#include "resources/level/kvxdata_level_check.h"
+
 #include "resources/level/level_data.h"
 #include "resources/level/level_load_timings.h"
 
@@ -70,7 +72,7 @@ void PrintTables(int level) {
 
 }  // namespace
 
-int KvxdataCommand_level(int argc, char** argv) {
+int LevelCheckCommand(int argc, char** argv) {
   if (argc != 4 || std::strcmp(argv[1], "check") != 0) return Usage();
   char* end = nullptr;
   errno = 0;

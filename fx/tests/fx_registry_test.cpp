@@ -1,0 +1,73 @@
+// The effect-list registry's per-frame broadcasts to its lists and to the
+// polygon stores of the meshes, and the store made once per mesh.
+#include "fx/fx_framework.h"
+#include "fx/fx_managers.h"
+#include "render/fx_polygon_store.h"
+#include "resources/scene/compiled_mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list that notes what it is told.
+class NotingList : public FXList {
+ public:
+  NotingList(const char* name, std::vector<std::string>* notes) : name_(name), notes_(notes) {}
+  const char* GetName() const override { return name_; }
+  void Update(int32_t frame, float) override { notes_->push_back(std::string(name_) + " update " + std::to_string(frame)); }
+  void Draw(int32_t, float, const char* pass) override { notes_->push_back(std::string(name_) + " draw " + pass); }
+  void PurgeDead(int32_t frame, float) override {
+    notes_->push_back(std::string(name_) + " purge " + std::to_string(frame));
+  }
+  void DrawDebug(const char* pass) override { notes_->push_back(std::string(name_) + " debug " + pass); }
+
+ private:
+  const char* name_;
+  std::vector<std::string>* notes_;
+};
+
+TEST(FxRegistry, BroadcastsReachEveryListNewestFirst) {
+  std::vector<std::string> notes;
+  FXListRegistry registry;
+  registry.AddList(new NotingList("Sparks", &notes));
+  registry.AddList(new NotingList("Smoke", &notes));
+  EXPECT_EQ(registry.count, 2);
+  EXPECT_EQ(registry.FindList("Sparks")->GetName(), std::string("Sparks"));
+  EXPECT_EQ(registry.FindList("sparks"), nullptr);
+  EXPECT_EQ(registry.FindList(nullptr), nullptr);
+  registry.UpdateAll(7, 0.03f);
+  registry.DrawAll(7, 0.03f, "AB");
+  registry.PurgeAll(7, 0.03f);
+  registry.DrawDebugAll("XX");
+  EXPECT_EQ(notes, (std::vector<std::string>{"Smoke update 7", "Sparks update 7", "Smoke draw AB", "Sparks draw AB",
+                                             "Smoke purge 7", "Sparks purge 7", "Smoke debug XX",
+                                             "Sparks debug XX"}));
+  registry.DestroyAll();
+  EXPECT_EQ(registry.first, nullptr);
+  EXPECT_EQ(registry.count, 0);
+}
+
+TEST(FxRegistry, AMeshHasOneStoreThatLetsGoOfItWhenDestroyed) {
+  CompiledMesh wall, crate;
+  Frame frame;
+  FXListRegistry registry;
+  EXPECT_EQ(registry.GetObjectNode(nullptr, &frame), nullptr);
+  FxPolygonStore* store = registry.GetObjectNode(&wall, &frame);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(wall.fxPolygons, store);
+  EXPECT_EQ(store->owner, &wall);
+  EXPECT_EQ(registry.GetObjectNode(&wall, &frame), store);
+  registry.GetObjectNode(&crate, &frame);
+  EXPECT_EQ(registry.storeCount, 2);
+  registry.DrawAll(0, 0.0f, "XX");  // the least stores visit nothing
+  registry.PurgeAll(0, 0.0f);
+  registry.DestroyAll();
+  EXPECT_EQ(wall.fxPolygons, nullptr);
+  EXPECT_EQ(crate.fxPolygons, nullptr);
+  EXPECT_EQ(registry.storeCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// A few frames of a level drawn as the game draws them; see level_render.h.
+// The run steps the game clock itself (1/30 s a frame) so that the picture
+// does not depend on how fast the machine draws.
+#include "shell/game/level_render.h"
+
+#include "frontend/menus.h"
+#include "frontend/option_handlers.h"
+#include "hud/text_manager.h"
+#include "image/image.h"
+#include "image/pixel_format.h"
+#include "image/tga.h"
+#include "media/game/movie_task.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/fake/fake_display.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/surface.h"
+#include "shell/clock.h"
+#include "shell/config_file.h"
+#include "shell/directx/directdraw_window.h"
+#include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/game_flow.h"
+#include "shell/game/game_startup.h"
+#include "shell/scheduler.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint64_t kTicksPerSecond = 3000;
+constexpr uint64_t kTicksPerFrame = kTicksPerSecond / 30;
+
+// The clock of the run: moves only when a frame is stepped.
+class SteppedClock : public platform::Clock {
+ public:
+  uint64_t Counter() override { return ticks; }
+  uint64_t Frequency() override { return kTicksPerSecond; }
+  uint64_t ticks = kTicksPerSecond * 100;
+};
+
+// One channel of a pixel through its mask, scaled to 8 bits.
+uint32_t Channel(uint32_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const uint32_t max = mask >> shift;
+  return (((pixel & mask) >> shift) * 255 + max / 2) / max;
+}
+
+bool WriteBackBuffer(const std::string& path, std::string* error) {
+  platform::Surface* surface = Zentrik::BackBufferSurface;
+  if (!surface) return *error = "no back buffer", false;
+  platform::SurfaceDesc desc;
+  surface->GetDesc(&desc);
+  platform::LockedRect rect;
+  if (surface->Lock(0, platform::LockAccess::ReadOnly, &rect) != platform::DD_OK || !rect.pixels)
+    return *error = "the back buffer cannot be read", false;
+  const uint32_t bytes = desc.format.bitCount / 8;
+  std::vector<uint32_t> argb(size_t{rect.width} * rect.height);
+  for (uint32_t y = 0; y < rect.height; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rect.pixels) + static_cast<ptrdiff_t>(y) * rect.pitch;
+    for (uint32_t x = 0; x < rect.width; ++x) {
+      uint32_t p = 0;
+      for (uint32_t b = 0; b < bytes && b < 4; ++b) p |= uint32_t{row[x * bytes + b]} << (8 * b);
+      argb[size_t{y} * rect.width + x] = 0xFF000000u | Channel(p, desc.format.mask[0]) << 16 |
+                                         Channel(p, desc.format.mask[1]) << 8 | Channel(p, desc.format.mask[2]);
+    }
+  }
+  surface->Unlock(0);
+  ImageBuffer image;
+  image.Init(rect.width, rect.height, PixelFormatFromId(kFormatA8R8G8B8), 0, 0, 1);
+  image.pixels = reinterpret_cast<uint8_t*>(argb.data());
+  std::ostringstream out;
+  const bool encoded = WriteTga(out, image);
+  image.pixels = nullptr;
+  if (!encoded) return *error = path + ": cannot be encoded", false;
+  return platform::WriteFileAtomically(path, out.str(), error);
+}
+
+bool WriteCallLog(const std::string& path, std::string* error) {
+  std::string text;
+  for (const std::string& line : platform::fake::DisplayCalls()) text += line + "\n";
+  return platform::WriteFileAtomically(path, text, error);
+}
+
+// The game directory copy, removed with everything in it when the run ends.
+class RunDirectory {
+ public:
+  explicit RunDirectory(const std::string& source) {
+    char buf[4096];
+    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
+    dir_ = fs::temp_directory_path() / ("kvx_level_render_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::copy(source, dir_, fs::copy_options::recursive);
+    if (chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_.string());
+  }
+  ~RunDirectory() {
+    if (chdir(previous_.c_str()) != 0) {
+      // Nothing to go back to; the copy is still removed.
+    }
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::string previous_;
+};
+
+// Headless, the real backend's single-instance lock goes into a runtime
+// directory of this process's own (removed at exit), so that a run is not
+// refused while the game or another run holds the user's lock.
+void UsePrivateRuntimeDirectory() {
+  static const std::string dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("kvx_level_render_lock_" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(fs::temp_directory_path() / ("kvx_level_render_lock_" + std::to_string(::getpid())), ec);
+    });
+    return d.string();
+  }();
+  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+}
+
+void SetLighting(LevelRenderLighting lighting) {
+  GameOptionFlags &= ~(kOptionLightingHigh | kOptionLightingLow);
+  if (lighting == LevelRenderLighting::kHigh) GameOptionFlags |= kOptionLightingHigh;
+  if (lighting == LevelRenderLighting::kLow) GameOptionFlags |= kOptionLightingLow;
+}
+
+void StartGameAtLevel(int level) {
+  MoviePlaybackTask.Stop();
+  MenuRequestEsc = 0;
+  DestroyMenus();
+  CurrentLevel = static_cast<uint8_t>(level);
+  LoadLevel();
+  InstallGameFrameTask();
+  TextManagerInstance.HideAll();
+}
+
+}  // namespace
+
+bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
+  const bool fake = !request.callLog.empty();
+  if (!fs::exists(fs::path(request.gameDir) / "Datas"))
+    return *error = request.gameDir + ": not a game directory (no Datas)", false;
+  const fs::path output = fs::absolute(fake ? request.callLog : request.output);
+  SteppedClock clock;
+  platform::Backend backend;
+  bool started = false;
+  try {
+    RunDirectory run(request.gameDir);
+    std::ofstream(run.dir_ / "Config.ini")
+        << "Resolution = " << request.width << "x" << request.height << "\r\n";
+    if (fake) {
+      setenv("KVX_FAKE_LOCK_DIR", run.dir_.c_str(), 1);
+      platform::fake::Use();
+      platform::fake::Reset();
+      backend = platform::Get();
+    } else {
+      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      const char* driver = std::getenv("SDL_VIDEODRIVER");
+      if (driver && std::string(driver) == "offscreen") UsePrivateRuntimeDirectory();
+      backend = platform::sdl::Instance();
+    }
+    backend.clock = &clock;
+    platform::Install(&backend);
+    ClockInit();
+    ResetTaskLoopForTests();
+    ResetFrameStateForTests();
+    GameStartup(nullptr);
+    started = true;
+    StartGameAtLevel(request.level);
+    SetLighting(request.lighting);
+    if (request.prepare) request.prepare();
+    // The level's first frame restarts the game clock and draws nothing.
+    for (int i = 0; i <= request.frames; ++i) {
+      if (fake && i == request.frames) platform::fake::ClearDisplayCalls();
+      clock.ticks += kTicksPerFrame;
+      GameFrameTask(&FrameTask);
+    }
+    bool written = fake ? WriteCallLog(output.string(), error) : WriteBackBuffer(output.string(), error);
+    GameShutdown(nullptr);
+    started = false;
+    FrameTask.Stop();
+    MoviePlaybackTask.Stop();
+    ResetTaskLoopForTests();
+    platform::Install(nullptr);
+    return written;
+  } catch (const std::exception& e) {
+    if (started) {
+      try {
+        GameShutdown(nullptr);
+      } catch (const std::exception&) {
+      }
+    }
+    platform::Install(nullptr);
+    return *error = e.what(), false;
+  }
+}

@@ -1,0 +1,31 @@
+// A few frames of a new game at one level, drawn as the game draws them, for
+// the `kvxdata level render` command and the tests that compare the demo
+// level's pictures and device calls with committed references.
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class LevelRenderLighting { kHigh, kLow, kNone };
+
+struct LevelRenderRequest {
+  std::string gameDir;  // copied to a temporary directory for the run
+  int level = 25;
+  std::string output;  // the picture (TGA) of the last frame
+  int frames = 1;
+  int width = 640;
+  int height = 480;
+  LevelRenderLighting lighting = LevelRenderLighting::kHigh;
+  // Not empty: the run is on the fake device and this file receives the
+  // device calls of the last frame instead of a picture.
+  std::string callLog;
+  // Called once the level is loaded, before the first frame (tests set a
+  // camera up here).
+  std::function<void()> prepare;
+};
+
+// Starts the game in a copy of the game directory, starts a new game at the
+// level, runs the game frame task `frames` times at a fixed 1/30 s without
+// input, writes the picture (or the call log) and shuts the game down.
+// False with the reason when something fails.
+bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error);
