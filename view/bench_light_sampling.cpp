@@ -2,29 +2,25 @@
 // else build/game) with 20 lights reaching every place, next to the segment
 // queries those choices make (one per light tried, from the strongest, until
 // four unblocked ones are taken), in the same run: the share of a choice
-// spent in collision. And the light work of a frame with dynamic lights
-// starting and ending, with its heap allocations once warmed up.
+// spent in collision.
 #include "characters/perso.h"
 #include "math/box_tree.h"
 #include "math/collision/world_segment_queries.h"
 #include "math/frame.h"
 #include "platform/fake/fake_platform.h"
-#include "render/bench/allocation_counter.h"
 #include "render/light_accumulation.h"
 #include "resources/archive_manager.h"
 #include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
 #include "shell/frame_state.h"
 #include "tools/testing/bench_data.h"
-#include "view/dynamic_lights.h"
 #include "view/light_sampling.h"
-#include "view/projection/view_projection.h"
-#include "view/view_services.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -140,58 +136,8 @@ void BM_PickPersoLightsSegmentQueries(benchmark::State& state) {
   state.counters["queries per choice"] = double(queries) / double(state.iterations() ? state.iterations() : 1);
 }
 
-// One frame's light work: the groups advanced, flashes started in the
-// rooms' groups (each living 0.4 s, so some end every frame) and a spark
-// of no length in a group of its own that comes and goes, then the lights
-// of 8 objects and 4 characters chosen with the camera in the first room.
-class LightFrame {
- public:
-  LightFrame() {
-    DynamicLightGroupsInstance = &groups_;
-    FrameSetPosition(&view_.viewFrame, WorldFrame(), Vec3{-1650.0f, -150.0f, -2300.0f});
-    CurrentViewProjection = &view_;
-    for (int i = 0; i < 12; ++i) at_[i] = g_places[static_cast<size_t>(i) * 7].position;
-  }
-  ~LightFrame() {
-    DynamicLightGroupsInstance = nullptr;
-    CurrentViewProjection = nullptr;
-  }
-  void Run() {
-    groups_.UpdateAll(1.0f / 30.0f);
-    const Vec4 colour{1.0f, 0.8f, 0.5f, 1.0f};
-    DynamicLight* flash = groups_.AddLight(colour, 0.1f, 0.2f, 0.1f, kLightPoint, frame_ % 2 ? "r1" : "XX");
-    FrameSetPosition(&flash->light.frame, WorldFrame(), at_[frame_ % 12]);
-    flash->light.attenuation1 = 300.0f;
-    if (frame_ % 5 == 0) groups_.AddLight(colour, 0, 0, 0, kLightPoint, "r2");
-    for (int i = 0; i < 8; ++i) PickObjectLights(at_[i], kPickRadius, 2);
-    for (int i = 0; i < 4; ++i) PickPersoLights(at_[8 + i], kPickRadius, kMostLights, &PersoTable[1 + i]);
-    ++frame_;
-  }
-
- private:
-  DynamicLightGroups groups_;
-  ViewProjection view_;
-  Vec3 at_[12];
-  int frame_ = 0;
-};
-
-void BM_LightFrameWithDynamicLights(benchmark::State& state) {
-  if (!Prepare()) {
-    state.SkipWithError("the demo game directory is not built");
-    return;
-  }
-  LightFrame frame;
-  for (int i = 0; i < 100; ++i) frame.Run();  // warm-up: every list at its size
-  const uint64_t before = HeapAllocationCount();
-  for (auto _ : state) frame.Run();
-  const double frames = double(state.iterations() ? state.iterations() : 1);
-  state.SetItemsProcessed(state.iterations());
-  state.counters["allocations per frame"] = double(HeapAllocationCount() - before) / frames;
-}
-
 }  // namespace
 
 BENCHMARK(BM_PickPersoLights);
 BENCHMARK(BM_PickPersoLightsSegmentQueries);
-BENCHMARK(BM_LightFrameWithDynamicLights);
 BENCHMARK_MAIN();
