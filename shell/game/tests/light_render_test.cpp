@@ -1,10 +1,12 @@
 // Lights as the game draws them, on the real OpenGL device headless at
 // 320 x 240 (tests/goldens/light_*.tga), seen by the main camera held in
-// place: the hero lit by two level lights of which a wall hides one, and
+// place: the hero lit by the lamp of the room he stands in, and by two
+// level lights of which a wall hides one, and
 // the crate of the demo level's last room lit by a dynamic point light in
 // its fade-in, its hold and its fade-out.
 #include "shell/game/tests/level_render_fixture.h"
 
+#include "characters/perso_placement.h"
 #include "math/box_tree.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
@@ -85,6 +87,31 @@ TEST_F(LightRender, TheHeroIsLitByTheLightsAWallDoesNotHide) {
   ExpectGolden("light_hero_both_seen");
   const uint32_t seen = PixelAt(kHeroX, kHeroY);
   EXPECT_GT(Blue(seen), Blue(hidden) + 40) << std::hex << seen;
+}
+
+TEST_F(LightRender, TheHeroTakesTheLampOfTheRoomHeStandsIn) {
+  // The first room's lamp is warm, the last room's cool; the camera looks
+  // at the hero from 140 behind him.
+  struct Case {
+    const char* name;
+    Vec3 at;
+    bool warm;
+  };
+  const Case cases[] = {{"light_hero_first_room", {-1540.0f, 0.0f, -2420.0f}, true},
+                        {"light_hero_last_room", {-900.0f, 0.0f, -2420.0f}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    request_.prepare = [c] {
+      PlacePerso(0, c.at);
+      HoldMainCamera(Vec3{c.at.x - 140.0f, -90.0f, c.at.z});
+    };
+    ExpectGolden(c.name);
+    const uint32_t hero = PixelAt(kHeroX, kHeroY);
+    if (c.warm)
+      EXPECT_GT(Red(hero), Blue(hero) + 20) << std::hex << hero;
+    else
+      EXPECT_GT(Blue(hero), Red(hero) + 20) << std::hex << hero;
+  }
 }
 
 TEST_F(LightRender, TheCrateIsLitByADynamicLightThroughItsEnvelope) {
