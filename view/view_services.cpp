@@ -25,7 +25,6 @@ CameraSlot* CurrentCamera = nullptr;
 ViewProjection* CurrentViewProjection = nullptr;
 ScreenRect FullScreenRect;
 int ScreenshotNumber = 0;
-DynamicLightGroups* DynamicLightGroupsInstance = nullptr;
 
 namespace {
 constexpr int kNoHardwareDeviceText = 1700008;

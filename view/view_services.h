@@ -23,16 +23,6 @@ extern int ScreenShakeState;
 // The next screenshot number.
 extern int ScreenshotNumber;
 
-// The dynamic lights of the effects, in groups named by zone code. No
-// effect makes a light yet, so there is no group and nothing to advance.
-struct DynamicLightGroups {
-  int count = 0;
-  // Advances every light's envelope by the frame time.
-  void UpdateAll(float) {}
-};
-// Created by the game's managers.
-extern DynamicLightGroups* DynamicLightGroupsInstance;
-
 // Opens the game window and sets FullScreenRect to the whole screen.
 void InitDisplay();
 void SetGamma(float red, float green, float blue);
