@@ -8,7 +8,8 @@
 // frame and the heap allocations per frame after warm-up (0 is the goal)
 // are reported next to them. And on the demo level, the frame with its
 // mirror on and with a 128 x 128 scene pass, as ratios to the plain frame
-// timed in the same iterations.
+// timed in the same iterations, and the allocations of the frame with
+// dynamic lights starting and ending.
 #include "math/quaternion.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
@@ -28,8 +29,11 @@
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_support.h"
 #include "tools/testing/bench_data.h"
+#include "shell/frame_state.h"
+#include "render/light_accumulation.h"
 #include "view/camera_tables.h"
 #include "view/display_setup.h"
+#include "view/dynamic_lights.h"
 #include "view/monitors.h"
 #include "view/scene_pass_view.h"
 #include "view/scene_drawing.h"
@@ -246,9 +250,53 @@ void BM_RenderFrameMirrorsAndPass(benchmark::State& state) {
   state.counters["pass_vs_plain"] = Seconds(withPass) / Seconds(plain);
 }
 
+// The demo level's frame at 1/30 s with a flash started every frame, by
+// turns in the first room's group, the last room's and the group of no
+// zone, each living 0.3 s, so that lights start, fade and retire in every
+// frame; every fifth frame a spark of no length in a group of its own,
+// which comes and goes.
+void BM_RenderFrameWithDynamicLights(benchmark::State& state) {
+  if (!LoadLevel(0)) {
+    state.SkipWithError("the demo game directory is not built");
+    return;
+  }
+  DynamicLightGroups groups;
+  DynamicLightGroups* const previous = DynamicLightGroupsInstance;
+  DynamicLightGroupsInstance = &groups;
+  const double previousLapTime = LapTime;
+  LapTime = 1.0 / 30.0;
+  int count = 0;
+  auto frame = [&] {
+    static const char* const kGroups[3] = {"R1", "R3", "XX"};
+    static const Vec3 kPlaces[3] = {{-1500.0f, -100.0f, -2300.0f}, {-900.0f, -100.0f, -2300.0f},
+                                    {-1200.0f, -100.0f, -2300.0f}};
+    DynamicLight* flash = groups.AddLight(Vec4{1.0f, 0.6f, 0.2f, 1.0f}, 0.1f, 0.1f, 0.1f, kLightPoint,
+                                          kGroups[count % 3]);
+    FrameSetPosition(&flash->light.frame, WorldFrame(), kPlaces[count % 3]);
+    flash->light.range = 50.0f;
+    flash->light.attenuation1 = 300.0f;
+    if (count % 5 == 0) groups.AddLight(Vec4{1.0f, 1.0f, 1.0f, 1.0f}, 0, 0, 0, kLightPoint, "R2");
+    ++count;
+    RenderFrame();
+    ++FrameNumber;
+  };
+  for (int i = 0; i < 30; ++i) frame();  // warm-up: every list and the free lists at their size
+  uint64_t allocations = 0;
+  for (auto _ : state) {
+    const uint64_t a0 = HeapAllocationCount();
+    frame();
+    allocations += HeapAllocationCount() - a0;
+  }
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["live_lights"] = groups.liveLights();
+  DynamicLightGroupsInstance = previous;
+  LapTime = previousLapTime;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameWithDynamicLights)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrameCalls)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderFrameMirrorsAndPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include "shell/directx/directdraw_window.h"
 #include "shell/frame_state.h"
 #include "shell/screen_size.h"
+#include "view/dynamic_lights.h"
 #include "view/scene_drawing.h"
 #include "view/view_services.h"
 

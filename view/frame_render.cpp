@@ -14,6 +14,7 @@
 #include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
 #include "view/camera_tables.h"
+#include "view/dynamic_lights.h"
 #include "view/monitors.h"
 #include "view/scene_drawing.h"
 #include "view/screen_services.h"

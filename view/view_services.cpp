@@ -7,4 +7,3 @@ int32_t FrameNumber = -1;
 int LevelStartFollowRow = -1;
 CameraSlot* CurrentCamera = nullptr;
 ViewProjection* CurrentViewProjection = nullptr;
-DynamicLightGroups* DynamicLightGroupsInstance = nullptr;

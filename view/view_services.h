@@ -21,18 +21,6 @@ extern int32_t FrameNumber;
 // the scripts set it.
 extern int LevelStartFollowRow;
 
-// The dynamic lights of the effects, in groups named by zone code. No
-// effect makes a light yet, so there is no group and nothing to advance.
-struct DynamicLightGroups {
-  int count = 0;
-  // Advances every light's envelope by the frame time.
-  void UpdateAll(float) {}
-  // The lights' own debug drawing for one zone; there is none to draw.
-  void DebugDraw(const char*) {}
-};
-// Created by the game's managers.
-extern DynamicLightGroups* DynamicLightGroupsInstance;
-
 void BindRendererGlobals();
 
 // The camera being drawn and its view (the main camera's after each frame):

@@ -13,7 +13,7 @@
 #include "resources/archive_manager.h"
 #include "resources/scene/object_models.h"
 #include "resources/level/perso_library.h"
-#include "view/view_services.h"
+#include "view/dynamic_lights.h"
 #include "weapons/def_lists.h"
 #include "weapons/world_objects.h"
 

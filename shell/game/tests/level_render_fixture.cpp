@@ -1,0 +1,70 @@
+// The demo level render tests' fixture; see level_render_fixture.h.
+#include "shell/game/tests/level_render_fixture.h"
+
+#include "characters/perso_moves.h"
+#include "image/image.h"
+#include "image/tga.h"
+#include "tools/testing/golden_files.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+constexpr int kSettleFrames = 30;
+// Pixels along the edges of faces that may fall either way between drivers.
+constexpr int kEdgePixels = 64;
+}  // namespace
+
+void LevelRender::SetUp() {
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(game, nullptr);
+  request_.gameDir = game;
+  request_.frames = kSettleFrames;
+  request_.prepare = [] { TurnPerso(0, kTurnTowardsTheRooms); };
+  out_ = std::filesystem::temp_directory_path() / ("kvx_level_render_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(out_);
+  setenv("KVX_FAKE_LOCK_DIR", out_.c_str(), 1);
+}
+
+void LevelRender::TearDown() {
+  unsetenv("KVX_FAKE_LOCK_DIR");
+  std::error_code ec;
+  std::filesystem::remove_all(out_, ec);
+}
+
+void LevelRender::ExpectGolden(const std::string& name) {
+  picture_.clear();
+  request_.output = (out_ / (name + ".tga")).string();
+  std::string error;
+  ASSERT_TRUE(RenderLevelFrames(request_, &error)) << error;
+  std::ifstream in(request_.output, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  TgaPicture tga;
+  std::string reason;
+  ASSERT_TRUE(ReadTgaPicture(bytes, request_.output, tga, &reason)) << reason;
+  MipImage& image = tga.picture;
+  GoldenPicture picture;
+  picture.width = image.width;
+  picture.height = image.height;
+  image.flags |= kImageLockRead;
+  image.Lock(0);
+  for (uint32_t y = 0; y < image.height; ++y)
+    for (uint32_t x = 0; x < image.width; ++x) {
+      uint32_t argb;
+      std::memcpy(&argb, image.PixelAddress(static_cast<int32_t>(x), static_cast<int32_t>(y)), 4);
+      picture.rgb.push_back(argb & 0xFFFFFFu);
+    }
+  image.ClearLockBits();
+  image.Unlock();
+  ASSERT_EQ(picture.width, static_cast<uint32_t>(request_.width));
+  ASSERT_EQ(picture.height, static_cast<uint32_t>(request_.height));
+  picture_ = picture.rgb;
+  const std::string problem =
+      CheckGoldenPicture("shell/game/tests/goldens/" + name + ".tga", picture, 2, kEdgePixels);
+  EXPECT_TRUE(problem.empty()) << problem;
+}
