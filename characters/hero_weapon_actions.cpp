@@ -1,13 +1,15 @@
 // The hero's shot: the upper body takes the shot action while the legs keep
-// their own action, and the shot itself uses a loaded round. The noise that
-// alerts nearby characters comes with their perception.
+// their own action, and the shot itself uses a loaded round and makes a
+// noise that the characters near the hero hear.
 #include "characters/hero_weapon_actions.h"
 
 #include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/perso_ai_events.h"
 #include "characters/perso_anim_slots.h"
 #include "characters/perso_pose.h"
 #include "resources/scene/model_slots.h"
+#include "resources/level/weapon_defs.h"
 #include "weapons/hero_weapons.h"
 
 // An upper action the hero's group has no animation for lasts no frame: it
@@ -28,7 +30,13 @@ void StartHeroWeaponAction(int row, int action, float blend) {
     PoseUpperBlend(heroRow, kPoseFull);
 }
 
+static_assert(kHearingDistanceCount == kWeaponDefCount);
+const float HearingDistances[kHearingDistanceCount] = {100.0f, 600.0f, 150.0f, 900.0f, 150.0f,
+                                                 1500.0f, 1500.0f, 300.0f, 250.0f};
+
 void HeroFireShot() {
   if (!HeroPerso || HeroPerso->currentWeapon < 0) return;
-  UseLoadedRound(HeroPerso->currentWeapon);
+  const int weapon = HeroPerso->currentWeapon;
+  UseLoadedRound(weapon);
+  if (weapon < kWeaponDefCount) AlertNearbyPerceivers(int(HeroPerso - PersoTable), HearingDistances[weapon]);
 }

@@ -1,6 +1,7 @@
 // Emptying a character row, and the script's kill; see perso_record.h.
 #include "characters/perso_record.h"
 
+#include "characters/cachettes.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "characters/perso_types.h"
@@ -29,7 +30,7 @@ void EmptyModel(MeshObject& object) {
 void RemovePerso(int row) {
   if (!ValidRow(row)) return;
   Perso& p = PersoTable[row];
-  // No character occupies a hideout yet: holding one is only the pointer.
+  if (p.aiPoint) p.aiPoint->RemoveOccupant(row);
   p.aiPoint = nullptr;
   delete p.drawStyle;
   p.drawStyle = nullptr;

@@ -18,23 +18,8 @@ void HolsterWeapon() {
   if (HeroPerso) HeroPerso->currentWeapon = -1;
 }
 
-// The relation of each pair of rows, standing in for the class relation
-// table until character classes are loaded: 2 hostile, all 0 by default.
-uint8_t PersoRowRelations[kPersoCount][kPersoCount] = {};
-
-int IsPersoEnemy(int a, int b) {
-  if (a < 0 || a >= kPersoCount || b < 0 || b >= kPersoCount) return 0;
-  if (PersoTable[b].flags & (kPersoFlagNotEnemy | kPersoFlagNotEnemyWalk1)) return 0;
-  return PersoRowRelations[a][b] == 2 ? 1 : 0;
-}
-
 // No voices are loaded yet.
 void SayRandomHeroLine(int, int) {}
-
-void StopPersoTrajects(int) {}
-
-// No paths are loaded yet: the goal itself is the next point.
-Vec3 ChoosePathTraject(int, const Vec3& goal, int, int) { return goal; }
 
 // The feet are not placed apart yet: the floor point itself.
 Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion&) {

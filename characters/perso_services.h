@@ -6,10 +6,13 @@
 // only the record fields the game flow reads and writes.
 #pragma once
 
+#include "characters/path_search.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
 #include "characters/perso_moves.h"
+#include "characters/perso_perception.h"
 #include "characters/perso_record.h"
+#include "characters/traject_players.h"
 
 // Shared with the hero's mouse look and aim: the left and right arm-aim
 // words, cleared by the play-state reset.
@@ -18,18 +21,9 @@ extern float MouseLookSpeeds[3];
 
 void AttachWeaponToNode(int row, const char* nodeName);
 void HolsterWeapon();
-// 1 when b is hostile to a: never while b has flag 0x20000 or 0x40000,
-// else when the relation of the two is 2.
-int IsPersoEnemy(int a, int b);
-extern uint8_t PersoRowRelations[kPersoCount][kPersoCount];
 void SayRandomHeroLine(int situation, int count);
-// Stops the trajectory players that move the character; no player moves a
-// character yet.
-void StopPersoTrajects(int row);
 
 // What the collision passes ask of a character.
-// The next point towards goal on the character's path.
-Vec3 ChoosePathTraject(int row, const Vec3& goal, int mode, int steps);
 // Where the hero's feet meet the floor point under orientation q.
 Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion& q);
 void UpdateHeroAimChains();

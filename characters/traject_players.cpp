@@ -5,7 +5,10 @@
 // (0.75 s) before it stops.
 #include "characters/traject_players.h"
 
+#include "characters/perso_ai_events.h"
+#include "characters/perso_record.h"
 #include "characters/traject_camera.h"
+#include "resources/level/level_tables.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "resources/level/trajectories.h"
@@ -144,7 +147,34 @@ void SetupSegmentTo(TrajectoryPlayer& p, const Keys& end, float duration) {
 }
 
 void PlaceByKind(int slot, bool smooth) {
-  if (TrajectoryPlayers[slot].kind == kTrajectKindCamera) PlaceTrajectCamera(slot, smooth);
+  switch (TrajectoryPlayers[slot].kind) {
+    case kTrajectKindCamera: PlaceTrajectCamera(slot, smooth); break;
+    case kTrajectKindCharacter: PlaceTrajectCharacter(slot, smooth); break;
+    case kTrajectKindObject: PlaceTrajectObject(slot, smooth); break;
+    default: break;
+  }
+}
+
+// Taken (again) by the player, then placed where it says without smoothing.
+void PlaceTaken(int slot) {
+  const TrajectoryPlayer& p = TrajectoryPlayers[slot];
+  if (p.kind == kTrajectKindCharacter) HandPersoToTrajectPlayer(p.target);
+  if (p.kind == kTrajectKindObject) {
+    for (std::vector<ObjectListEntry>* list : {&LevelObjectList, &LevelObjectStateList})
+      if (MeshNode* node = (*list)[size_t(p.target)].node) node->objectFlags |= kObjectMovedByTraject;
+  }
+  PlaceByKind(slot, false);
+}
+
+bool ValidTarget(int kind, int target) {
+  switch (kind) {
+    case kTrajectKindCamera: return FindCamera(target, "StartTraject") != nullptr;
+    case kTrajectKindCharacter: return target >= 0 && target < kPersoCount && PersoTable[target].life > 1;
+    case kTrajectKindObject:
+      return target >= 0 && size_t(target) < LevelObjectList.size() && size_t(target) < LevelObjectStateList.size() &&
+             LevelObjectList[size_t(target)].node;
+    default: return false;
+  }
 }
 
 void TakeEndKeys(int slot) {
@@ -153,7 +183,7 @@ void TakeEndKeys(int slot) {
   p.currentOrientation = p.endOrientation;
   p.currentFocal[0] = p.endFocal[0];
   p.currentFocal[1] = p.endFocal[1];
-  PlaceByKind(slot, false);
+  PlaceTaken(slot);
 }
 
 void EndLastSegment(int slot) {
@@ -179,8 +209,7 @@ int FindFreeTrajectPlayer() {
 }
 
 int StartTraject(int trajectory, int mode, int plays, int kind, int target, Frame* reference, float speed) {
-  if (kind != kTrajectKindCamera) return -1;
-  if (!FindCamera(target, "StartTraject")) return -1;
+  if (!ValidTarget(kind, target)) return -1;
   if (trajectory < 0 || trajectory >= kTrajectRowCount || !TrajectTable[trajectory].loaded ||
       TrajectTable[trajectory].PointCount() < 1) {
     DebugStream << "StartTraject: no trajectory in row " << trajectory << '\n';
@@ -219,9 +248,13 @@ int StartTraject(int trajectory, int mode, int plays, int kind, int target, Fram
   SetEnd(p, first);
   SetCurrent(p, first);
   SetupFirstSegment(slot);
-  PlaceTrajectCamera(slot, false);
+  PlaceTaken(slot);
   p.active = 1;
   return slot;
+}
+
+int StartPersoOnTraject(int trajectory, int plays, int kind, int target, float speed) {
+  return StartTraject(trajectory, kTrajectModeWorld, plays, kind, target, nullptr, speed);
 }
 
 int StartCameraOnTraject(int trajectory, int plays, int kind, int target, Frame* reference, float speed) {
@@ -238,6 +271,9 @@ void StopTraject(int slot) {
     camera.position = camera.currentPoint = p.endPosition;
     FrameSetPosition(&camera.view.viewFrame, WorldFrame(), p.endPosition);
   }
+  if (p.kind == kTrajectKindCharacter && p.target >= 0 && p.target < kPersoCount &&
+      IsPersoPresent(&PersoTable[p.target]))
+    ResumePersoDefaultMode(p.target);
 }
 
 void StopTrajectsOf(int kind, int target) {
@@ -246,6 +282,8 @@ void StopTrajectsOf(int kind, int target) {
     if (p.active && p.kind == kind && p.target == target) StopTraject(slot);
   }
 }
+
+void StopPersoTrajects(int row) { StopTrajectsOf(kTrajectKindCharacter, row); }
 
 void GereTraject(int slot) {
   if (slot < 0 || slot >= kTrajectoryPlayerCount || !TrajectoryPlayers[slot].active) return;
@@ -259,10 +297,14 @@ void GereTraject(int slot) {
     QuatSlerp(&p.currentOrientation, p.startOrientation, p.endOrientation, f);
     for (int k = 0; k < 2; ++k) p.currentFocal[k] = p.startFocal[k] + (p.endFocal[k] - p.startFocal[k]) * f;
     if (p.kind == kTrajectKindCamera && IsSlowMotionTrajectSlot(slot) && p.currentPoint >= 1 &&
-        p.currentPoint < p.pointCount - 1)
+        p.currentPoint < p.pointCount - 1) {
       PlaceLookAtCamera(slot, true);
-    else
+    } else if (p.kind == kTrajectKindCharacter && !IsPersoPresent(&PersoTable[p.target])) {
+      StopTraject(slot);
+      return;
+    } else {
       PlaceByKind(slot, true);
+    }
   }
   p.elapsed += static_cast<float>(LapTime) * p.speed;
   if (p.elapsed < p.segmentDuration) return;
@@ -276,4 +318,9 @@ void GereTraject(int slot) {
     SetupSegmentTo(p, Keys{p.endPosition, p.endOrientation, {p.endFocal[0], p.endFocal[1]}}, kSettleSeconds);
   else if (p.currentPoint > p.pointCount)
     StopTraject(slot);
+}
+
+void GereAllTraject() {
+  for (int slot = 0; slot < kTrajectoryPlayerCount; ++slot)
+    if (TrajectoryPlayers[slot].active && slot != SlowMotionCamera.playerSlot) GereTraject(slot);
 }

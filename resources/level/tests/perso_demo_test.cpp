@@ -158,7 +158,7 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   LoadPerso(1, "sentry_01", "Sentry");
   Perso& sentry = PersoTable[1];
   EXPECT_EQ(sentry.life, 60);
-  EXPECT_EQ(sentry.classId, kPersoClassVamp);
+  EXPECT_EQ(sentry.classId, kPersoClassDead);
   EXPECT_EQ(sentry.notHeroClass, 1);
   EXPECT_EQ(sentry.item, FindItemByName("COLT_AMMO"));
   EXPECT_EQ(sentry.defaultWeapon, 1);

@@ -146,7 +146,7 @@ TEST_F(TrajectoriesTest, LevelKindsByColourCode) {
   EXPECT_EQ(kinds[272], 1);
   EXPECT_EQ(HideoutCachetteCount, 3);
   EXPECT_EQ(AttackCachetteCount, 1);
-  EXPECT_EQ(HideoutCachettes[0]->parameters[1], 9);
+  EXPECT_EQ(HideoutCachettes[0]->name[1], 9);  // the zone code's second byte
   for (int row = 0; row < TrajectTotalCount; ++row) {
     const TrajectEntry& t = TrajectTable[row];
     if (t.kind == kTrajectClosedPath && t.PointCount() == 3) {

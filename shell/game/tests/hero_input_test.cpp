@@ -67,7 +67,6 @@ class HeroInputTest : public ::testing::Test {
       w.bulletsLoaded = 0;
       w.reloadItem = kAmmoItem;
     }
-    std::memset(PersoRowRelations, 0, sizeof(PersoRowRelations));
     RequestedWeapon = -1;
     HeroControlEnabled = 1;
     Difficulty = 0;
@@ -450,8 +449,10 @@ TEST_F(HeroInputTest, ActionKeyRepulsesANearEnemyElseUses) {
     ResetAllPersoRows();
     Hero().life = 100;
     HeroUseFlag = 0;
-    PersoRowRelations[0][1] = c.hostile ? 2 : 0;
     Perso& other = PersoTable[1];
+    // HERO against DEAD are enemies, against SAIL friends.
+    Hero().classId = kPersoClassHero;
+    other.classId = c.hostile ? kPersoClassDead : kPersoClassSail;
     other.life = 100;
     other.posture = c.posture;
     other.flags = c.flags;
