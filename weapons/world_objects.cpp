@@ -6,7 +6,6 @@
 
 #include "characters/perso.h"
 #include "characters/perso_services.h"
-#include "resources/level/obj_anims.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +21,6 @@ SniperControlSlotRecord* SniperControlSlot = nullptr;
 
 int DisplayedPickupIndex = -1;
 float HeroReactionTimer = 0.0f;
-float HeroObjectUseTimer = 0.0f;
 int BoxesDirty = 0;
 int DeadPersoRemovalState = 0;
 float DamageFactorFirst = 1.0f;
@@ -98,23 +96,9 @@ void ResetPickups() {
   for (PickupRecord& r : PickupTable) r = PickupRecord();
 }
 
-// The player that runs the animations comes with the weapons subsystem.
-void SetObjAnimation(int row, int animation, int mode) {
-  if (row < 0 || row >= kObjAnimCount) return;
-  int32_t* state = ObjAnimTable[row].animationState;
-  state[0] = animation;
-  state[1] = state[2] = 0;
-  state[3] = mode;
-}
-
-void ClearFlaggedObjectNames() {}
-void InitObjActions() {}
-void ResetAllObjActions() {}
 
 void UpdateDeadPersos() {}
 void SelectGroundAttackTargets() {}
 void ComputeAllViewPoints() {}
 void GereAllItems() {}
-void GereAllObjAction() {}
-void GereAllObjAnims() {}
 void GereMoveBullet() {}

@@ -49,11 +49,10 @@ extern Projectile ProjectilePool[kProjectileCount];
 // Where the last door-finding ray ended.
 extern Vec3 DoorRayPoint;
 
-// The displayed pickup (-1 none), the hero's reaction timer (s), the hero's
-// object-use timer (s) and the moved-objects flag.
+// The displayed pickup (-1 none), the hero's reaction timer (s) and the
+// moved-objects flag.
 extern int DisplayedPickupIndex;
 extern float HeroReactionTimer;
-extern float HeroObjectUseTimer;
 extern int BoxesDirty;
 // The state of the removal of dead characters.
 extern int DeadPersoRemovalState;
@@ -100,23 +99,11 @@ int SpawnPickup(int item, int quantity, const Vec3& position);
 void ResetProjectilePool();
 void ResetPickups();
 
-// Starts animation `animation` of the object-animation row in play mode
-// `mode`.
-void SetObjAnimation(int row, int animation, int mode);
-
-void ClearFlaggedObjectNames();
-void InitObjActions();
-// Puts the doors and destructible objects back in their start poses; no
-// object action exists until the world objects are built.
-void ResetAllObjActions();
-
 // Per-frame steps.
 void UpdateDeadPersos();
 void SelectGroundAttackTargets();
 void ComputeAllViewPoints();
 void GereAllItems();
-void GereAllObjAction();
-void GereAllObjAnims();
 void GereMoveBullet();
 
 // What the scene drawing asks of the weapons and world objects.

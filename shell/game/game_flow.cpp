@@ -24,6 +24,7 @@
 #include "view/monitors.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
+#include "weapons/object_actions.h"
 
 namespace {
 bool g_levelLoaded = false;

@@ -33,6 +33,7 @@
 #include "view/camera_tables.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
+#include "weapons/destructible_objects.h"
 
 #include <cmath>
 #include <cstdio>

@@ -463,7 +463,7 @@ TEST_F(HeroInputTest, ActionKeyRepulsesANearEnemyElseUses) {
     EXPECT_EQ(Hero().stateCode, c.repulses ? A_REPULSE : A_STAT);
     EXPECT_EQ(HeroUseFlag, c.repulses ? 0 : 1);
     if (!c.repulses) {
-      EXPECT_FLOAT_EQ(HeroObjectUseTimer, 0.5f);
+      EXPECT_FLOAT_EQ(HeroUseTimer, 0.5f);
     }
   }
 }
