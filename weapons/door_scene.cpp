@@ -29,6 +29,7 @@ void PlaceDoorObject(const ObjAction& door, bool bothRecords) {
 }
 
 void RefitLevelObjectBox(int objectIndex) {
+  BoxesDirty = 1;
   MeshNode* node = DoorCollisionNode(objectIndex);
   if (!node || !node->mesh) return;
   for (size_t i = 0; i < ObjectBoxEntries.size() && i < ObjectBoxes.size(); ++i) {
@@ -38,5 +39,4 @@ void RefitLevelObjectBox(int objectIndex) {
     ObjectBoxes[i] = BBox{{b[0], b[1], b[2]}, {b[3], b[4], b[5]}};
     break;
   }
-  BoxesDirty = 1;
 }
