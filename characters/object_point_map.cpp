@@ -7,6 +7,8 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
 
+#include <algorithm>
+
 ObjectPointMap* ObjectPointMapInstance = nullptr;
 
 namespace {
@@ -42,7 +44,8 @@ void ObjectPointMap::Remove(uint32_t objectIndex) { entries_.erase(objectIndex);
 void SetPointMapEntry(const std::string& objectName, const Vec3& point, int red, int green, int blue) {
   const int index = FindObjectIndexByName(objectName);
   if (index < 0 || !ObjectPointMapInstance) return;
-  const uint32_t argb = 0xFF000000u | (uint32_t(red & 0xFF) << 16) | (uint32_t(green & 0xFF) << 8) | uint32_t(blue & 0xFF);
+  auto channel = [](int c) { return static_cast<uint32_t>(std::clamp(c, 0, 255)); };
+  const uint32_t argb = 0xFF000000u | (channel(red) << 16) | (channel(green) << 8) | channel(blue);
   ObjectPointMapInstance->Set(static_cast<uint32_t>(index), point, static_cast<int32_t>(argb));
   SetObjectPointFlag(index, true);
 }

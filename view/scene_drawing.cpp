@@ -23,6 +23,7 @@
 #include "view/frame_render.h"
 #include "view/view_services.h"
 #include "view/zone_drawing.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 namespace {

@@ -17,7 +17,6 @@ Projectile ProjectilePool[kProjectileCount];
 static_assert(std::size(PickupTable) == 50);
 static_assert(std::size(ProjectilePool) == 100);
 Vec3 DoorRayPoint{0.0f, 0.0f, 0.0f};
-SniperControlSlotRecord* SniperControlSlot = nullptr;
 
 int DisplayedPickupIndex = -1;
 float HeroReactionTimer = 0.0f;

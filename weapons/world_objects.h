@@ -57,26 +57,6 @@ extern int BoxesDirty;
 // The state of the removal of dead characters.
 extern int DeadPersoRemovalState;
 
-// The sniper scope control held for the scripts.
-class SniperControl {
- public:
-  virtual ~SniperControl() = default;
-  // A key pressed while the scope is held; 0 ends the key's handling.
-  virtual int HandleKey(int keyNumber) = 0;
-  // The frame's input while the scope is held; its result becomes the
-  // slot's active word, and 0 keeps the hero's own controls idle.
-  virtual int HandleInput() { return 1; }
-  // Once per frame of the main view: the breathing sway and the reload.
-  virtual void Update(float) {}
-};
-struct SniperControlSlotRecord {
-  int32_t active = 0;
-  SniperControl* control = nullptr;
-};
-// The slot the scripts hold the sniper control in (created by the game's
-// managers).
-extern SniperControlSlotRecord* SniperControlSlot;
-
 void SetDifficultyDamageScale(int difficulty);
 // The first damage factor (1.0 at the easiest difficulty).
 extern float DamageFactorFirst;

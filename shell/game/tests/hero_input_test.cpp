@@ -27,6 +27,7 @@
 #include "view/camera_tables.h"
 #include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>
@@ -240,9 +241,10 @@ TEST_F(HeroInputTest, ControlsAreIdleWhileFocusedScopedOrBusy) {
   EXPECT_EQ(Hero().stateCode, A_STAT);
   registry_.focus = 0;
 
-  struct Scope : SniperControl {
+  struct Scope : SniperControlBase {
     int answer = 0;
-    int HandleKey(int) override { return 1; }
+    SniperControlBase* GetThis() override { return this; }
+    int OnKey(int) override { return 1; }
     int HandleInput() override { return answer; }
   } scope;
   slot_.control = &scope;
