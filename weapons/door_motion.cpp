@@ -7,6 +7,7 @@
 #include "characters/perso_record.h"
 #include "math/angles.h"
 #include "shell/frame_state.h"
+#include "weapons/door_log.h"
 #include "weapons/door_scene.h"
 #include "weapons/door_sounds.h"
 #include "weapons/hero_use_action.h"
@@ -41,6 +42,7 @@ void StepOpen(int door, float dt) {
   if (r.timer > kDoorCloseDelay) {
     r.state = kDoorClosing;  // silently: nobody is there to hear it start
     r.timer = 0.0f;
+    LogDoorState(door);
   }
 }
 
@@ -49,11 +51,13 @@ void EndMove(int door, bool opening) {
   r.timer = 0.0f;
   if (opening) {
     r.state = kDoorOpen;
+    LogDoorState(door);
     if (r.kind == kObjActionHinged) PlayDoorSound(door, DoorSound::kOpenEnd);
     return;
   }
   r.opener = -1;
   r.state = kDoorClosed;
+  LogDoorState(door);
   CloseObjActionPassage(door);
   PlayDoorSound(door, DoorSound::kCloseEnd);
 }
@@ -103,6 +107,7 @@ void StepSliding(int door, float dt) {
     r.timer = 0.0f;
     if (opening) {
       r.state = kDoorOpen;
+      LogDoorState(door);
     } else {
       EndMove(door, false);
     }
@@ -117,6 +122,7 @@ void StepRattle(int door, float dt) {
   if (r.timer < kRattleTime) return;
   r.state = kDoorClosed;
   r.timer = 0.0f;
+  LogDoorState(door);
   r.position = r.closedPosition;
   r.orientation = r.closedOrientation;
   PlaceDoorObject(r, false);

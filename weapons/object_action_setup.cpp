@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "resources/level/level_tables.h"
 #include "weapons/destructible_objects.h"
+#include "weapons/door_log.h"
 #include "weapons/door_scene.h"
 
 #include <algorithm>
@@ -82,6 +83,7 @@ void SetPassageOpen(int passage, uint8_t open) {
   if (!node || !node->mesh) return;
   PortalObjectRef& ref = PortalObjectMap[node->mesh->name];
   ref.node = node;
+  if (ref.linked != open) LogPassage(node->mesh->name, open != 0);
   ref.linked = open;
 }
 

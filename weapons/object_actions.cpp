@@ -11,6 +11,8 @@
 #include "math/frame.h"
 #include "platform/ascii.h"
 #include "resources/level/level_tables.h"
+#include "shell/debug_stream.h"
+#include "weapons/door_log.h"
 #include "weapons/door_scene.h"
 #include "weapons/door_sounds.h"
 #include "weapons/world_objects.h"
@@ -33,6 +35,7 @@ void Rattle(int door, DoorSound sound) {
   QuatSlerp(&r.orientation, r.closedOrientation, r.openOrientation, kRattleOpening);
   PlaceDoorObject(r, false);  // the collision box stays where it is
   PlayDoorSound(door, sound);
+  LogDoorState(door);
 }
 
 // The first record of the level standing for that scene object; -1.
@@ -42,6 +45,17 @@ int FindObjActionOfObject(int objectIndex) {
   return -1;
 }
 }  // namespace
+
+void LogDoorState(int door) {
+  static const char* const kStateNames[] = {"closed", "open", "", "", "closing", "opening", "rattling"};
+  const ObjAction& r = ObjActionTable[door];
+  if (r.state < 0 || r.state > kDoorRattling) return;
+  DebugStream << "Door " << r.name << ' ' << kStateNames[r.state] << '\n';
+}
+
+void LogPassage(const std::string& passageName, bool open) {
+  DebugStream << "Passage " << passageName << (open ? " open" : " closed") << '\n';
+}
 
 int FindObjActionByName(const std::string& name) {
   for (int i = 0; i < ObjActionCount; ++i)
@@ -78,6 +92,7 @@ void OpenObjAction(int openerRow, int door, int withPartner) {
   r.state = kDoorOpening;
   r.timer = 0.0f;
   r.opener = openerRow;
+  LogDoorState(door);
   OpenObjActionPassage(door);
 }
 
@@ -88,6 +103,7 @@ void CloseObjAction(int door, int withPartner) {
   r.state = kDoorClosing;
   r.timer = 0.0f;
   r.opener = -1;
+  LogDoorState(door);
 }
 
 namespace {
