@@ -5,6 +5,7 @@
 #include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "math/frame.h"
+#include "math/quaternion.h"
 #include "resources/level/level_tables.h"
 #include "script/level_script_data.h"
 #include "weapons/destructible_objects.h"
@@ -304,6 +305,39 @@ TEST_F(DoorStateTest, TheHerosUseTakesTheAimedDoorAndNothingWhileDrawingAWeapon)
   EXPECT_EQ(HeroUseFlag, 0);
   EXPECT_EQ(HeroUseTimer, 0.0f);
   aim = AimRecord();
+}
+
+TEST_F(DoorStateTest, TheRayInFrontFindsADoorAndTheNearBoxFindsAnObjectByName) {
+  PlaceHero({30, -10, -5});
+  Frame& model = PersoTable[0].model.frame;
+  FrameSetPosition(&model, WorldFrame(), Vec3{30, -10, -5});
+  // Facing +x: the model looks along its own -z.
+  FrameSetOrientation(&model, WorldFrame(), QuatFromAxisAngle(Vec3{0, 1, 0}, -1.5707964f));
+  EXPECT_EQ(FindObjActionInFront(0, Vec3{0, 0, -150}), left_);
+  EXPECT_GE(DoorRayPoint.x, 49.0f);  // where the ray met the door
+  EXPECT_LE(DoorRayPoint.x, 51.0f);
+  EXPECT_EQ(FindObjActionInFront(0, Vec3{0, 0, 150}), Door("AA_SSU_EE"));  // the door behind him
+  EXPECT_EQ(FindObjActionInFront(0, Vec3{0, -150, 0}), -1);  // nothing above him
+  EXPECT_EQ(IsObjectNearHero("AA_DOR_BB_LEFT"), 1);
+  EXPECT_EQ(IsObjectNearHero("AA_DOR_BB"), 0);  // the exact name only
+  PlaceHero({-100, -10, -5});
+  FrameSetPosition(&model, WorldFrame(), Vec3{-100, -10, -5});
+  EXPECT_EQ(IsObjectNearHero("AA_DOR_BB_LEFT"), 0);
+}
+
+TEST_F(DoorStateTest, TheLevelSwitchPutsDoorsAtTheirPoseAndTheirPassagesByState) {
+  OpenObjAction(0, left_, 0);
+  Step(3, 0.25f);
+  const Quaternion midway = ObjActionTable[left_].orientation;
+  FrameSetOrientation(&LevelObjectStateList[3].node->frame, WorldFrame(), Quaternion{0, 0, 0, 1});
+  ResetAllObjActions();
+  Quaternion q;
+  FrameGetOrientation(&q, &LevelObjectStateList[3].node->frame, WorldFrame());
+  EXPECT_LT(QuatGap(q, midway), 1e-6f);
+  EXPECT_TRUE(PassageOpen("AA_ENC_BB"));
+  ObjActionTable[left_].state = kDoorClosed;
+  ResetAllObjActions();
+  EXPECT_FALSE(PassageOpen("AA_ENC_BB"));
 }
 
 TEST_F(DoorStateTest, TheAiOpensOnlyAFreeClosedUnblockedDoor) {
