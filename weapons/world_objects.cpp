@@ -1,7 +1,7 @@
 // The weapons and world-object services the shell needs. The projectiles,
-// doors, pickups on the ground and definition files come with the weapons
+// pickups on the ground and definition files come with the weapons
 // subsystem; until then these keep the records the game flow reads and
-// writes, and the per-frame steps have nothing to move.
+// writes, and their per-frame steps have nothing to move.
 #include "weapons/world_objects.h"
 
 #include "characters/perso.h"
