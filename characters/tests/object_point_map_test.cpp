@@ -4,6 +4,10 @@
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "characters/zone_character_lists.h"
+#include "math/frame.h"
+#include "resources/level/level_tables.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +38,35 @@ TEST(ObjectPointMapTest, RemovalOfAnAbsentIndexChangesNothingAndAbsentGettersCre
   map.Remove(3);
   EXPECT_EQ(map.EntryCount(), 0);
   EXPECT_EQ(map.GetPoint(3)->x, 1.0f);
+}
+
+TEST(ObjectPointMapTest, ScriptEntriesByNameSetAndClearFlag40OnBothRecords) {
+  CompiledMesh mesh;
+  LevelRenderObject.nodes.push_back(std::make_unique<MeshNode>(WorldFrame(), Vec3{}, Quaternion{0, 0, 0, 1}, 1.0f));
+  MeshNode collision(WorldFrame(), Vec3{}, Quaternion{0, 0, 0, 1}, 1.0f);
+  MeshNode& render = *LevelRenderObject.nodes.back();
+  render.name = "AA_LAMP";
+  render.mesh = &mesh;
+  render.objectFlags = collision.objectFlags = 0x3;
+  LevelObjectList = {ObjectListEntry{&render, 0}};
+  LevelObjectStateList = {ObjectListEntry{&collision, 0}};
+  ObjectPointMap map;
+  ObjectPointMapInstance = &map;
+  SetPointMapEntry("AA_LAMP", Vec3{1, 2, 3}, 300, -4, 16);
+  SetPointMapEntry("NO_SUCH", Vec3{9, 9, 9}, 1, 1, 1);
+  EXPECT_EQ(map.EntryCount(), 1);
+  EXPECT_EQ(render.objectFlags, 0x43u);
+  EXPECT_EQ(collision.objectFlags, 0x43u);
+  EXPECT_EQ(static_cast<uint32_t>(*map.GetValue(0)), 0xFFFF0010u);  // each channel clamped to 0..255
+  EXPECT_EQ(map.GetPoint(0)->y, 2.0f);
+  RemovePointMapEntry("AA_LAMP");
+  EXPECT_EQ(map.EntryCount(), 0);
+  EXPECT_EQ(render.objectFlags, 0x3u);
+  EXPECT_EQ(collision.objectFlags, 0x3u);
+  ObjectPointMapInstance = nullptr;
+  LevelObjectList.clear();
+  LevelObjectStateList.clear();
+  LevelRenderObject.nodes.clear();
 }
 
 class ZoneCharacterListTest : public ::testing::Test {
