@@ -37,7 +37,6 @@ void ClearFlaggedObjectNames() {}
 void InitObjActions() {}
 void ResetAllObjActions() {}
 
-void SelectGroundAttackTargets() {}
 void ComputeAllViewPoints() {}
 void GereAllObjAction() {}
 void GereAllObjAnims() {}

@@ -6,6 +6,7 @@
 #include "math/frame.h"
 #include "math/vec.h"
 #include "weapons/attack_damage.h"
+#include "weapons/character_attacks.h"
 #include "weapons/damage.h"
 #include "weapons/pickups.h"
 #include "weapons/projectiles.h"
@@ -62,7 +63,7 @@ void InitObjActions();
 void ResetAllObjActions();
 
 // Per-frame steps.
-void SelectGroundAttackTargets();
+
 void ComputeAllViewPoints();
 void GereAllObjAction();
 void GereAllObjAnims();
