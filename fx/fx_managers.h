@@ -60,10 +60,6 @@ struct FXListRegistry {
   // Deletes every list and store; the heads are left empty.
   void DestroyAll();
 };
-class ARayManager {
- public:
-  void Compute(float frameTime);
-};
 struct FxReplayList {
   int count = 0;
 };
@@ -71,7 +67,7 @@ struct FxReplayList {
 // Created by the game's managers.
 extern FXListRegistry* FXListRegistryInstance;
 extern GenManagerListRecord* GenManagerList;
-extern ARayManager* ARayManagerInstance;
+extern class ARayManager* ARayManagerInstance;
 extern FxReplayList* FxReplayListInstance;
 
 // Deletes every emitter and manager of the list.

@@ -37,6 +37,5 @@ void ClearFlaggedObjectNames() {}
 void InitObjActions() {}
 void ResetAllObjActions() {}
 
-void ComputeAllViewPoints() {}
 void GereAllObjAction() {}
 void GereAllObjAnims() {}
