@@ -74,7 +74,12 @@ void AttachWeaponToNode(int row, const char* nodeName) {
   MeshNode* node = FindNodeFrameByName(PersoTable[row].model, nodeName);
   if (!node) return;
   WeaponDef& w = WeaponDefTable[HeroPerso->defaultWeapon];
-  FrameSetParent(&w.model.frame, &node->frame, true);
+  // The weapon takes the node's place (its own local placement is its grip
+  // on the node); kept in its world place it would float wherever it was
+  // loaded.
+  FrameSetParent(&w.model.frame, &node->frame, false);
+  FrameSetPosition(&w.model.frame, &node->frame, Vec3{0.0f, 0.0f, 0.0f});
+  FrameSetOrientation(&w.model.frame, &node->frame, Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
   w.attached = 1;
 }
 
