@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "resources/level/bullet_defs.h"
 #include "resources/scene/compiled_mesh.h"
+#include "resources/scene/mesh_object.h"
 #include "view/screen_shake.h"
 #include "weapons/attack_damage.h"
 #include "weapons/projectiles.h"
@@ -197,13 +198,32 @@ void RemoveBodyPartFaces(int row, int flagType) {
   const CompiledMesh* mesh = PersoSkinMesh(p);
   if (!mesh) return;
   bool removed = false;
+  std::vector<Frame*> nodes;  // the bones of the removed faces
   const size_t count = std::min(mesh->faceWalls.size(), size_t(kPersoFaceStateCount));
   for (size_t f = 0; f < count; ++f) {
     if (int(mesh->faceWalls[f]) != flagType || p.faceStates[f] != 1) continue;
     p.faceStates[f] = 0;
     removed = true;
+    const size_t corner = f * 3;
+    if (corner >= mesh->indices.size() || mesh->indices[corner] >= mesh->vertexBones.size()) continue;
+    const size_t bone = mesh->vertexBones[mesh->indices[corner]];
+    if (bone >= p.model.nodes.size() || !p.model.nodes[bone]) continue;
+    Frame* node = &p.model.nodes[bone]->frame;
+    if (node != p.bodyNodes[kBodyNodeTorso]) nodes.push_back(node);
   }
-  if (removed) p.meshStateFlags |= 0x1;
+  if (!removed) return;
+  p.meshStateFlags |= 0x1;
+  // The hit climbs to the removed part's root: the effects of the hit
+  // follow the piece that came off, not a bone inside it.
+  for (bool climbed = true; climbed && LastHit.partFrame;) {
+    climbed = false;
+    for (Frame* node : nodes)
+      if (LastHit.partFrame->parent == node) {
+        LastHit.partFrame = node;
+        climbed = true;
+        break;
+      }
+  }
 }
 
 void RemoveBodyPart(int row, int flagType) {

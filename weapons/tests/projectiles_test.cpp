@@ -4,6 +4,7 @@
 #include "weapons/projectiles.h"
 
 #include "characters/perso.h"
+#include "math/collision/last_hit.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "resources/level/bullet_defs.h"
 #include "shell/frame_state.h"
@@ -145,6 +146,24 @@ TEST_F(ProjectileTest, EasiestDifficultyScalesBothSides) {
   EXPECT_EQ(ScaleAttackDamage(6, 0), 1);
   EXPECT_EQ(ScaleAttackDamage(0, 0), 1);
   PersoTable[6].classId = 0;
+}
+
+TEST(BodyParts, APartTakesItsDependantsAndTheHitClimbsToIt) {
+  SquareTarget target(7, Vec3{0.0f, 0.0f, 0.0f});
+  target.mesh.faceWalls = {3, 5};
+  Frame* root = &PersoTable[7].model.nodes[0]->frame;
+  Frame finger(root, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f);
+  LastHit.partFrame = &finger;
+  RemoveBodyPart(7, 4);  // no face of 4: nothing happens
+  EXPECT_EQ(PersoTable[7].meshStateFlags & 0x1, 0);
+  RemoveBodyPart(7, 3);  // takes 2 and 1, not 5
+  EXPECT_EQ(PersoTable[7].faceStates[0], 0);
+  EXPECT_EQ(PersoTable[7].faceStates[1], 1);
+  EXPECT_EQ(PersoTable[7].meshStateFlags & 0x1, 1);
+  EXPECT_EQ(LastHit.partFrame, root);
+  RemoveBodyPart(7, 6);  // takes 5 and 4
+  EXPECT_EQ(PersoTable[7].faceStates[1], 0);
+  LastHit.partFrame = nullptr;
 }
 
 TEST(DeadPersos, HeroGameOverSoundsOncePerRun) {
