@@ -110,7 +110,7 @@ void KeepPoolFull() {
   }
 }
 
-void Frame(bool shots) {
+void GameFrame(bool shots) {
   if (shots) KeepPoolFull();
   GereAnimActionAllPersos();
   GereANimPerso();
@@ -137,13 +137,13 @@ void BM_FrameWithAndWithoutShots(benchmark::State& state) {
   for (auto _ : state) {
     for (int frame = 0; frame < kFramesPerIteration; ++frame) {
       auto start = Clock::now();
-      Frame(true);
+      GameFrame(true);
       withSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
     ReleaseAllProjectiles();
     for (int frame = 0; frame < kFramesPerIteration; ++frame) {
       auto start = Clock::now();
-      Frame(false);
+      GameFrame(false);
       withoutSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
   }
