@@ -2,12 +2,12 @@
 // directory, driven by timed keys: the hero turns to the corridor, runs up
 // to the door between the corridor and the last room and presses use (the
 // left mouse button); the door swings open with its sounds and opens its
-// doorway's passage; he runs through into the last room, and about 2 s after
-// he is out of its reach the door closes by itself, silently at the start
-// and with its end sound. The fan of the last room turns at 24 frames a
-// second once the open doorway brings its room into sight, and not before.
-// The level's own script only gives the door its sounds while these runs
-// last: its pause holds for 20 s of game time.
+// doorway's passage; he runs through into the last room, and 2 s after he
+// is out of its reach the door closes by itself, silently at the start and
+// with its end sound. The door's debug lines carry the game time. The fan
+// of the last room turns at 24 frames a second once the open doorway brings
+// its room into sight, and not before. The level's own script only gives
+// the door its sounds while these runs last: its pause holds for 20 s.
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -96,19 +96,41 @@ class DemoDoorWalk : public ::testing::Test {
   fs::path dir_;
 };
 
-// The door's and its passage's lines, in order.
-std::vector<std::string> DoorLines(const std::string& output) {
-  std::vector<std::string> lines;
+// One of the door's or its passage's lines: "Door R2_DOR_R3 closing at
+// 12.61 s" gives {"Door R2_DOR_R3 closing", 12.61}; passage lines carry no
+// time (-1).
+struct DoorLine {
+  std::string text;
+  double time = -1.0;
+};
+
+std::vector<DoorLine> DoorLines(const std::string& output) {
+  std::vector<DoorLine> lines;
   std::istringstream in(output);
   std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("Door R2_DOR_R3 ", 0) == 0 || line.rfind("Passage R2_ENC_R3 ", 0) == 0) lines.push_back(line);
+  while (std::getline(in, line)) {
+    if (line.rfind("Door R2_DOR_R3 ", 0) != 0 && line.rfind("Passage R2_ENC_R3 ", 0) != 0) continue;
+    DoorLine d{line};
+    const size_t at = line.rfind(" at ");
+    if (at != std::string::npos && line.size() > 2 && line.compare(line.size() - 2, 2, " s") == 0) {
+      d.text = line.substr(0, at);
+      d.time = std::atof(line.c_str() + at + 4);
+    }
+    lines.push_back(d);
+  }
   return lines;
 }
 
-// The hero's last action line before `marker`, or before the end.
+std::vector<std::string> DoorTexts(const std::vector<DoorLine>& lines) {
+  std::vector<std::string> texts;
+  for (const DoorLine& d : lines) texts.push_back(d.text);
+  return texts;
+}
+
+// The hero's last action line before the first line starting with
+// `marker`, or before the end.
 HeroPlay LastHeroPlayBefore(const std::string& output, const std::string& marker = "") {
-  const std::string upTo = marker.empty() ? output : output.substr(0, output.find(marker));
+  const std::string upTo = marker.empty() ? output : output.substr(0, output.find("\n" + marker));
   HeroPlay last;
   std::istringstream in(upTo);
   std::string line;
@@ -145,36 +167,39 @@ float DistanceToDoor(const HeroPlay& p) {
 }
 
 TEST_F(DemoDoorWalk, TheHeroOpensTheDoorWalksThroughAndItClosesBehindHim) {
-  // The door closes 2 s after he is out of reach and takes 1.75 s to swing
-  // shut; he leaves its reach at about 11.75 s, as his last run ends.
-  const DoorWalkRun full = RunUntil(15.7);
-  ASSERT_EQ(full.exitCode, 0) << full.output;
-  const std::vector<std::string> expected = {"Door R2_DOR_R3 opening",  "Passage R2_ENC_R3 open",
-                                             "Door R2_DOR_R3 open",     "Door R2_DOR_R3 closing",
-                                             "Door R2_DOR_R3 closed",   "Passage R2_ENC_R3 closed"};
-  EXPECT_EQ(DoorLines(full.output), expected) << full.output;
-  // He used it from the corridor, just in front of it ...
-  const HeroPlay atUse = LastHeroPlayBefore(full.output, "Door R2_DOR_R3 opening");
-  EXPECT_GT(atUse.x, -1150.0f) << full.output;
-  EXPECT_LT(atUse.x, kDoorX) << full.output;
-  // ... and stood in the last room, out of its reach, when it began to close.
-  const HeroPlay atClosing = LastHeroPlayBefore(full.output, "Door R2_DOR_R3 closing");
-  EXPECT_EQ(atClosing.name, "A_STAT") << full.output;
-  EXPECT_GT(atClosing.x, kDoorX) << full.output;
-  EXPECT_GT(DistanceToDoor(atClosing), kDoorKeepOpenReach) << full.output;
+  const DoorWalkRun run = RunUntil(17.0);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<DoorLine> lines = DoorLines(run.output);
+  const std::vector<std::string> expected = {
+      "Door R2_DOR_R3 opening", "Passage R2_ENC_R3 open", "Door R2_DOR_R3 open",     "Door R2_DOR_R3 unattended",
+      "Door R2_DOR_R3 closing", "Door R2_DOR_R3 closed",  "Passage R2_ENC_R3 closed"};
+  ASSERT_EQ(DoorTexts(lines), expected) << run.output;
+  const double opening = lines[0].time, open = lines[2].time, unattended = lines[3].time, closing = lines[4].time,
+               closed = lines[5].time;
+  // He used it from the corridor, just in front of it, at the click.
+  const HeroPlay atUse = LastHeroPlayBefore(run.output, "Door R2_DOR_R3 opening");
+  EXPECT_GT(atUse.x, -1150.0f) << run.output;
+  EXPECT_LT(atUse.x, kDoorX) << run.output;
+  EXPECT_NEAR(opening, kUseTime, 0.05) << run.output;
+  EXPECT_NEAR(open - opening, 1.75, 0.02) << run.output;
+  // It stayed open while he was near; he ran off from within its reach ...
+  const HeroPlay leaving = LastHeroPlayBefore(run.output, "Door R2_DOR_R3 unattended");
+  EXPECT_EQ(leaving.name, "A_RUN") << run.output;
+  EXPECT_LT(DistanceToDoor(leaving), kDoorKeepOpenReach) << run.output;
+  EXPECT_GT(unattended, open) << run.output;
+  // ... into the last room, out of its reach, and 2 s after he left it the
+  // door swung shut by itself.
+  const HeroPlay atClosing = LastHeroPlayBefore(run.output, "Door R2_DOR_R3 closing");
+  EXPECT_GT(atClosing.x, kDoorX) << run.output;
+  EXPECT_GT(DistanceToDoor(atClosing), kDoorKeepOpenReach) << run.output;
+  EXPECT_NEAR(closing - unattended, 2.0, 0.02) << run.output;
+  EXPECT_NEAR(closed - closing, 1.75, 0.02) << run.output;
   // Its sounds: the opening's start and end; the closing starts silently
   // (nobody is near to hear it) and sounds its end.
-  EXPECT_EQ(SoundPlays(full.soundLog, "OPENABLE_OUVDEBU_01_PORTE_01"), 1) << full.soundLog;
-  EXPECT_EQ(SoundPlays(full.soundLog, "OPENABLE_OUVFIN_01_PORTE_01"), 1) << full.soundLog;
-  EXPECT_EQ(SoundPlays(full.soundLog, "OPENABLE_FERMDEBU_01_PORTE_01"), 0) << full.soundLog;
-  EXPECT_EQ(SoundPlays(full.soundLog, "OPENABLE_FERMFIN_01_PORTE_01"), 1) << full.soundLog;
-
-  // 1.75 s after he left it still stands open.
-  const DoorWalkRun early = RunUntil(13.5);
-  ASSERT_EQ(early.exitCode, 0) << early.output;
-  const std::vector<std::string> stillOpen(expected.begin(), expected.begin() + 3);
-  EXPECT_EQ(DoorLines(early.output), stillOpen) << early.output;
-  EXPECT_GT(LastHeroPlayBefore(early.output).x, kDoorX) << early.output;
+  EXPECT_EQ(SoundPlays(run.soundLog, "OPENABLE_OUVDEBU_01_PORTE_01"), 1) << run.soundLog;
+  EXPECT_EQ(SoundPlays(run.soundLog, "OPENABLE_OUVFIN_01_PORTE_01"), 1) << run.soundLog;
+  EXPECT_EQ(SoundPlays(run.soundLog, "OPENABLE_FERMDEBU_01_PORTE_01"), 0) << run.soundLog;
+  EXPECT_EQ(SoundPlays(run.soundLog, "OPENABLE_FERMFIN_01_PORTE_01"), 1) << run.soundLog;
 }
 
 TEST_F(DemoDoorWalk, TheFanTurnsAt24FramesASecondOnceItsRoomIsInSight) {
