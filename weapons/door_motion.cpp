@@ -38,6 +38,7 @@ void StepOpen(int door, float dt) {
     if (partner >= 0) ObjActionTable[partner].timer = 0.0f;
     return;
   }
+  if (r.timer == 0.0f && dt > 0.0f) LogDoorUnattended(door);  // once, not every paused frame
   r.timer += dt;
   if (r.timer > kDoorCloseDelay) {
     r.state = kDoorClosing;  // silently: nobody is there to hear it start

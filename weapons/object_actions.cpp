@@ -11,6 +11,7 @@
 #include "math/frame.h"
 #include "platform/ascii.h"
 #include "resources/level/level_tables.h"
+#include "shell/clock.h"
 #include "shell/debug_stream.h"
 #include "weapons/door_log.h"
 #include "weapons/door_scene.h"
@@ -18,6 +19,7 @@
 #include "weapons/world_objects.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 constexpr size_t kPairKeyLength = 9;
@@ -44,13 +46,25 @@ int FindObjActionOfObject(int objectIndex) {
     if (ObjActionTable[i].objectIndex == objectIndex) return i;
   return -1;
 }
+
+// " at 12.25 s": the game time of the frame, so a run's output tells how
+// long a door waited.
+std::string GameTimeNote() {
+  char note[32];
+  std::snprintf(note, sizeof note, " at %.2f s", FrameGameTime);
+  return note;
+}
 }  // namespace
 
 void LogDoorState(int door) {
   static const char* const kStateNames[] = {"closed", "open", "", "", "closing", "opening", "rattling"};
   const ObjAction& r = ObjActionTable[door];
   if (r.state < 0 || r.state > kDoorRattling) return;
-  DebugStream << "Door " << r.name << ' ' << kStateNames[r.state] << '\n';
+  DebugStream << "Door " << r.name << ' ' << kStateNames[r.state] << GameTimeNote() << '\n';
+}
+
+void LogDoorUnattended(int door) {
+  DebugStream << "Door " << ObjActionTable[door].name << " unattended" << GameTimeNote() << '\n';
 }
 
 void LogPassage(const std::string& passageName, bool open) {
