@@ -1,11 +1,10 @@
 // The world commands: the door operations the animation events share with
 // the scripts (see world_commands.h; least forms until doors exist), and the
 // scripts' instruction family (doors, objects, zones, pickups, inventory,
-// trajectories, cameras). They come with the script commands; until then an
-// instruction of this family, whose operands the machine has read by its
-// layout, does nothing, except for what needs only the level and the
-// characters as they stand: loading a zone scene (100) and the zone test
-// (81).
+// trajectories, cameras). Objects, cameras, trajectories and the game values
+// are in world_state_commands.cpp; the doors, zone records, pickups and the
+// point map come with their owners, and until then their instructions,
+// whose operands the machine has read by its layout, do nothing.
 #include "script/world_commands.h"
 
 #include "characters/perso_placement.h"
@@ -28,6 +27,7 @@ void LoadScriptZoneScene(uint32_t position) {
 }  // namespace
 
 void RunWorldCommand(uint32_t opcode, const ScriptOperands& ops) {
+  if (RunWorldStateCommand(opcode, ops)) return;
   if (opcode == 81 && IsPersoInZone(ScriptPersoRowOrHero(), int(ops.v[0].word))) ScriptSkip();
   if (opcode == 100) LoadScriptZoneScene(ops.v[0].word);
 }

@@ -1,0 +1,244 @@
+// The world instructions beside the doors: the flag words of the level's
+// objects, trajectories for cameras and objects, the cameras' fog and
+// clipping distances, the monitors, pickups, the inventory selection and
+// the game values. An index outside its table (game values, cameras,
+// monitors) and an object name the level lacks make the
+// instruction do nothing; the indices come from the script as written, so
+// the table cases say so on the debug stream.
+#include "characters/perso.h"
+#include "characters/traject_players.h"
+#include "resources/level/level_tables.h"
+#include "resources/level/object_queries.h"
+#include "script/script_commands.h"
+#include "script/script_lists.h"
+#include "script/script_services.h"
+#include "script/script_vm.h"
+#include "script/world_commands.h"
+#include "shell/debug_stream.h"
+#include "shell/frame_state.h"
+#include "view/camera_setup.h"
+#include "view/camera_tables.h"
+#include "view/monitors.h"
+#include "weapons/inventory.h"
+#include "weapons/world_objects.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t kObjectScriptBits = 0x1 | 0x2;
+constexpr uint32_t kObjectFlag200 = 0x200;
+constexpr int kCameraFollower = 1;
+constexpr int kObjectFollower = 3;
+constexpr int kStuckInObject = 1;
+constexpr float kNearest = 1.1f;
+
+// The debug line for an index a script gave outside its table.
+void OutsideTable(uint32_t opcode, int index, const char* table) {
+  const std::string& name = CurrentScriptSlot ? CurrentScriptSlot->name : std::string();
+  DebugStream << "Script " << name << ": opcode " << opcode << " gives " << table << " index " << index
+              << ", outside the table\n";
+}
+
+// The level object's index; -1 when the list position or the name is not
+// there.
+int ScriptObject(uint32_t position) {
+  const std::string* name = ScriptListEntry(kObjectList, position);
+  return name ? FindObjectIndexByName(*name) : -1;
+}
+
+// The object's two flag words (render and state records), null for each
+// record the index does not reach.
+struct ObjectFlagWords {
+  uint32_t* render = nullptr;
+  uint32_t* state = nullptr;
+  bool Found() const { return render != nullptr || state != nullptr; }
+  uint32_t Read() const { return render ? *render : *state; }
+  void Set(uint32_t bits) const {
+    if (render) *render |= bits;
+    if (state) *state |= bits;
+  }
+  void Clear(uint32_t bits) const {
+    if (render) *render &= ~bits;
+    if (state) *state &= ~bits;
+  }
+};
+
+ObjectFlagWords FlagWords(int object) {
+  ObjectFlagWords w;
+  if (object < 0) return w;
+  if (size_t(object) < LevelObjectList.size() && LevelObjectList[size_t(object)].node)
+    w.render = &LevelObjectList[size_t(object)].node->objectFlags;
+  if (size_t(object) < LevelObjectStateList.size() && LevelObjectStateList[size_t(object)].node)
+    w.state = &LevelObjectStateList[size_t(object)].node->objectFlags;
+  return w;
+}
+
+// Opcodes 130 to 135 and 166.
+void RunObjectFlagCommand(uint32_t opcode, const ScriptOperandValue* v) {
+  const int object = ScriptObject(v[0].word);
+  const ObjectFlagWords w = FlagWords(object);
+  if (!w.Found()) return;
+  const uint32_t flags = w.Read();
+  const uint32_t value = v[1].word;
+  switch (opcode) {
+    case 130:
+      if ((flags & kObjectScriptBits) == 0) ScriptSkip();
+      break;
+    case 131:
+      if (flags & 0x2) ScriptSkip();
+      break;
+    case 132:
+      if (flags & 0x1) ScriptSkip();
+      break;
+    case 133:
+      if (value == 0) {
+        w.Set(kObjectScriptBits);
+      } else {
+        w.Clear(kObjectScriptBits);
+        ReleaseStuckProjectiles(kStuckInObject, object);
+      }
+      break;
+    case 134:
+    case 135: {
+      const uint32_t bit = opcode == 134 ? 0x2 : 0x1;
+      if (value != 0) {
+        w.Set(bit);
+      } else {
+        w.Clear(bit);
+        ReleaseStuckProjectiles(kStuckInObject, object);
+      }
+      break;
+    }
+    case 166:
+      if (value != 0)
+        w.Clear(kObjectFlag200);
+      else
+        w.Set(kObjectFlag200);
+      break;
+    default: break;
+  }
+  BoxesDirty = 1;
+}
+
+// 0xAARRGGBB with alpha 255 and each component above 255 made 255.
+uint32_t OpaqueColour(int32_t r, int32_t g, int32_t b) {
+  auto c = [](int32_t x) { return std::min<uint32_t>(uint32_t(x), 255u); };
+  return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// Opcodes 161 to 164 on one camera.
+void SetCameraValues(CameraSlot& c, uint32_t opcode, const ScriptOperandValue* v) {
+  switch (opcode) {
+    case 161:
+      c.fogStart = v[1].f;
+      c.fogEnd = v[2].f;
+      c.fogColour = OpaqueColour(v[3].i, v[4].i, v[5].i);
+      break;
+    case 162: c.fogOn = int32_t(v[1].word); break;
+    case 163:
+      c.view.SetNear(std::max(v[1].f, kNearest));
+      c.nearDistance = c.view.nearDistance;
+      break;
+    case 164:
+      c.view.SetFar(v[1].f);
+      c.farDistance = c.view.farDistance;
+      break;
+    default: break;
+  }
+}
+
+// Camera n and, for camera 1 (the chase camera), camera 0 (the eyes) alike.
+void RunCameraValueCommand(uint32_t opcode, const ScriptOperandValue* v) {
+  const int n = v[0].i;
+  if (n < 0 || n >= kCameraCount) return OutsideTable(opcode, n, "camera");
+  SetCameraValues(CameraTable[n], opcode, v);
+  if (n == kMainCameraIndex) SetCameraValues(CameraTable[kEyeCameraIndex], opcode, v);
+}
+
+// Opcode 156: the items the hero may drop where it stands.
+bool DroppableItem(int item) { return item == 0 || item == 1 || item == 3 || item >= 9; }
+
+// Opcode 176.
+int32_t TakeInventorySelection() {
+  if (InventoryUsePending != 1 || SelectedInventoryIndex < 0 || SelectedInventoryIndex >= InventoryCount) return -1;
+  const int32_t item = InventoryTable[SelectedInventoryIndex].item;
+  if (FindInventoryEntry(item) < 0) return -1;
+  InventoryUsePending = 0;
+  SelectedInventoryIndex = -1;
+  return item;
+}
+
+}  // namespace
+
+bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
+  const ScriptOperandValue* v = ops.v;
+  switch (opcode) {
+    case 58:
+      PlaceCameraLookingAt(v[0].i, Vec3{v[1].f, v[2].f, v[3].f}, Vec3{v[4].f, v[5].f, v[6].f});
+      return true;
+    case 59: SetCameraFollow(v[0].i, ScriptPersoRowOrHero()); return true;
+    case 60: SetCameraTargetPoint(v[0].i, v[1].f, v[2].f, v[3].f); return true;
+    case 61:
+      if (!IsCameraAtTarget(v[0].i)) ScriptRetry();
+      return true;
+    case 62: SetMonitorCamera(v[0].i, v[1].i); return true;
+    case 63: SetMonitorActive(v[0].i, int(v[1].word)); return true;
+    case 74: StartPersoOnTraject(int(v[0].word), v[2].i, kCameraFollower, v[1].i, 1.0f); return true;
+    case 130: case 131: case 132: case 133: case 134: case 135: case 166:
+      RunObjectFlagCommand(opcode, v);
+      return true;
+    case 142:
+      for (int slot = 0; slot < kTrajectoryPlayerCount; ++slot)
+        if (TrajectoryPlayers[slot].active && TrajectoryPlayers[slot].trajectory == int32_t(v[0].word))
+          StopTraject(slot);
+      return true;
+    case 146:
+      for (CameraSlot& c : CameraTable) {
+        c.view.SetFar(v[0].f);
+        c.farDistance = c.view.farDistance;
+      }
+      return true;
+    case 147:
+      for (CameraSlot& c : CameraTable) {
+        c.view.SetNear(std::max(v[0].f, kNearest));
+        c.nearDistance = c.view.nearDistance;
+      }
+      return true;
+    case 148: {
+      const int object = ScriptObject(v[0].word);
+      if (object >= 0) StartPersoOnTraject(int(v[1].word), 1, kObjectFollower, object, 1.0f);
+      return true;
+    }
+    case 154: StoreScriptVariable(v[1].word, GetInventoryQuantity(v[0].i)); return true;
+    case 156:
+      if (DroppableItem(v[0].i) && HeroPerso) SpawnPickup(v[0].i, v[1].i, HeroPerso->position);
+      return true;
+    case 161: case 162: case 163: case 164: RunCameraValueCommand(opcode, v); return true;
+    case 174: {
+      const int m = v[0].i;
+      if (m < 0 || m >= kMonitorCount) {
+        OutsideTable(opcode, m, "monitor");
+        return true;
+      }
+      StoreScriptVariable(v[1].word, MonitorTable[m].camera);
+      return true;
+    }
+    case 176: StoreScriptVariable(v[0].word, TakeInventorySelection()); return true;
+    case 181:
+    case 182: {
+      const int i = v[0].i;
+      if (i < 0 || i >= kGameVarCount) {
+        OutsideTable(opcode, i, "game value");
+        return true;
+      }
+      if (opcode == 181)
+        GameVars[i] = v[1].i;
+      else
+        StoreScriptVariable(v[1].word, GameVars[i]);
+      return true;
+    }
+    default: return false;
+  }
+}
