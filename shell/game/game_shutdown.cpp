@@ -32,6 +32,8 @@
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "view/view_services.h"
+#include "view/gamma_ramp.h"
+#include "view/screen_services.h"
 #include "weapons/world_objects.h"
 
 #include <cmath>

@@ -11,7 +11,9 @@
 #include "characters/perso_moves.h"
 #include "math/quaternion.h"
 #include "resources/level/level_tables.h"
+#include "shell/frame_state.h"
 #include "view/camera_tables.h"
+#include "view/debug_overlays.h"
 #include "view/visible_zones.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,21 @@ TEST_F(LevelRender, TheDemoLevelThroughAFogCamera) {
     c.fogColour = 0xFF506070u;
   };
   ExpectGolden("level25_fog");
+}
+
+// The developer's trajectory overlay and the timed message line over the
+// level, in the game's own screenshot.
+TEST_F(LevelRender, TheTrajectoryOverlayAndTheTimedMessageOverTheLevel) {
+  request_.prepare = [] {
+    TurnPerso(0, kTurnTowardsTheRooms);
+    DebugViewFlags = kDebugTrajectories;
+    TimedMessageText = "Slow motion 2";
+    TimedMessageTime = 100.0f;
+  };
+  ExpectGolden("level25_overlays");
+  DebugViewFlags = 0;
+  TimedMessageText.clear();
+  TimedMessageTime = 0.0f;
 }
 
 TEST_F(LevelRender, TheDemoMirrorFromInsideTheThirdRoom) {
