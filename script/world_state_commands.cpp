@@ -19,6 +19,7 @@
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "view/monitors.h"
+#include "view/screen_shake.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
@@ -211,6 +212,7 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (object >= 0) StartPersoOnTraject(int(v[1].word), 1, kObjectFollower, object, 1.0f);
       return true;
     }
+    case 149: StartScreenShake(v[0].f, v[1].f, v[2].f, v[3].f); return true;
     case 154: StoreScriptVariable(v[1].word, GetInventoryQuantity(v[0].i)); return true;
     case 156:
       if (DroppableItem(v[0].i) && HeroPerso) SpawnPickup(v[0].i, v[1].i, HeroPerso->position);
