@@ -1,7 +1,7 @@
-// The script services others ask for; see script_services.h. The sniper
-// scope comes with the script commands: until then there is none to
-// release.
+// The script services others ask for; see script_services.h.
 #include "script/script_services.h"
+
+#include "weapons/sniper_control.h"
 
 #include <iterator>
 
@@ -9,5 +9,9 @@ ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
 static_assert(std::size(ScriptEntityRecords) == 10);
 int32_t GameVars[kGameVarCount] = {};
 
-void DeleteSniperControl() {}
+void DeleteSniperControl() {
+  if (!SniperControlSlot) return;
+  delete SniperControlSlot->control;
+  SniperControlSlot->control = nullptr;
+}
 void StopSniperMode() {}

@@ -25,6 +25,7 @@
 #include "view/mirrors.h"
 #include "view/view_services.h"
 #include "view/zone_drawing.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 namespace {

@@ -1,12 +1,11 @@
 // The weapons and world-object services the shell needs. The projectiles,
-// doors, pickups on the ground and definition files come with the weapons
+// pickups on the ground and definition files come with the weapons
 // subsystem; until then these keep the records the game flow reads and
-// writes, and the per-frame steps have nothing to move.
+// writes, and their per-frame steps have nothing to move.
 #include "weapons/world_objects.h"
 
 #include "characters/perso.h"
 #include "characters/perso_services.h"
-#include "resources/level/obj_anims.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,11 +17,9 @@ Projectile ProjectilePool[kProjectileCount];
 static_assert(std::size(PickupTable) == 50);
 static_assert(std::size(ProjectilePool) == 100);
 Vec3 DoorRayPoint{0.0f, 0.0f, 0.0f};
-SniperControlSlotRecord* SniperControlSlot = nullptr;
 
 int DisplayedPickupIndex = -1;
 float HeroReactionTimer = 0.0f;
-float HeroObjectUseTimer = 0.0f;
 int BoxesDirty = 0;
 int DeadPersoRemovalState = 0;
 float DamageFactorFirst = 1.0f;
@@ -98,23 +95,9 @@ void ResetPickups() {
   for (PickupRecord& r : PickupTable) r = PickupRecord();
 }
 
-// The player that runs the animations comes with the weapons subsystem.
-void SetObjAnimation(int row, int animation, int mode) {
-  if (row < 0 || row >= kObjAnimCount) return;
-  int32_t* state = ObjAnimTable[row].animationState;
-  state[0] = animation;
-  state[1] = state[2] = 0;
-  state[3] = mode;
-}
-
-void ClearFlaggedObjectNames() {}
-void InitObjActions() {}
-void ResetAllObjActions() {}
 
 void UpdateDeadPersos() {}
 void SelectGroundAttackTargets() {}
 void ComputeAllViewPoints() {}
 void GereAllItems() {}
-void GereAllObjAction() {}
-void GereAllObjAnims() {}
 void GereMoveBullet() {}

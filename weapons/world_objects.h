@@ -49,34 +49,13 @@ extern Projectile ProjectilePool[kProjectileCount];
 // Where the last door-finding ray ended.
 extern Vec3 DoorRayPoint;
 
-// The displayed pickup (-1 none), the hero's reaction timer (s), the hero's
-// object-use timer (s) and the moved-objects flag.
+// The displayed pickup (-1 none), the hero's reaction timer (s) and the
+// moved-objects flag.
 extern int DisplayedPickupIndex;
 extern float HeroReactionTimer;
-extern float HeroObjectUseTimer;
 extern int BoxesDirty;
 // The state of the removal of dead characters.
 extern int DeadPersoRemovalState;
-
-// The sniper scope control held for the scripts.
-class SniperControl {
- public:
-  virtual ~SniperControl() = default;
-  // A key pressed while the scope is held; 0 ends the key's handling.
-  virtual int HandleKey(int keyNumber) = 0;
-  // The frame's input while the scope is held; its result becomes the
-  // slot's active word, and 0 keeps the hero's own controls idle.
-  virtual int HandleInput() { return 1; }
-  // Once per frame of the main view: the breathing sway and the reload.
-  virtual void Update(float) {}
-};
-struct SniperControlSlotRecord {
-  int32_t active = 0;
-  SniperControl* control = nullptr;
-};
-// The slot the scripts hold the sniper control in (created by the game's
-// managers).
-extern SniperControlSlotRecord* SniperControlSlot;
 
 void SetDifficultyDamageScale(int difficulty);
 // The first damage factor (1.0 at the easiest difficulty).
@@ -100,23 +79,11 @@ int SpawnPickup(int item, int quantity, const Vec3& position);
 void ResetProjectilePool();
 void ResetPickups();
 
-// Starts animation `animation` of the object-animation row in play mode
-// `mode`.
-void SetObjAnimation(int row, int animation, int mode);
-
-void ClearFlaggedObjectNames();
-void InitObjActions();
-// Puts the doors and destructible objects back in their start poses; no
-// object action exists until the world objects are built.
-void ResetAllObjActions();
-
 // Per-frame steps.
 void UpdateDeadPersos();
 void SelectGroundAttackTargets();
 void ComputeAllViewPoints();
 void GereAllItems();
-void GereAllObjAction();
-void GereAllObjAnims();
 void GereMoveBullet();
 
 // What the scene drawing asks of the weapons and world objects.

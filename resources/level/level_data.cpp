@@ -22,6 +22,7 @@
 #include "script/script_services.h"
 #include "view/camera_setup.h"
 #include "weapons/world_objects.h"
+#include "weapons/destructible_objects.h"
 
 int LevelModelSlot = -1;
 

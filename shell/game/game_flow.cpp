@@ -26,6 +26,7 @@
 #include "view/display_setup.h"
 #include "view/gamma_ramp.h"
 #include "weapons/world_objects.h"
+#include "weapons/object_actions.h"
 
 namespace {
 bool g_levelLoaded = false;

@@ -15,6 +15,7 @@
 #include "resources/level/perso_library.h"
 #include "view/dynamic_lights.h"
 #include "weapons/def_lists.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 #include <new>

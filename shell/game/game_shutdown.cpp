@@ -35,6 +35,7 @@
 #include "view/gamma_ramp.h"
 #include "view/screen_services.h"
 #include "weapons/world_objects.h"
+#include "weapons/destructible_objects.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,6 +4,7 @@
 #include "shell/game/hero_input.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
+#include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
@@ -31,7 +32,7 @@ void UseInventorySelection() {
       DroppedItemDisplayTimer = 1.0f;
       DisplayedItemNumber = entry.item;
       DroppedItemDisplayFlag = 1;
-      HeroObjectUseTimer = kObjectUseTime;
+      HeroUseTimer = kObjectUseTime;
       Vec3 at = HeroPerso ? HeroPerso->position : Vec3{0.0f, 0.0f, 0.0f};
       int slot = SpawnPickup(entry.item, 1, at);
       if (slot >= 0) {

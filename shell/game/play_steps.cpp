@@ -13,6 +13,8 @@
 #include "shell/frame_state.h"
 #include "view/monitors.h"
 #include "weapons/world_objects.h"
+#include "weapons/obj_anim_player.h"
+#include "weapons/object_actions.h"
 
 namespace {
 void Note(const char* step) {

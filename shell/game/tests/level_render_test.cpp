@@ -90,10 +90,9 @@ TEST_F(LevelRender, AClosedPortalTakesTheRoomBehindItOutOfTheDrawing) {
   for (int closed = 0; closed < 2; ++closed) {
     request_.prepare = [closed] {
       TurnPerso(0, kTurnTowardsTheRooms);
-      if (closed) {
-        for (auto& [name, portal] : PortalObjectMap)
-          if (name.find("R2_ENC_R3") != std::string::npos) portal.linked = 0;
-      }
+      // The door in that doorway keeps the portal closed until it opens.
+      for (auto& [name, portal] : PortalObjectMap)
+        if (name.find("R2_ENC_R3") != std::string::npos) portal.linked = closed ? 0 : 1;
     };
     std::string error;
     ASSERT_TRUE(RenderLevelFrames(request_, &error)) << error;
