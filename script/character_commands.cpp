@@ -14,6 +14,7 @@
 #include "characters/perso_record.h"
 #include "characters/perso_script_setters.h"
 #include "characters/traject_players.h"
+#include "characters/zone_character_lists.h"
 #include "math/quaternion.h"
 #include "resources/level/object_queries.h"
 #include "script/presentation_commands.h"
@@ -22,6 +23,7 @@
 #include "script/script_slots.h"
 #include "script/script_vm.h"
 #include "shell/clock.h"
+#include "shell/debug_stream.h"
 
 #include <cmath>
 #include <numbers>
@@ -258,6 +260,15 @@ void RunCharacterCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (const std::string* name = ScriptListEntry(kTrajectList, v[0].word)) BindPersoToPath(cur, name->c_str());
       break;
     case 237: UnbindPersoPath(cur); break;
-    default: break;  // 190 to 195, 203 and the zone commands: see the world commands
+    case 238: AttachPersoToZoneNoData(v[0].i, cur); break;
+    case 239: AttachPersoToZone(v[0].i, cur, int32_t(v[1].word)); break;
+    case 240:
+      if (v[0].i >= 0 && v[0].i < kZoneCharacterListCount)
+        ZoneCharacterLists[v[0].i].boundWord = cur;
+      else
+        DebugStream << "Script " << CurrentScriptSlot->name << ": opcode 240 gives zone record index " << v[0].i
+                    << ", outside the table\n";
+      break;
+    default: break;  // 190 to 195 and 203 do nothing
   }
 }

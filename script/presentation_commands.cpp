@@ -143,6 +143,10 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 207: PlayObjectSound(false, v[0].i, v[1].word, v[2].word, v[3].i); break;
     case 215: StopObjectEffects(v[0].word); break;
     case 230: DeleteSniperControl(); break;
+    case 231:
+      if (const std::string* gen = ScriptListEntry(kGenList, v[6].word))
+        StartSniperMode(*gen, Vec3{v[0].f, v[1].f, v[2].f}, Vec3{v[3].f, v[4].f, v[5].f});
+      break;
     case 232: StopSniperMode(); break;
     case 245: ReloadAllWeapons(); break;
     case 250: StartFadeIn(v[0].f * 0.01f); break;
@@ -156,8 +160,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       break;
     case 255: EnableHudInterfaces(int(v[0].word)); break;
     // The effect starters (214, 226 to 228, 234, 241, 243) find no generator
-    // yet; 216, 242 and 244 find no named emitter or halo; 231's scope comes
-    // with the sniper control.
+    // yet; 216, 242 and 244 find no named emitter or halo.
     default: break;
   }
 }

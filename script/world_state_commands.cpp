@@ -5,9 +5,11 @@
 // monitors) and an object name the level lacks make the
 // instruction do nothing; the indices come from the script as written, so
 // the table cases say so on the debug stream.
+#include "characters/object_point_map.h"
 #include "characters/perso.h"
 #include "characters/traject_players.h"
 #include "resources/level/level_tables.h"
+#include "resources/level/obj_anims.h"
 #include "resources/level/object_queries.h"
 #include "script/script_commands.h"
 #include "script/script_lists.h"
@@ -20,7 +22,10 @@
 #include "view/camera_tables.h"
 #include "view/monitors.h"
 #include "view/screen_shake.h"
+#include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
+#include "weapons/obj_anim_player.h"
+#include "weapons/object_actions.h"
 #include "weapons/world_objects.h"
 
 #include <algorithm>
@@ -171,6 +176,19 @@ int32_t TakeInventorySelection() {
   return item;
 }
 
+// Opcodes 247 and 249: the object list positions that follow the count.
+template <typename Each>
+void ForEachListedObject(const ScriptOperands& ops, uint32_t countIndex, Each each) {
+  const std::vector<uint32_t>& code = CurrentScriptSlot->code;
+  for (uint32_t k = 0; k < ops.v[countIndex].word; ++k)
+    if (const std::string* name = ScriptListEntry(kObjectList, code[ops.listFirst + k])) each(*name);
+}
+
+// Opcode 104: the hero's use request is pending and the object is in front
+// of him. The object the hero aims at comes with the hero's aim; until then
+// only the object in front counts.
+int IsHeroUsingObject(const std::string& name) { return HeroUseFlag ? IsObjectNearHero(name) : 0; }
+
 }  // namespace
 
 bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
@@ -187,6 +205,14 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 62: SetMonitorCamera(v[0].i, v[1].i); return true;
     case 63: SetMonitorActive(v[0].i, int(v[1].word)); return true;
     case 74: StartPersoOnTraject(int(v[0].word), v[2].i, kCameraFollower, v[1].i, 1.0f); return true;
+    case 103:
+      if (HeroUseFlag) ScriptSkip();
+      return true;
+    case 104:
+      if (const std::string* name = ScriptListEntry(kObjectList, v[0].word))
+        if (IsHeroUsingObject(*name)) ScriptSkip();
+      return true;
+    case 110: SetObjAnimation(v[0].i, v[1].i, int(v[2].word)); return true;
     case 130: case 131: case 132: case 133: case 134: case 135: case 166:
       RunObjectFlagCommand(opcode, v);
       return true;
@@ -218,6 +244,18 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (DroppableItem(v[0].i) && HeroPerso) SpawnPickup(v[0].i, v[1].i, HeroPerso->position);
       return true;
     case 161: case 162: case 163: case 164: RunCameraValueCommand(opcode, v); return true;
+    case 168: {
+      const int n = v[0].i;
+      if (n < 0 || n >= kObjAnimCount) {
+        OutsideTable(opcode, n, "animated object");
+        return true;
+      }
+      if (v[1].word == 1)
+        ObjAnimTable[n].flags &= ~kObjectFlag200;
+      else
+        ObjAnimTable[n].flags |= kObjectFlag200;
+      return true;
+    }
     case 174: {
       const int m = v[0].i;
       if (m < 0 || m >= kMonitorCount) {
@@ -241,6 +279,20 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
         StoreScriptVariable(v[1].word, GameVars[i]);
       return true;
     }
+    case 202: SetObjAnimTime(v[0].i, float(v[1].i)); return true;
+    case 246:
+      if (const std::string* name = ScriptListEntry(kObjectList, v[0].word))
+        SetPointMapEntry(*name, Vec3{v[1].f, v[2].f, v[3].f}, v[4].i, v[5].i, v[6].i);
+      return true;
+    case 247:
+      ForEachListedObject(ops, 6, [v](const std::string& name) {
+        SetPointMapEntry(name, Vec3{v[0].f, v[1].f, v[2].f}, v[3].i, v[4].i, v[5].i);
+      });
+      return true;
+    case 248:
+      if (const std::string* name = ScriptListEntry(kObjectList, v[0].word)) RemovePointMapEntry(*name);
+      return true;
+    case 249: ForEachListedObject(ops, 0, [](const std::string& name) { RemovePointMapEntry(name); }); return true;
     default: return false;
   }
 }

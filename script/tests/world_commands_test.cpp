@@ -2,7 +2,10 @@
 // monitor, inventory and game-value tables: object flag bits in both
 // records, camera distances and fog, the inventory selection, and indices
 // outside their tables.
+#include "characters/object_point_map.h"
+#include "characters/zone_character_lists.h"
 #include "resources/level/level_tables.h"
+#include "resources/level/obj_anims.h"
 #include "resources/scene/compiled_mesh.h"
 #include "script/script_lists.h"
 #include "script/script_services.h"
@@ -126,6 +129,38 @@ TEST_F(WorldCommands, GameValuesAndIndicesOutsideTheirTables) {
   EXPECT_NE(lines.find("opcode 181 gives game value index 128"), std::string::npos) << lines;
   EXPECT_NE(lines.find("opcode 163 gives camera index 110"), std::string::npos) << lines;
   GameVars[5] = 0;
+}
+
+TEST_F(WorldCommands, OnlyExactlyOneClearsAnAnimatedObjectsBit) {
+  Run("anim_obj_flag_200 4 2");
+  EXPECT_EQ(ObjAnimTable[4].flags & 0x200u, 0x200u);
+  Run("anim_obj_flag_200 4 1");
+  EXPECT_EQ(ObjAnimTable[4].flags & 0x200u, 0u);
+  Run("anim_obj_flag_200 100 1");
+  EXPECT_NE(DebugLines.find("opcode 168 gives animated object index 100"), std::string::npos) << DebugLines;
+}
+
+TEST_F(WorldCommands, PointMapEntriesByNameAndListsOfNames) {
+  ObjectPointMap map;
+  ObjectPointMapInstance = &map;
+  Run("point_map \"CRATE\" 1.0 2.0 3.0 255 300 0");
+  ASSERT_EQ(map.EntryCount(), 1);
+  EXPECT_EQ(uint32_t(*map.GetValue(1)), 0xFFFFFF00u);
+  EXPECT_NE(StateFlags() & 0x40u, 0u);
+  Run("remove_point_map_list \"NO_SUCH_OBJECT\" \"CRATE\"");
+  EXPECT_EQ(map.EntryCount(), 0);
+  EXPECT_EQ(StateFlags() & 0x40u, 0u);
+  ObjectPointMapInstance = nullptr;
+}
+
+TEST_F(WorldCommands, TheBoundWordOfAZoneRecordIsTheCurrentCharacter) {
+  ScriptSlot& s = LoadTestScript(0, AssembleForTest("zone_bind 2\nzone_bind 5\nyield"));
+  s.currentRow = 7;
+  while (!StepTestSlot(0)) {
+  }
+  EXPECT_EQ(ZoneCharacterLists[2].boundWord, 7);
+  EXPECT_NE(DebugLines.find("opcode 240 gives zone record index 5"), std::string::npos) << DebugLines;
+  ZoneCharacterLists[2].boundWord = 0;
 }
 
 }  // namespace
