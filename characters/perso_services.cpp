@@ -11,16 +11,6 @@
 int HeroArmAimWords[2] = {0, 0};
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
 
-// No weapon model is attached to a skeleton yet.
-void AttachWeaponToNode(int, const char*) {}
-
-void HolsterWeapon() {
-  if (HeroPerso) HeroPerso->currentWeapon = -1;
-}
-
-// No voices are loaded yet.
-void SayRandomHeroLine(int, int) {}
-
 // The feet are not placed apart yet: the floor point itself.
 Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion&) {
   *out = floorPoint;

@@ -19,9 +19,17 @@
 extern int HeroArmAimWords[2];
 extern float MouseLookSpeeds[3];
 
+// Moves the selected weapon's model under the named node of the
+// character's skeleton, keeping it in place; nothing without the node.
 void AttachWeaponToNode(int row, const char* nodeName);
+// The weapon in the hand goes to the holster node.
 void HolsterWeapon();
-void SayRandomHeroLine(int situation, int count);
+// A random line of the situation's list (kind 0 a hit character, 1 an item
+// taken, 2 idle, 3 hurt, 4 other), never the one spoken last; nothing while
+// the controlled character is dead or speaking.
+void SayRandomHeroLine(int kind, int argument);
+// The text id of the last line spoken, -1 before any.
+extern int LastHeroLineId;
 
 // What the collision passes ask of a character.
 // Where the hero's feet meet the floor point under orientation q.

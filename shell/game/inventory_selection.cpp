@@ -9,7 +9,6 @@
 #include "weapons/world_objects.h"
 
 namespace {
-constexpr int kPickupTaken = 3;
 constexpr float kObjectUseTime = 0.5f;
 constexpr int kMedikitPoints = 20;
 }  // namespace

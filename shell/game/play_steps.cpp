@@ -2,6 +2,7 @@
 #include "shell/game/play_steps.h"
 
 #include "characters/perso_frame_steps.h"
+#include "fx/action_rays.h"
 #include "fx/fx_managers.h"
 #include "hud/text_manager.h"
 #include "math/collision/character_collision.h"
