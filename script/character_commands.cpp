@@ -24,6 +24,7 @@
 #include "script/script_vm.h"
 #include "shell/clock.h"
 #include "shell/debug_stream.h"
+#include "weapons/damage.h"
 
 #include <cmath>
 #include <numbers>
@@ -101,7 +102,7 @@ bool RunNamedCommand(uint32_t opcode, const ScriptOperandValue* v, int row) {
     case 109: p.flags |= kPersoFlagRunning; return true;
     case 124: StoreScriptVariable(v[2].word, FindNearestTrajectPoint(row, int(v[1].word))); return true;
     case 128: StoreScriptVariable(v[1].word, p.patrolPoint); return true;
-    case 136: return true;  // the body-part removal comes with the damage model
+    case 136: RemoveBodyPartFaces(row, v[1].i); return true;
     case 137: RestoreBodyPartFaces(row, v[1].i); return true;
     case 138: p.fieldOfView = uint32_t(v[1].i); return true;
     case 139: p.speedRot = v[1].f; return true;

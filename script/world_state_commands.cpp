@@ -2,7 +2,7 @@
 // objects, trajectories for cameras and objects, the cameras' fog and
 // clipping distances, the monitors, pickups, the inventory selection and
 // the game values. An index outside its table (game values, cameras,
-// monitors) and an object name the level lacks make the
+// monitors, animated objects, pickup slots) and an object name the level lacks make the
 // instruction do nothing; the indices come from the script as written, so
 // the table cases say so on the debug stream.
 #include "characters/object_point_map.h"
@@ -26,6 +26,8 @@
 #include "weapons/inventory.h"
 #include "weapons/obj_anim_player.h"
 #include "weapons/object_actions.h"
+#include "weapons/pickups.h"
+#include "weapons/projectiles.h"
 #include "weapons/world_objects.h"
 
 #include <algorithm>
@@ -213,6 +215,18 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
         if (IsHeroUsingObject(*name)) ScriptSkip();
       return true;
     case 110: SetObjAnimation(v[0].i, v[1].i, int(v[2].word)); return true;
+    case 125:
+      StoreScriptVariable(v[6].word, SpawnPickup(v[0].i, v[1].i, Vec3{v[2].f, v[3].f, v[4].f}, v[5].f * 0.01f, 0));
+      return true;
+    case 127: {
+      const int n = v[0].i;
+      if (n < 0 || n >= kPickupCount) {
+        OutsideTable(opcode, n, "pickup slot");
+        return true;
+      }
+      SetPickupPosition(n, Vec3{v[1].f, v[2].f, v[3].f});
+      return true;
+    }
     case 130: case 131: case 132: case 133: case 134: case 135: case 166:
       RunObjectFlagCommand(opcode, v);
       return true;
@@ -240,8 +254,9 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
     }
     case 149: StartScreenShake(v[0].f, v[1].f, v[2].f, v[3].f); return true;
     case 154: StoreScriptVariable(v[1].word, GetInventoryQuantity(v[0].i)); return true;
+    case 155: RemoveFromInventory(v[0].i, v[1].i); return true;
     case 156:
-      if (DroppableItem(v[0].i) && HeroPerso) SpawnPickup(v[0].i, v[1].i, HeroPerso->position);
+      if (DroppableItem(v[0].i) && HeroPerso) SpawnPickup(v[0].i, v[1].i, HeroPerso->position, 1.0f, 0);
       return true;
     case 161: case 162: case 163: case 164: RunCameraValueCommand(opcode, v); return true;
     case 168: {
@@ -254,6 +269,18 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
         ObjAnimTable[n].flags &= ~kObjectFlag200;
       else
         ObjAnimTable[n].flags |= kObjectFlag200;
+      return true;
+    }
+    case 169: {
+      const int n = v[0].i;
+      if (n < 0 || n >= kPickupCount) {
+        OutsideTable(opcode, n, "pickup slot");
+        return true;
+      }
+      if (v[1].word == 1)
+        PickupTable[n].flags &= ~kObjectFlag200;
+      else
+        PickupTable[n].flags |= kObjectFlag200;
       return true;
     }
     case 174: {

@@ -3,6 +3,7 @@
 // records, camera distances and fog, the inventory selection, and indices
 // outside their tables.
 #include "characters/object_point_map.h"
+#include "characters/perso.h"
 #include "characters/zone_character_lists.h"
 #include "resources/level/level_tables.h"
 #include "resources/level/obj_anims.h"
@@ -16,6 +17,7 @@
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "weapons/inventory.h"
+#include "weapons/pickups.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,27 @@ TEST_F(WorldCommands, TheBoundWordOfAZoneRecordIsTheCurrentCharacter) {
   EXPECT_EQ(ZoneCharacterLists[2].boundWord, 7);
   EXPECT_NE(DebugLines.find("opcode 240 gives zone record index 5"), std::string::npos) << DebugLines;
   ZoneCharacterLists[2].boundWord = 0;
+}
+
+TEST_F(WorldCommands, OnlySomeItemsAreDroppedAndPickupBitsFollowTheValue) {
+  ResetPickups();
+  PersoTable[0].position = Vec3{10.0f, 0.0f, 20.0f};
+  Run("drop_item 2 1\ndrop_item 5 1");
+  for (const Pickup& p : PickupTable) EXPECT_EQ(p.state, kPickupFree);
+  Run("drop_item 9 3");
+  int slot = -1;
+  for (int n = 0; n < kPickupCount; ++n)
+    if (PickupTable[n].state != kPickupFree) slot = n;
+  ASSERT_NE(slot, -1);
+  EXPECT_EQ(PickupTable[slot].item, 9);
+  EXPECT_EQ(PickupTable[slot].quantity, 3);
+  EXPECT_NE(PickupTable[slot].state, kPickupFalling);
+  EXPECT_FLOAT_EQ(PickupTable[slot].position.x, 10.0f);
+  Run("pickup_flag_200 " + std::to_string(slot) + " 2");
+  EXPECT_EQ(PickupTable[slot].flags & 0x200u, 0x200u);
+  Run("pickup_flag_200 " + std::to_string(slot) + " 1");
+  EXPECT_EQ(PickupTable[slot].flags & 0x200u, 0u);
+  ResetPickups();
 }
 
 }  // namespace
