@@ -3,8 +3,10 @@
 // 25, whose Main plays the level movie, loops the ambience, loads the
 // sentry onto its patrol and locks the door to the last room. The sentry
 // patrols while the ambience loops (the fake sound log); once it is dead the
-// script opens the door with its sound, and when the hero stands in the last
-// room the script ends the level and the menus take over.
+// script opens the door with its sound, its body leaves what it carried for
+// the hero to take, and when the hero stands in the last room the script
+// ends the level and the menus take over. The sentry's death is given here
+// (the fight itself is the fight test's).
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
@@ -23,6 +25,8 @@
 #include "shell/game/game_startup.h"
 #include "shell/key_tables.h"
 #include "shell/scheduler.h"
+#include "weapons/inventory.h"
+#include "weapons/pickups.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -129,11 +133,25 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 50.0f) << "the sentry did not patrol";
   EXPECT_EQ(MenuRequestA, 0);
 
-  // Its death (the hero's shot, until the hero's weapons come): the script
-  // opens the door with its sound.
+  // Its death: the script opens the door with its sound.
   SetPersoLife(sentry, 0);
   EXPECT_TRUE(StepUntil(1.0, [] { return Played("OPENABLE_OUVDEBU_01_PORTE_01.wav count=1"); }))
       << "no door sound";
+
+  // Its body goes after its time and leaves what it carried, which the hero
+  // takes by standing on it.
+  ASSERT_TRUE(StepUntil(12.0, [&] { return PersoTable[sentry].life == 0; })) << "the body was never removed";
+  int dropped = -1;
+  for (int n = 0; n < kPickupCount; ++n)
+    if (PickupTable[n].state != kPickupFree) dropped = n;
+  ASSERT_NE(dropped, -1) << "the sentry dropped nothing";
+  const int item = PickupTable[dropped].item;
+  const int carried = GetInventoryQuantity(item);
+  ASSERT_TRUE(StepUntil(6.0, [&] { return PickupTable[dropped].state == kPickupLying; }))
+      << PickupTable[dropped].state << " " << PickupTable[dropped].position.y << " item " << item;
+  PlacePerso(HeroRow, PickupTable[dropped].position);
+  EXPECT_TRUE(StepUntil(3.0, [&] { return PickupTable[dropped].state == kPickupTaken; })) << "the hero never took it";
+  EXPECT_GT(GetInventoryQuantity(item), carried);
 
   // The hero in the last room: the level ends and the menus take over.
   PlacePerso(HeroRow, Vec3{-850.0f, 0.0f, -2300.0f});
