@@ -1,13 +1,17 @@
 // The demo level played by its own scripts, in one process on the fake
 // platform: a new game in a copy of the demo game directory starts level
-// 25, whose Main plays the level movie, loops the ambience, loads the
-// sentry onto its patrol and locks the door to the last room. The sentry
+// 25, whose Main plays the level movie, loops the ambience, starts the
+// sentry's script (which loads it onto its patrol) and locks the door to
+// the last room. The sentry
 // patrols while the ambience loops (the fake sound log); once it is dead the
 // script opens the door with its sound, its body leaves what it carried for
 // the hero to take, and when the hero stands in the last room the script
-// ends the level and the menus take over. The sentry's death is given here
-// (the fight itself is the fight test's).
+// ends the level and the menus take over. The hero shoots the sentry with
+// his colt as the fight test has him do.
+#include "characters/action_table.h"
+#include "characters/hero_state.h"
 #include "characters/perso.h"
+#include "characters/traject_players.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "media/game/movie_task.h"
@@ -15,16 +19,21 @@
 #include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound.h"
+#include "platform/random.h"
 #include "script/character_commands.h"
+#include "script/script_services.h"
 #include "script/script_slots.h"
 #include "script/script_vm.h"
 #include "shell/clock.h"
+#include "shell/config/config_settings.h"
+#include "shell/config_file.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/game_startup.h"
 #include "shell/key_tables.h"
 #include "shell/scheduler.h"
+#include "weapons/hero_weapons.h"
 #include "weapons/inventory.h"
 #include "weapons/pickups.h"
 
@@ -42,6 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kScriptedFrameSeconds = 1.0 / 60.0;
+constexpr int kColt = 0;
+constexpr int kColtAmmo = 1;
 
 class ScriptedDemo : public ::testing::Test {
  protected:
@@ -72,6 +83,7 @@ class ScriptedDemo : public ::testing::Test {
     StartNewGame();
     ASSERT_NE(HeroPerso, nullptr);
     DestroyMenus();
+    platform::SRand(36);
   }
   void TearDown() override {
     if (started_) GameShutdown(nullptr);
@@ -88,8 +100,10 @@ class ScriptedDemo : public ::testing::Test {
   }
   // One game frame, as the frame task runs it; false once the game has
   // handed over to the menus.
-  bool Step() {
+  bool Step(std::initializer_list<int> held = {}) {
     if (MenuTreeArgument != -1) return false;
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kScriptedFrameSeconds);
     GameFrameTask(&FrameTask);
     return true;
@@ -114,6 +128,7 @@ class ScriptedDemo : public ::testing::Test {
 };
 
 TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
+  EXPECT_EQ(GameVars[3], 1);  // the game values of a new level
   // Main's first run: the level movie, the ambience loop, the sentry.
   ASSERT_TRUE(StepUntil(1.0, [] { return !MovieState.path.empty(); })) << "no level movie";
   EXPECT_EQ(MovieState.path, ".\\Datas\\Videos\\Us.qev");
@@ -133,8 +148,33 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   EXPECT_GT(std::hypot(now.x - start.x, now.z - start.z), 50.0f) << "the sentry did not patrol";
   EXPECT_EQ(MenuRequestA, 0);
 
+  // The hero comes back and shoots it, as the fight test does: the sentry
+  // stands ahead of him with its back turned, off its patrol.
+  Perso& hero = *HeroPerso;
+  Perso& enemy = PersoTable[sentry];
+  ClearPersoTraject(sentry);
+  PlacePerso(HeroRow, Vec3{-1542.0f, 0.0f, -2303.0f});
+  const Vec3 at = hero.position;
+  PlacePerso(sentry, Vec3{at.x, 0.0f, at.z - 150.0f});
+  enemy.targetRow = -1;
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Step());
+  Step({KeyCodeTable[2 + kColt]});
+  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.currentWeapon == kColt; })) << "the colt was never drawn";
+  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.stateCode == A_STAT; }));
+  const Vec3 gun = HeroState.aimRecord.eyePoint;
+  PlacePerso(sentry, Vec3{gun.x, 0.0f, at.z - 150.0f});
+  Step();
+  AddToInventory(kColtAmmo, 24);
+  Step({KeyCodeTable[ConfigSettings.reload & 0xFFFF]});
+  hero.headPitch = -std::atan2(40.0f, std::fabs(gun.z - (at.z - 150.0f)));
+  for (int shot = 0; shot < 40 && !(enemy.flags & kPersoFlagDead); ++shot) {
+    if (GetLoadedRounds(kColt) == 0) Step({KeyCodeTable[ConfigSettings.reload & 0xFFFF]});
+    Step({KeyCodeTable[ConfigSettings.fire & 0xFFFF]});
+    StepUntil(0.5, [&] { return (enemy.flags & kPersoFlagDead) != 0; });
+  }
+  ASSERT_TRUE(enemy.flags & kPersoFlagDead) << "the sentry never died: life " << enemy.life;
+  EXPECT_EQ(enemy.lastAttackerRow, HeroRow);
   // Its death: the script opens the door with its sound.
-  SetPersoLife(sentry, 0);
   EXPECT_TRUE(StepUntil(1.0, [] { return Played("OPENABLE_OUVDEBU_01_PORTE_01.wav count=1"); }))
       << "no door sound";
 
