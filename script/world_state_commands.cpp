@@ -5,6 +5,7 @@
 // monitors, animated objects, pickup slots) and an object name the level lacks make the
 // instruction do nothing; the indices come from the script as written, so
 // the table cases say so on the debug stream.
+#include "characters/hero_state.h"
 #include "characters/object_point_map.h"
 #include "characters/perso.h"
 #include "characters/traject_players.h"
@@ -32,6 +33,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -41,6 +44,8 @@ constexpr int kCameraFollower = 1;
 constexpr int kObjectFollower = 3;
 constexpr int kStuckInObject = 1;
 constexpr float kNearest = 1.1f;
+// How near the aimed object must be for the hero to be using it.
+constexpr float kUseReach = 150.0f;
 
 // The debug line for an index a script gave outside its table.
 void OutsideTable(uint32_t opcode, int index, const char* table) {
@@ -186,10 +191,20 @@ void ForEachListedObject(const ScriptOperands& ops, uint32_t countIndex, Each ea
     if (const std::string* name = ScriptListEntry(kObjectList, code[ops.listFirst + k])) each(*name);
 }
 
-// Opcode 104: the hero's use request is pending and the object is in front
-// of him. The object the hero aims at comes with the hero's aim; until then
-// only the object in front counts.
-int IsHeroUsingObject(const std::string& name) { return HeroUseFlag ? IsObjectNearHero(name) : 0; }
+// Opcode 116: the object the hero aims at (kept by his view-point step) has
+// exactly that name, however far it is.
+int IsHeroAimingAtObject(const std::string& name) {
+  const AimRecord& aim = HeroState.aimRecord;
+  return name == std::string_view(aim.hitName, strnlen(aim.hitName, sizeof aim.hitName)) ? 1 : 0;
+}
+
+// Opcode 104: while the hero's use request is pending, the object he aims
+// at within reach, or one of that name just in front of him.
+int IsHeroUsingObject(const std::string& name) {
+  if (!HeroUseFlag) return 0;
+  if (IsHeroAimingAtObject(name) && HeroState.aimRecord.hitDistance < kUseReach) return 1;
+  return IsObjectNearHero(name);
+}
 
 }  // namespace
 
@@ -213,6 +228,10 @@ bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 104:
       if (const std::string* name = ScriptListEntry(kObjectList, v[0].word))
         if (IsHeroUsingObject(*name)) ScriptSkip();
+      return true;
+    case 116:
+      if (const std::string* name = ScriptListEntry(kObjectList, v[0].word))
+        if (IsHeroAimingAtObject(*name)) ScriptSkip();
       return true;
     case 110: SetObjAnimation(v[0].i, v[1].i, int(v[2].word)); return true;
     case 125:

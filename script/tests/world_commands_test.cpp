@@ -2,6 +2,7 @@
 // monitor, inventory and game-value tables: object flag bits in both
 // records, camera distances and fog, the inventory selection, and indices
 // outside their tables.
+#include "characters/hero_state.h"
 #include "characters/object_point_map.h"
 #include "characters/perso.h"
 #include "characters/zone_character_lists.h"
@@ -16,11 +17,13 @@
 #include "tools/testing/test_capture.h"
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
+#include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
 #include "weapons/pickups.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -184,6 +187,27 @@ TEST_F(WorldCommands, OnlySomeItemsAreDroppedAndPickupBitsFollowTheValue) {
   Run("pickup_flag_200 " + std::to_string(slot) + " 1");
   EXPECT_EQ(PickupTable[slot].flags & 0x200u, 0u);
   ResetPickups();
+}
+
+TEST_F(WorldCommands, TheHeroUsesTheObjectHeAimsAtWithinReach) {
+  const std::string test = "hero_using_object \"CRATE\"\njump @a\nset $1 0 1\na:\n"
+                           "hero_aiming_at \"CRATE\"\njump @b\nset $2 0 1\nb:";
+  std::strcpy(HeroState.aimRecord.hitName, "CRATE");
+  HeroState.aimRecord.hitDistance = 100.0f;
+  Run(test);  // no use request: not using, but aiming
+  EXPECT_EQ(ScriptVars[1], 0);
+  EXPECT_EQ(ScriptVars[2], 1);
+  HeroUseFlag = 1;
+  ScriptVars.assign(8, 0);
+  Run(test);
+  EXPECT_EQ(ScriptVars[1], 1);
+  HeroState.aimRecord.hitDistance = 400.0f;  // too far to use, still aimed at
+  ScriptVars.assign(8, 0);
+  Run(test);
+  EXPECT_EQ(ScriptVars[1], 0);
+  EXPECT_EQ(ScriptVars[2], 1);
+  HeroUseFlag = 0;
+  HeroState.aimRecord = AimRecord();
 }
 
 }  // namespace
