@@ -261,15 +261,22 @@ void RunCharacterCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (const std::string* name = ScriptListEntry(kTrajectList, v[0].word)) BindPersoToPath(cur, name->c_str());
       break;
     case 237: UnbindPersoPath(cur); break;
-    case 238: AttachPersoToZoneNoData(v[0].i, cur); break;
-    case 239: AttachPersoToZone(v[0].i, cur, int32_t(v[1].word)); break;
-    case 240:
-      if (v[0].i >= 0 && v[0].i < kZoneCharacterListCount)
-        ZoneCharacterLists[v[0].i].boundWord = cur;
-      else
-        DebugStream << "Script " << CurrentScriptSlot->name << ": opcode 240 gives zone record index " << v[0].i
-                    << ", outside the table\n";
+    case 238:
+    case 239:
+    case 240: {
+      const int record = v[0].i;
+      if (record < 0 || record >= kZoneCharacterListCount) {
+        DebugStream << "Script " << CurrentScriptSlot->name << ": opcode " << opcode << " gives zone record index "
+                    << record << ", outside the table\n";
+      } else if (opcode == 238) {
+        AttachPersoToZoneNoData(record, cur);
+      } else if (opcode == 239) {
+        AttachPersoToZone(record, cur, int32_t(v[1].word));
+      } else {
+        ZoneCharacterLists[record].boundWord = cur;
+      }
       break;
+    }
     default: break;  // 190 to 195 and 203 do nothing
   }
 }

@@ -9,17 +9,21 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/obj_anims.h"
 #include "resources/scene/compiled_mesh.h"
+#include "script/entity_positions.h"
 #include "script/script_lists.h"
 #include "script/script_services.h"
 #include "script/script_vm.h"
 #include "script/tests/script_test_support.h"
 #include "shell/frame_state.h"
+#include "math/quaternion.h"
+#include "math/tests/vec_expect.h"
 #include "tools/testing/test_capture.h"
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
 #include "weapons/pickups.h"
+#include "weapons/projectiles.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +212,33 @@ TEST_F(WorldCommands, TheHeroUsesTheObjectHeAimsAtWithinReach) {
   EXPECT_EQ(ScriptVars[2], 1);
   HeroUseFlag = 0;
   HeroState.aimRecord = AimRecord();
+}
+
+TEST_F(WorldCommands, EntityPositionsForCamerasObjectsAndProjectiles) {
+  Vec3 at, look;
+  EXPECT_EQ(GetEntityPosAndDir(1, 5, &at, &look), 0);  // an inactive camera
+  EXPECT_EQ(GetEntityPosAndDir(1, 110, &at, &look), 0);
+  CameraTable[1].active = 1;
+  ASSERT_EQ(GetEntityPosAndDir(1, 1, &at, &look), 1);
+  EXPECT_NEAR(look.x * look.x + look.y * look.y + look.z * look.z, 1.0f, 1e-5f);
+
+  // A level object faces -y along its frame, unnormalised.
+  MeshNode& crate = *LevelObjectList[1].node;
+  FrameSetPosition(&crate.frame, WorldFrame(), Vec3{5.0f, 6.0f, 7.0f});
+  FrameSetOrientation(&crate.frame, WorldFrame(), QuatFromAxisAngle(UnitZ, kPi / 2.0f));
+  ASSERT_EQ(GetEntityPosAndDir(3, 1, &at, &look), 1);
+  ExpectVecNear(at, Vec3{5.0f, 6.0f, 7.0f}, 1e-5f);
+  ExpectVecNear(look, Vec3{1.0f, 0.0f, 0.0f}, 1e-5f);
+  EXPECT_EQ(GetEntityPosAndDir(3, -1, &at, &look), 0);
+
+  ResetProjectilePool();
+  EXPECT_EQ(GetEntityPosAndDir(6, 3, &at, &look), 0);  // a free projectile
+  ProjectilePool[3].state = kProjectileFlying;
+  FrameSetPosition(&ProjectilePool[3].frame, WorldFrame(), Vec3{1.0f, 2.0f, 3.0f});
+  ASSERT_EQ(GetEntityPosAndDir(6, 3, &at, &look), 1);
+  ExpectVecNear(at, Vec3{1.0f, 2.0f, 3.0f}, 1e-5f);
+  EXPECT_EQ(GetEntityPosAndDir(4, 0, &at, &look), 0);  // a kind nothing answers
+  ResetProjectilePool();
 }
 
 }  // namespace
