@@ -14,7 +14,11 @@ int32_t GameVars[kGameVarCount] = {};
 void StartSniperMode(const std::string& genName, const Vec3& position, const Vec3& target) {
   if (!CreateSniperControl(genName, position, target)) return;
   SniperControlSlot->active = 1;
-  if (InterfaceRegistryInstance) InterfaceRegistryInstance->Add(new SniperInterface);
+  // One overlay: a scope started again after a deletion (which leaves the
+  // overlay) keeps the one already there rather than stacking another that
+  // the stop would leave behind.
+  if (InterfaceRegistryInstance && !InterfaceRegistryInstance->Find("SniperInterface"))
+    InterfaceRegistryInstance->Add(new SniperInterface);
 }
 
 void DeleteSniperControl() {

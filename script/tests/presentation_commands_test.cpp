@@ -9,6 +9,8 @@
 #include "script/level_script_data.h"
 #include "script/script_lists.h"
 #include "script/script_vm.h"
+#include "view/camera_tables.h"
+#include "weapons/sniper_control.h"
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,25 @@ TEST_F(PresentationCommands, ChangingToTheLevelPlayedNeitherRequestsNorYields) {
   EXPECT_EQ(ScriptVars[1], 4);
   EXPECT_EQ(ScriptVars[2], 0);
   EXPECT_EQ(s.runState, kScriptRunning);
+}
+
+TEST_F(PresentationCommands, TheSniperScopeIsHeldWithItsOverlayUntilStopped) {
+  SniperControlSlotRecord slot;
+  SniperControlSlot = &slot;
+  MonitorTable[0].camera = 1;
+  GenIndexList = {"Sniper"};
+  Run("sniper 0.0 0.0 0.0 0.0 0.0 100.0 \"Sniper\"");
+  EXPECT_EQ(slot.active, 1);
+  EXPECT_NE(slot.control, nullptr);
+  EXPECT_NE(registry_.Find("SniperInterface"), nullptr);
+  Run("delete_sniper");  // the control goes, the overlay stays
+  EXPECT_EQ(slot.active, 0);
+  EXPECT_EQ(slot.control, nullptr);
+  EXPECT_NE(registry_.Find("SniperInterface"), nullptr);
+  Run("sniper 0.0 0.0 0.0 0.0 0.0 100.0 \"Sniper\"\nstop_sniper");
+  EXPECT_EQ(slot.control, nullptr);
+  EXPECT_EQ(registry_.Find("SniperInterface"), nullptr);
+  SniperControlSlot = nullptr;
 }
 
 }  // namespace
