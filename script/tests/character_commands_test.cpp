@@ -10,6 +10,7 @@
 #include "script/script_lists.h"
 #include "script/script_vm.h"
 #include "script/tests/script_test_support.h"
+#include "shell/frame_state.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,22 @@ TEST_F(CharacterCommands, ReadingsOfAMissingCharacterStoreTheirNotFoundValues) {
   EXPECT_EQ(ScriptVars[4], -1);
   EXPECT_EQ(ScriptVars[6], -1);
   EXPECT_EQ(ScriptVars[7], -1);
+}
+
+TEST_F(CharacterCommands, TheHerosScriptedMoveHoldsTheSlotAndANamelessActionDoesNothing) {
+  HeroControlEnabled = 1;
+  ScriptSlot& none = Run("hero_move A_STRAFE_R 10.0 0.0 20.0 1024", 0);
+  EXPECT_EQ(none.waitKind, kWaitNone);
+  EXPECT_EQ(HeroControlEnabled, 1);
+  EXPECT_FALSE(PersoTable[0].flags & kPersoFlagBusy);
+  ScriptSlot& s = Run("hero_move A_WALK 10.0 0.0 20.0 1024", 0);
+  EXPECT_EQ(s.waitKind, kWaitPersoBusy);
+  EXPECT_EQ(HeroControlEnabled, 0);
+  EXPECT_EQ(PersoTable[0].aiKind, 2);
+  const uint32_t bits = kPersoFlagBusy | kPersoFlagInvulnerable | kPersoFlagNotEnemy;
+  EXPECT_EQ(PersoTable[0].flags & bits, bits);
+  EXPECT_FLOAT_EQ(PersoTable[0].position.x, 10.0f);
+  HeroControlEnabled = 1;
 }
 
 }  // namespace
