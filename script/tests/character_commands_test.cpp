@@ -187,4 +187,16 @@ TEST_F(CharacterCommands, TheHerosScriptedMoveHoldsTheSlotAndANamelessActionDoes
   HeroControlEnabled = 1;
 }
 
+TEST_F(CharacterCommands, WaitingForAnIdleCharacterRetriesUntilItPatrolsNowhere) {
+  PersoTable[3].aiMode = 8;
+  PersoTable[3].patrolTraject = 2;
+  ScriptSlot& s = LoadTestScript(0, AssembleForTest("wait_idle\nset $1 0 5\nyield"));
+  s.currentRow = 3;
+  for (int frame = 0; frame < 3; ++frame) RunScriptFrame(0.1);
+  EXPECT_EQ(s.pc, 0);
+  PersoTable[3].patrolTraject = -1;
+  RunScriptFrame(0.1);
+  EXPECT_EQ(ScriptVars[1], 5);
+}
+
 }  // namespace
