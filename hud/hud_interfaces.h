@@ -33,6 +33,31 @@ class WeaponInterface : public HudInterface {
   int selectedWeapon_ = -1;
 };
 
+// The screen fade the scripts start: direction 0 goes from opaque to clear,
+// 1 from clear to opaque, over the seconds given. Its drawing comes with the
+// HUD; until then it only keeps the fade asked for.
+class FadeInterface : public HudInterface {
+ public:
+  FadeInterface() : HudInterface("FadeInterface") {}
+  void StartFade(int direction, float seconds) {
+    direction_ = direction;
+    seconds_ = seconds;
+  }
+  int Direction() const { return direction_; }
+  float Seconds() const { return seconds_; }
+
+ private:
+  int direction_ = -1;
+  float seconds_ = 0.0f;
+};
+
+// The sniper scope's overlay while the scripts hold the scope; its drawing
+// comes with the HUD.
+class SniperInterface : public HudInterface {
+ public:
+  SniperInterface() : HudInterface("SniperInterface") {}
+};
+
 // The life gauge: the inventory slot of the medikits and the mark of item
 // 101. Kept, not drawn yet.
 class LifeInterface : public HudInterface {

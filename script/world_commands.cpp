@@ -1,10 +1,9 @@
 // The world commands: the door operations the animation events share with
 // the scripts (see world_commands.h), and the scripts' instruction family
 // (doors, objects, zones, pickups, inventory, trajectories, cameras). The
-// rest of the family comes with the script commands; until then such an
-// instruction, whose operands the machine has read by its layout, does
-// nothing, except for the doors, loading a zone scene (100) and the zone
-// test (81).
+// doors are here; objects, cameras, trajectories, the inventory and the game
+// values in world_state_commands.cpp; loading a zone scene (100) and the
+// zone test (81) here too.
 #include "script/world_commands.h"
 
 #include "characters/perso_placement.h"
@@ -58,6 +57,7 @@ bool RunDoorCommand(uint32_t opcode, const ScriptOperands& ops) {
 
 void RunWorldCommand(uint32_t opcode, const ScriptOperands& ops) {
   if (RunDoorCommand(opcode, ops)) return;
+  if (RunWorldStateCommand(opcode, ops)) return;
   if (opcode == 81 && IsPersoInZone(ScriptPersoRowOrHero(), int(ops.v[0].word))) ScriptSkip();
   if (opcode == 100) LoadScriptZoneScene(ops.v[0].word);
 }

@@ -28,6 +28,7 @@ struct Pickup {
   float groundY = 0.0f;
   float fallSpeed = 0.0f;  // units per frame
   float spinAngle = 0.0f;  // radians about the vertical, for the drawing
+  uint32_t flags = 0;      // bit 0x200: set and cleared by the scripts
 };
 
 extern Pickup PickupTable[kPickupCount];

@@ -70,6 +70,17 @@ class GameEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The run's directory becomes a copy of the demo directory whose level is
+  // played by its full scripts.
+  void UseTheScriptedLevel() {
+    const char* scripted = std::getenv("KVX_SCRIPTED_GAME_DIR");
+    ASSERT_NE(scripted, nullptr);
+    fs::remove_all(dir_);
+    fs::copy(scripted, dir_, fs::copy_options::recursive);
+    fs::remove(dir_ / "Config.ini");
+    fs::remove(dir_ / "KVXSemaphore.lock");
+  }
+
   // Runs KVX in the game directory with extra environment settings; the
   // run is ended after `limitSeconds` if it has not ended by itself.
   RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
@@ -362,6 +373,29 @@ TEST_F(GameEndToEnd, EscapeDuringTheScriptsPauseReleasesIt) {
   EXPECT_NE(r.output.find("Menus not built (page 2): back to the game"), std::string::npos) << r.output;
   RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=320 close'");
   EXPECT_EQ(paused.output.find("(page 2)"), std::string::npos) << paused.output;  // still in the pause
+}
+
+// The level played by its full scripts, on the fake backend with scripted
+// keys: Main plays the level movie and loops the ambience (the fake sound
+// log), the sentry's script loads it, and the run closes cleanly.
+TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
+  UseTheScriptedLevel();
+  const std::string soundLog = (dir_ / "sound.log").string();
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=700 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Level25: script Main started in slot 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Us.qev"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Script Main stopped"), std::string::npos) << r.output;
+  const std::string sounds = ReadFile(soundLog);
+  EXPECT_NE(sounds.find("AMB_WIND_1.wav count=0"), std::string::npos) << sounds;
+}
+
+TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
+  UseTheScriptedLevel();
+  const std::string output = RunOnTheRealBackend(bin_, dir_, "null");
+  EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
 }
 
 }  // namespace
