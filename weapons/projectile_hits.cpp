@@ -12,6 +12,7 @@
 #include "shell/frame_state.h"
 #include "weapons/attack_damage.h"
 #include "weapons/damage.h"
+#include "weapons/object_actions.h"
 #include "weapons/destructible_objects.h"
 #include "weapons/projectile_steps.h"
 #include "weapons/projectiles.h"
@@ -23,9 +24,7 @@ namespace {
 
 // Bullet types that stop in a wall even when the wall lets bullets pass.
 bool StopsInEveryWall(int bulletType) { return bulletType == 6 || bulletType == 10 || bulletType == 13; }
-// Destructible scene objects; collidable and drawn.
-constexpr uint32_t kObjectDestructible = 0x20;
-constexpr uint32_t kObjectCollidableDrawn = 0x1 | 0x2;
+constexpr uint32_t kObjectCollidableDrawn = kObjectCollides | kObjectDrawn;
 
 MeshNode* HitObjectNode(int index) {
   if (index < 0 || size_t(index) >= LevelObjectList.size()) return nullptr;
