@@ -266,6 +266,8 @@ struct Perso {
   int32_t postureAiFlags[kPostureGroupCount] = {};
   float viewDistance = 800.0f;
   uint32_t fieldOfView = 2000;
+  // The alpha the scripts last gave the model (its materials show 1 - alpha).
+  float modelAlpha = 0.0f;
   Vec3 moveTarget{0.0f, 0.0f, 0.0f};
   int32_t viaPath = 0;
   Vec3 finalDestination{0.0f, 0.0f, 0.0f};

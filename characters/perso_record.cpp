@@ -113,6 +113,7 @@ void ResetPersoRecord(int row) {
   p.finishingTarget = -1;
   p.viewDistance = 800.0f;
   p.fieldOfView = 2000;
+  p.modelAlpha = 0.0f;
   std::fill(std::begin(p.faceStates), std::end(p.faceStates), uint8_t(1));
   std::fill(std::begin(p.bodyPartLife), std::end(p.bodyPartLife), 0);
   p.speechActive = 0;

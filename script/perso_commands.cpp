@@ -138,10 +138,13 @@ void RestoreBodyPartFaces(int row, int flagType) {
     if (int(mesh->faceWalls[f]) == flagType) p->faceStates[f] = 1;
 }
 
-// The record keeps no copy of the alpha: nothing reads it back, the model's
-// materials carry it.
+// The record remembers the alpha the scripts set; the model's materials
+// show it.
 void SetPersoModelAlpha(int row, float alpha) {
-  if (Perso* p = Row(row)) SetModelAlpha(p->modelSlot, alpha);
+  Perso* p = Row(row);
+  if (!p) return;
+  p->modelAlpha = alpha;
+  SetModelAlpha(p->modelSlot, alpha);
 }
 
 void RestartHeroIdle() {

@@ -6,6 +6,8 @@
 #include "characters/perso_record.h"
 #include "math/quaternion.h"
 #include "math/tests/vec_expect.h"
+#include "resources/scene/model_slot_setup.h"
+#include "resources/scene/model_slots.h"
 #include "script/character_commands.h"
 #include "script/script_lists.h"
 #include "script/script_vm.h"
@@ -158,6 +160,19 @@ TEST_F(CharacterCommands, FlagSettersByValue) {
   EXPECT_TRUE(PersoTable[3].flags & kPersoFlagRunning);
   Run("clear_running \"guard\"");
   EXPECT_FALSE(PersoTable[3].flags & kPersoFlagRunning);
+}
+
+TEST_F(CharacterCommands, ModelAlphaIsKeptInTheRecordAndGivenToTheModel) {
+  const int slot = AllocModelSlot(nullptr, "guard.db", 1);
+  ModelSlotTable[slot].materials["skin"].diffuse.w = 1.0f;
+  PersoTable[3].modelSlot = slot;
+  Run("model_alpha \"guard\" 0.25\nmodel_alpha \"ghost\" 0.75");
+  EXPECT_EQ(PersoTable[3].modelAlpha, 0.25f);
+  EXPECT_EQ(ModelSlotTable[slot].materials["skin"].diffuse.w, 0.75f);
+  EXPECT_EQ(PersoTable[0].modelAlpha, 0.0f);  // nobody of that name: nothing changes
+  ResetPersoRecord(3);
+  EXPECT_EQ(PersoTable[3].modelAlpha, 0.0f);
+  ReleaseModelSlot(slot);
 }
 
 TEST_F(CharacterCommands, ReadingsOfAMissingCharacterStoreTheirNotFoundValues) {
