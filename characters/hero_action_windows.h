@@ -4,6 +4,14 @@
 // hero's actions play out whole.
 #pragma once
 
+#include "characters/perso.h"
+
+// The frame of A_DEGAINE at which the weapon reaches the hand and of
+// A_RENGAINE at which it reaches the holster, by posture group (every group
+// shares the one value).
+extern const float DrawFrameTable[kPostureGroupCount];
+extern const float HolsterFrameTable[kPostureGroupCount];
+
 // Per frame, before the other characters' action step; does nothing yet.
 void GereHeroActionWindows();
 // Per frame, first in the oriented action step; does nothing yet (the

@@ -1,4 +1,4 @@
-// The character services the shell needs. The voices, AI and hero aim come
+// The character services the shell needs. The weapon and voices come
 // with later parts of the characters subsystem; until then these keep only
 // the record fields the game flow reads and writes.
 #include "characters/perso_services.h"
@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-int HeroArmAimWords[2] = {0, 0};
 float MouseLookSpeeds[3] = {0.0f, 0.0f, 0.0f};
 
 // No weapon model is attached to a skeleton yet.
@@ -20,14 +19,3 @@ void HolsterWeapon() {
 
 // No voices are loaded yet.
 void SayRandomHeroLine(int, int) {}
-
-// The feet are not placed apart yet: the floor point itself.
-Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion&) {
-  *out = floorPoint;
-  return out;
-}
-
-// The hero's aim chains are not bound to a skeleton yet.
-void UpdateHeroAimChains() {}
-void ApplyHeroArmAim() {}
-void ApplyHeroAimRotations() {}
