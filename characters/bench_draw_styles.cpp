@@ -62,6 +62,7 @@ struct StyleScene {
         b.Face(b.Vertex(x, y, 0), b.Vertex(x + 0.2f, y + 0.2f, 0), b.Vertex(x + 0.2f, y, 0));
       }
     skin = b.Build();
+    skin.flags |= kMeshHasLitVertices;
     skin.materialFaceCounts = {uint16_t(skin.faceCount)};
     skin.materialGroupCount = 1;
     material.diffuse = Vec4{0.8f, 0.7f, 0.6f, 1.0f};
