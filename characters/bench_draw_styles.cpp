@@ -3,12 +3,15 @@
 // fake device in counting mode, next to the same frame drawn in the plain
 // (HUMAN) style in the same iterations; the counter ratio_to_plain is the
 // style's time over the plain one's. The default style is timed alive and
-// half way through its dissolve.
+// half way through its dissolve; the characters run slowly to the right, so
+// the trail style draws its copies.
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
+#include "render/fx_polygon_pool.h"
 #include "render/material.h"
+#include "render/material_cache.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
@@ -83,8 +86,12 @@ struct StyleScene {
       p.flags = kPersoFlagDrawn;
     }
     view = GameView();
+    FxPolygonPoolInstance = &pool;
+    MaterialCacheInstance = &cache;
   }
   ~StyleScene() {
+    FxPolygonPoolInstance = nullptr;
+    MaterialCacheInstance = nullptr;
     for (Perso& p : persos) {
       p.model.nodes.clear();
       p.secondModel.nodes.clear();
@@ -94,6 +101,9 @@ struct StyleScene {
   Material material;
   std::array<Perso, kCharacters> persos;
   ViewProjection view;
+  // The trail's copies are pooled effect polygons.
+  FxPolygonPool pool;
+  MaterialCache cache;
 };
 
 // One frame of the eight characters in their styles.
@@ -126,6 +136,8 @@ void BM_StyleFrame(benchmark::State& state) {
     const auto t0 = FrameClock::now();
     DrawFrame(scene, plain, ++frame);
     const auto t1 = FrameClock::now();
+    // They run to the right, so that the trail's copies stretch.
+    for (Perso& p : scene.persos) FrameTranslate(&p.model.frame, WorldFrame(), Vec3{0.01f, 0, 0});
     for (Perso& p : scene.persos) {
       if (dissolving) p.flags |= kPersoFlagDead | kPersoFlagDrawn;
       if (dissolving) p.deadBodyTime = 0.75f;  // half way, every frame

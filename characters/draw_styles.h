@@ -124,13 +124,29 @@ class ParticuleDraw : public RazoveDraw {
   std::vector<MaterialCopy> copies;
 };
 
-// The after-image trail and the refraction pass come later; until then
-// these draw and dissolve as the default style.
+struct TrailSnapshot;
+
+// After-images: every 0.08 s a faint copy of the body is taken; it trails
+// the body (the parts moving ahead follow, the others lag) and fades over
+// 0.3 s, so a running character leaves about four copies and one standing
+// still none that shows. Dead, it dissolves as the default style.
 class TrailDraw : public ParticuleDraw {
  public:
   TrailDraw() : ParticuleDraw(DrawStyleKind::kBlur) {}
+  ~TrailDraw() override;
+  void DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) override;
   RazoveDraw* GetSelf() override { return this; }
+  virtual void UpdateTrail(Perso* perso, float frameTime);
+  // The copies fading behind the body (not the one being built).
+  int TrailLength() const;
+
+  float countdown = 0.0f;
+  TrailSnapshot* building = nullptr;
+  TrailSnapshot* trail = nullptr;
 };
+
+// The refraction pass comes later; until then it draws and dissolves as the
+// default style.
 class PredatorDraw : public ParticuleDraw {
  public:
   PredatorDraw() : ParticuleDraw(DrawStyleKind::kPredator) {}

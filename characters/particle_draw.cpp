@@ -5,6 +5,7 @@
 
 #include "characters/perso.h"
 #include "characters/perso_record.h"
+#include "characters/skin_positions.h"
 #include "math/frame.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
@@ -27,21 +28,6 @@ constexpr uint32_t kMeshStateFacesMasked = 0x1;
 // A translucent copy: blended, not alpha-tested.
 constexpr uint32_t kCopyTranslucentSet = 0xA000;
 constexpr uint32_t kCopyTranslucentClear = 0x80006;
-
-// The world position of every vertex of a rigid skin: run k of the mesh
-// is placed by node k of the skeleton.
-std::vector<Vec3> SkinWorldPositions(Perso& perso, const CompiledMesh& mesh) {
-  std::vector<Vec3> out(mesh.vertexCount, perso.position);
-  uint32_t first = 0;
-  const size_t runs = std::min(perso.model.nodes.size(), mesh.boneVertexCounts.size());
-  for (size_t k = 0; k < runs && first < mesh.vertexCount; ++k) {
-    const uint32_t end = std::min<uint32_t>(mesh.vertexCount, first + mesh.boneVertexCounts[k]);
-    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i)
-      FrameLocalToWorldPoint(&out[i], &perso.model.nodes[k]->frame, mesh.vertices[i]);
-    first = end;
-  }
-  return out;
-}
 
 float Distance(const Vec3& a, const Vec3& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
@@ -86,7 +72,8 @@ void ParticuleDraw::DrawBody(Perso* perso, float, uint32_t) {
 void ParticuleDraw::StartDissolve(Perso* perso) {
   const CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
-  const std::vector<Vec3> world = SkinWorldPositions(*perso, *mesh);
+  std::vector<Vec3> world;
+  SkinWorldPositions(*perso, *mesh, &world);
   const size_t lit = std::min(size_t(std::max(mesh->litVertexCount, 0)), mesh->litVertexVertex.size());
   ratios.assign(lit, 0.0f);
   float largest = 0.0f;
@@ -135,4 +122,16 @@ void ParticuleDraw::PrintStyleState() {
   char line[48];
   std::snprintf(line, sizeof line, "    NbParticules : %d", 0);
   ForwardToDebugOutput(line);
+}
+
+void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3>* out) {
+  out->assign(mesh.vertexCount, perso.position);
+  uint32_t first = 0;
+  const size_t runs = std::min(perso.model.nodes.size(), mesh.boneVertexCounts.size());
+  for (size_t k = 0; k < runs && first < mesh.vertexCount; ++k) {
+    const uint32_t end = std::min<uint32_t>(mesh.vertexCount, first + mesh.boneVertexCounts[k]);
+    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i)
+      FrameLocalToWorldPoint(&(*out)[i], &perso.model.nodes[k]->frame, mesh.vertices[i]);
+    first = end;
+  }
 }

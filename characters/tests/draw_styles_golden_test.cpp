@@ -6,7 +6,9 @@
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
 #include "math/quaternion.h"
+#include "render/fx_polygon_pool.h"
 #include "render/material.h"
+#include "render/material_cache.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
@@ -111,16 +113,19 @@ class DrawStylesGolden : public ::testing::Test {
     Zentrik::DDrawObject = nullptr;  // the rig owns it
   }
   // One frame of the character in the style, read back and compared.
-  std::string DrawAndCompare(RazoveDraw& style, const std::string& golden) {
+  void DrawFrame(RazoveDraw& style, uint32_t frame) {
     Device3D* dev = &rig.device();
     GlobalVertexBatch.Reset();
     ResetRenderLists();
     GlobalMaterialStates.BeginFrame();
     dev->BeginScene();
-    style.Draw(&perso, 0.02f, 1);
+    style.Draw(&perso, 0.02f, frame);
     GlobalMeshRenderer.FlushDeferredPolygons();
     GlobalVertexBatch.Flush();
     dev->EndScene();
+  }
+  std::string DrawAndCompare(RazoveDraw& style, const std::string& golden, uint32_t frame = 1) {
+    DrawFrame(style, frame);
     rig.ReadBack();
     GoldenPicture picture;
     picture.width = kWidth;
@@ -182,6 +187,34 @@ TEST_F(DrawStylesGolden, TheHeroWithHisWeaponInHand) {
   EXPECT_EQ(DrawAndCompare(style, "styles_hero_weapon.tga"), "");
   colt.model.nodes.clear();
   colt.loaded = 0;
+}
+
+// Running to the right, 0.6 units a frame: the copies trail to the left.
+TEST_F(DrawStylesGolden, ARunningBlurCharacterAndItsCopies) {
+  FxPolygonPool pool;
+  MaterialCache cache;
+  FxPolygonPool* savedPool = FxPolygonPoolInstance;
+  MaterialCache* savedCache = MaterialCacheInstance;
+  FxPolygonPoolInstance = &pool;
+  MaterialCacheInstance = &cache;
+  {
+    TrailDraw style;
+    FrameSetPosition(&perso.model.frame, WorldFrame(), Vec3{-8, 0, 0});
+    for (uint32_t frame = 1; frame <= 20; ++frame) {
+      FrameTranslate(&perso.model.frame, WorldFrame(), Vec3{0.6f, 0, 0});
+      rig.ClearAll(0xFF203040u);
+      DrawFrame(style, frame);
+    }
+    rig.ClearAll(0xFF203040u);
+    FrameTranslate(&perso.model.frame, WorldFrame(), Vec3{0.6f, 0, 0});
+    EXPECT_EQ(DrawAndCompare(style, "styles_blur_running.tga", 21), "");
+  }
+  ResetRenderLists();
+  GlobalMeshRenderer.effectView = nullptr;
+  pool.FreeAll();
+  cache.Clear();
+  FxPolygonPoolInstance = savedPool;
+  MaterialCacheInstance = savedCache;
 }
 
 }  // namespace

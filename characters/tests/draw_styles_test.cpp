@@ -15,6 +15,8 @@
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
 #include "render/vertex_batch.h"
+#include "render/fx_polygon_pool.h"
+#include "render/material_cache.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_support.h"
@@ -22,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -180,6 +184,63 @@ TEST_F(PlainDrawStyle, TheDissolveSweepsOutFromTheLastHitIn1_5s) {
   style.Draw(&perso_, 0.02f, 3);
   EXPECT_FALSE(perso_.flags & kPersoFlagDrawn);  // gone once the front has passed
   perso_.flags = 0;
+}
+
+// How far the copies drawn in a frame lie from the body (screen units): the
+// largest distance of a copy's vertex from the nearest vertex of the body,
+// which is the first draw of the frame.
+float CopyLag() {
+  const auto& calls = platform::fake::DrawCalls();
+  float lag = 0.0f;
+  for (size_t c = 1; c < calls.size(); ++c)
+    for (const platform::TLVertex& v : calls[c].vertices) {
+      float nearest = 1e9f;
+      for (const platform::TLVertex& b : calls[0].vertices) nearest = std::min(nearest, std::hypot(v.x - b.x, v.y - b.y));
+      lag = std::max(lag, nearest);
+    }
+  return lag;
+}
+
+// A BLUR character over one second of frames of 0.02 s: a copy every 0.08 s
+// fading over 0.3 s leaves three or four behind it; running they lag behind
+// the body, standing still they coincide with it.
+TEST_F(PlainDrawStyle, ATrailOfAboutFourCopiesThatCoincideStandingStill) {
+  CurrentViewProjection = &view_;
+  FxPolygonPool pool;
+  MaterialCache cache;
+  FxPolygonPool* savedPool = FxPolygonPoolInstance;
+  MaterialCache* savedCache = MaterialCacheInstance;
+  FxPolygonPoolInstance = &pool;
+  MaterialCacheInstance = &cache;
+  {
+    TrailDraw style;
+    auto frame = [&](int n, float dx) {
+      platform::fake::ResetDisplay();
+      ResetRenderLists(GlobalMeshRenderer);
+      FrameTranslate(&perso_.model.frame, WorldFrame(), Vec3{dx, 0, 0});
+      style.Draw(&perso_, 0.02f, uint32_t(n));
+      GlobalMeshRenderer.FlushDeferredPolygons();
+    };
+    for (int n = 1; n <= 50; ++n) {
+      frame(n, 0.1f);
+      if (n > 20) {
+        EXPECT_GE(style.TrailLength(), 3) << n;
+        EXPECT_LE(style.TrailLength(), 4) << n;
+      }
+    }
+    EXPECT_GT(platform::fake::DrawCalls().size(), 1u);
+    EXPECT_GT(CopyLag(), 1.0f);
+    for (int n = 51; n <= 75; ++n) frame(n, 0.0f);
+    EXPECT_GE(style.TrailLength(), 3);
+    EXPECT_GT(platform::fake::DrawCalls().size(), 1u);
+    EXPECT_LT(CopyLag(), 0.01f);
+  }
+  EXPECT_GT(pool.FreePolygonCount(3), 0);  // the copies' polygons went back
+  pool.FreeAll();
+  cache.Clear();
+  FxPolygonPoolInstance = savedPool;
+  MaterialCacheInstance = savedCache;
+  ResetRenderLists(GlobalMeshRenderer);
 }
 
 TEST(DrawStyleMaterials, CopiesOfOpaqueMaterialsBecomeTranslucent) {
