@@ -132,10 +132,12 @@ void ApplyHeroLegBend() {
 }
 
 Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion& q) {
+  // The caller hands LastHit's point, which the probes below overwrite.
+  const Vec3 point = floorPoint;
   Frame probe;
-  FrameSetPosition(&probe, WorldFrame(), floorPoint);
+  FrameSetPosition(&probe, WorldFrame(), point);
   FrameSetOrientation(&probe, WorldFrame(), q);
-  Vec3 sum = floorPoint;
+  Vec3 sum = point;
   for (float z : {-15.0f, 15.0f}) {
     Vec3 top, bottom, ground;
     FrameLocalToWorldPoint(&bottom, &probe, Vec3{0.0f, -30.0f, z});
