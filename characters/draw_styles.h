@@ -7,6 +7,7 @@
 #pragma once
 
 #include "render/material.h"
+#include "render/scene_passes.h"
 
 #include <cstdint>
 #include <string>
@@ -145,12 +146,35 @@ class TrailDraw : public ParticuleDraw {
   TrailSnapshot* trail = nullptr;
 };
 
-// The refraction pass comes later; until then it draws and dissolves as the
-// default style.
-class PredatorDraw : public ParticuleDraw {
+// The see-through body: a 64 x 64 scene pass renders what lies behind the
+// character (from a camera along the main view, backed off to frame it) and
+// the body is drawn with that picture, its texture coordinates bent along
+// the surface normals. It shows from the frame after its first pass; it is
+// left out of its own pass; dead, it dissolves with the picture faded.
+class PredatorDraw : public ParticuleDraw, public ScenePass {
  public:
-  PredatorDraw() : ParticuleDraw(DrawStyleKind::kPredator) {}
+  PredatorDraw();
+  ~PredatorDraw() override;
+  void DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) override;
   RazoveDraw* GetSelf() override { return this; }
+
+  int32_t WantsRender(int32_t frameNumber) override;
+  Texture* GetTarget() override;
+  const ViewProjection& GetCameraTemplate() override;
+  const uint32_t* GetClearColor() override { return &clearColour; }
+
+  Texture* texture = nullptr;  // owned by the texture manager
+  Material passMaterial;
+  ViewProjection passView;
+  int32_t rendered = 0;      // the pass rendered in this frame
+  int32_t everRendered = 0;  // the picture exists
+  int64_t lastBodyFrame = -2;
+  Perso* shown = nullptr;    // the character, once drawn
+  uint32_t clearColour = 0xFF000000u;
+  std::vector<Vec2> faceUVs;  // three pairs per face
+
+ private:
+  void ComputeUVs(Perso& perso, const CompiledMesh& mesh);
 };
 
 // The style object of a kind.

@@ -15,6 +15,8 @@
 #include "render/mesh_renderer.h"
 #include "render/tests/test_mesh_builder.h"
 #include "render/vertex_batch.h"
+#include "image/texture/texture_manager.h"
+#include "render/scene_passes.h"
 #include "render/fx_polygon_pool.h"
 #include "render/material_cache.h"
 #include "resources/level/weapon_defs.h"
@@ -241,6 +243,42 @@ TEST_F(PlainDrawStyle, ATrailOfAboutFourCopiesThatCoincideStandingStill) {
   FxPolygonPoolInstance = savedPool;
   MaterialCacheInstance = savedCache;
   ResetRenderLists(GlobalMeshRenderer);
+}
+
+// The PREDATOR pass on the fake device: registered while the style lives;
+// the body shows nothing until its picture was rendered once, asks for the
+// pass only in the frame after it was drawn, and is left out of its own pass.
+TEST_F(PlainDrawStyle, APredatorShowsFromTheFrameAfterItsFirstPass) {
+  CurrentViewProjection = &view_;
+  TextureManager textures;
+  ScenePassList passes;
+  TextureManager* savedTextures = GlobalTextureManager;
+  ScenePassList* savedPasses = ScenePassListInstance;
+  GlobalTextureManager = &textures;
+  ScenePassListInstance = &passes;
+  {
+    PredatorDraw style;
+    ASSERT_NE(style.texture, nullptr);
+    ASSERT_EQ(passes.count, 1);
+    EXPECT_EQ(passes.head->name, "Predator");
+    EXPECT_EQ(style.WantsRender(1), 0);  // never drawn yet
+    style.Draw(&perso_, 0.02f, 1);
+    EXPECT_TRUE(platform::fake::DrawCalls().empty());  // no picture yet
+    EXPECT_EQ(style.WantsRender(2), 1);
+    EXPECT_EQ(style.WantsRender(3), 0);
+    EXPECT_EQ(style.GetTarget(), style.texture);
+    const ViewProjection& passView = style.GetCameraTemplate();
+    EXPECT_EQ(passView.viewportWidth, 64);
+    style.Draw(&perso_, 0.02f, 2);
+    ASSERT_EQ(platform::fake::DrawCalls().size(), 1u);
+    passes.current = passes.head;  // its own pass is being rendered
+    style.Draw(&perso_, 0.02f, 3);
+    passes.current = nullptr;
+    EXPECT_EQ(platform::fake::DrawCalls().size(), 1u);
+  }
+  EXPECT_EQ(passes.count, 0);
+  GlobalTextureManager = savedTextures;
+  ScenePassListInstance = savedPasses;
 }
 
 TEST(DrawStyleMaterials, CopiesOfOpaqueMaterialsBecomeTranslucent) {
