@@ -9,6 +9,7 @@
 #include "characters/perso.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
+#include "image/texture/texture_manager.h"
 #include "render/fx_polygon_pool.h"
 #include "render/material.h"
 #include "render/material_cache.h"
@@ -88,10 +89,12 @@ struct StyleScene {
     view = GameView();
     FxPolygonPoolInstance = &pool;
     MaterialCacheInstance = &cache;
+    GlobalTextureManager = &textures;
   }
   ~StyleScene() {
     FxPolygonPoolInstance = nullptr;
     MaterialCacheInstance = nullptr;
+    GlobalTextureManager = nullptr;
     for (Perso& p : persos) {
       p.model.nodes.clear();
       p.secondModel.nodes.clear();
@@ -104,6 +107,9 @@ struct StyleScene {
   // The trail's copies are pooled effect polygons.
   FxPolygonPool pool;
   MaterialCache cache;
+  // The PREDATOR pass picture (the pass itself is not rendered here: the
+  // body is drawn with its picture as if it had been).
+  TextureManager textures;
 };
 
 // One frame of the eight characters in their styles.
@@ -128,6 +134,7 @@ void BM_StyleFrame(benchmark::State& state) {
   for (int c = 0; c < kCharacters; ++c) {
     plain[size_t(c)].reset(NewDrawStyle(DrawStyleKind::kHuman));
     styles[size_t(c)].reset(NewDrawStyle(kind));
+    if (auto* predator = dynamic_cast<PredatorDraw*>(styles[size_t(c)].get())) predator->GetTarget();
   }
   uint32_t frame = 0;
   FrameClock::duration plainTime{}, styleTime{};

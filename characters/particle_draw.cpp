@@ -7,6 +7,7 @@
 #include "characters/perso_record.h"
 #include "characters/skin_positions.h"
 #include "math/frame.h"
+#include "math/transform.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
@@ -130,8 +131,9 @@ void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3
   const size_t runs = std::min(perso.model.nodes.size(), mesh.boneVertexCounts.size());
   for (size_t k = 0; k < runs && first < mesh.vertexCount; ++k) {
     const uint32_t end = std::min<uint32_t>(mesh.vertexCount, first + mesh.boneVertexCounts[k]);
-    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i)
-      FrameLocalToWorldPoint(&(*out)[i], &perso.model.nodes[k]->frame, mesh.vertices[i]);
+    Transform toWorld;
+    GetRelativeTransform(&toWorld, WorldFrame(), &perso.model.nodes[k]->frame, kTransformFull);
+    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i) TransformApply(&(*out)[i], toWorld, mesh.vertices[i]);
     first = end;
   }
 }

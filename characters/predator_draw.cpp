@@ -7,6 +7,7 @@
 #include "image/texture/texture_formats.h"
 #include "image/texture/texture_manager.h"
 #include "math/frame.h"
+#include "math/transform.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
 #include "view/camera_tables.h"
@@ -100,21 +101,25 @@ const ViewProjection& PredatorDraw::GetCameraTemplate() {
 // Each vertex projected into the pass camera, spread over the picture by
 // the projected bounds, bent by its normal along the camera's axes.
 void PredatorDraw::ComputeUVs(Perso& perso, const CompiledMesh& mesh) {
-  std::vector<Vec3> world;
+  // Scratch kept from frame to frame.
+  static std::vector<Vec3> world, normals;
+  static std::vector<Vec2> projected;
   SkinWorldPositions(perso, mesh, &world);
   const size_t faces = std::min<size_t>(mesh.faceCount, mesh.indices.size() / 3);
-  std::vector<Vec3> normals(world.size(), Vec3{0.0f, 0.0f, 0.0f});
+  normals.assign(world.size(), Vec3{0.0f, 0.0f, 0.0f});
   for (size_t f = 0; f < faces; ++f) {
     const uint16_t* i = &mesh.indices[f * 3];
     if (i[0] >= world.size() || i[1] >= world.size() || i[2] >= world.size()) continue;
     const Vec3 n = Cross(Sub(world[i[1]], world[i[0]]), Sub(world[i[2]], world[i[0]]));
     for (int k = 0; k < 3; ++k) normals[i[k]] = Vec3{normals[i[k]].x + n.x, normals[i[k]].y + n.y, normals[i[k]].z + n.z};
   }
-  std::vector<Vec2> projected(world.size());
+  projected.resize(world.size());
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
+  Transform toCamera;
+  GetRelativeTransform(&toCamera, &passView.viewFrame, WorldFrame(), kTransformFull);
   for (size_t v = 0; v < world.size(); ++v) {
     Vec3 c;
-    TransformPointBetweenFrames(&c, &passView.viewFrame, WorldFrame(), world[v]);
+    TransformApply(&c, toCamera, world[v]);
     const float z = std::fabs(c.z) > 1e-6f ? c.z : 1e-6f;
     projected[v] = Vec2{c.x / z, c.y / z};
     lo = Vec2{std::min(lo.x, projected[v].x), std::min(lo.y, projected[v].y)};
