@@ -1,7 +1,6 @@
 // The hero's own action rules: the action windows that cut a move short
 // when the controls are let go, the weapon draw, holster and reload frames,
-// and the shots and blows released at their frame. Not built yet: the
-// hero's actions play out whole.
+// and the shots and blows released at their frame.
 #pragma once
 
 #include "characters/perso.h"
@@ -12,8 +11,9 @@
 extern const float DrawFrameTable[kPostureGroupCount];
 extern const float HolsterFrameTable[kPostureGroupCount];
 
-// Per frame, before the other characters' action step; does nothing yet.
+// Per frame, before the other characters' action step.
 void GereHeroActionWindows();
-// Per frame, first in the oriented action step; does nothing yet (the
-// fire control still uses a round when a shot starts).
+// Per frame, first in the oriented action step: the hero's shots and blows.
 void GereHeroOrientedAction();
+// The selected weapon in the hand: attached to "arme" and made current.
+void DrawWeapon();

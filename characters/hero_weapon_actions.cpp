@@ -23,6 +23,7 @@ void StartHeroWeaponAction(int row, int action, float blend) {
   const AnimationSlot* slot = PersoAnimSlot(hero, hero.posture, action);
   hero.upperLength = slot ? slot->length : 0.0f;
   hero.upperBlend = blend;
+  hero.attackDone = 0;  // the shot of this action is still to come
   const int heroRow = int(HeroPerso - PersoTable);
   if (hero.upperTime >= 0.0f)
     PoseUpper(heroRow, kPoseFull);

@@ -1,10 +1,7 @@
 // What the rest of the game asks of the characters subsystem beyond the
-// record's own operations: the hero's weapon, the hero's aim and legs for
-// the collision pass, and the relations between characters (the action
-// requests and the moves, in their own headers, come with it for the
-// callers). The weapon and voices come with later parts of the subsystem;
-// until then these keep only the record fields the game flow reads and
-// writes.
+// record's own operations: the hero's weapon, voices, aim and legs for the
+// collision pass, and the relations between characters (the action requests
+// and the moves, in their own headers, come with it for the callers).
 #pragma once
 
 #include "characters/hero_aim.h"
@@ -19,6 +16,15 @@
 // Shared with the hero's mouse look, cleared by the play-state reset.
 extern float MouseLookSpeeds[3];
 
+// Moves the selected weapon's model under the named node of the
+// character's skeleton, keeping it in place; nothing without the node.
 void AttachWeaponToNode(int row, const char* nodeName);
+// The weapon in the hand goes to the holster node.
 void HolsterWeapon();
-void SayRandomHeroLine(int situation, int count);
+// A random line of the situation's list (kind 0 a hit character, 1 an item
+// taken, 2 idle, 3 hurt, 4 other), never the one spoken last; nothing while
+// the controlled character is dead or speaking.
+void SayRandomHeroLine(int kind, int argument);
+// The text id of the last line spoken, -1 before any.
+extern int LastHeroLineId;
+

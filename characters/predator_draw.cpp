@@ -42,7 +42,7 @@ PredatorDraw::PredatorDraw() : ParticuleDraw(DrawStyleKind::kPredator) {
   passMaterial.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
   passMaterial.flags = kPassMaterialFlags;
   if (GlobalTextureManager)
-    texture = GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, TextureFormatOpaque, 0);
+    texture = GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, OpaqueTextureFormat, 0);
   passMaterial.texture = texture;
   // Without a texture to render into there is no pass (and no body).
   if (texture && ScenePassListInstance) ScenePassListInstance->Add(new ScenePassEntry{"Predator", this, nullptr});

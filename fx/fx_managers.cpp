@@ -16,7 +16,6 @@ GenManagerListRecord* GenManagerList = nullptr;
 ARayManager* ARayManagerInstance = nullptr;
 FxReplayList* FxReplayListInstance = nullptr;
 
-void ARayManager::Compute(float) {}
 
 FXGenManager* GenManagerListRecord::FindManager(const char* managerName) const {
   if (!managerName) return nullptr;

@@ -62,10 +62,6 @@ struct FXListRegistry {
   // Deletes every store (their meshes are about to go).
   void DestroyStores();
 };
-class ARayManager {
- public:
-  void Compute(float frameTime);
-};
 struct FxReplayList {
   int count = 0;
 };
@@ -73,7 +69,7 @@ struct FxReplayList {
 // Created by the game's managers.
 extern FXListRegistry* FXListRegistryInstance;
 extern GenManagerListRecord* GenManagerList;
-extern ARayManager* ARayManagerInstance;
+extern class ARayManager* ARayManagerInstance;
 extern FxReplayList* FxReplayListInstance;
 
 // Deletes every emitter and manager of the list.

@@ -5,8 +5,11 @@
 HudFontList* HudFontListInstance = nullptr;
 InterfaceRegistry* InterfaceRegistryInstance = nullptr;
 
+int HudInterfacesEnabled = 1;
+void EnableHudInterfaces(int on) { HudInterfacesEnabled = on != 0 ? 1 : 0; }
+
 void CreateLifeNumberFont() {}
-void InitHudInterfaces(int) {}
+void InitHudInterfaces(int) { HudInterfacesEnabled = 1; }
 void ReleaseHudInterfaces() {}
 
 void InterfaceRegistry::HandleKey(int) {}

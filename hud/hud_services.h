@@ -44,6 +44,11 @@ struct InterfaceRegistry {
 extern HudFontList* HudFontListInstance;
 extern InterfaceRegistry* InterfaceRegistryInstance;
 
+// 0 hides the level's HUD interfaces, any other value shows them (the
+// scripts' switch for their scenes); shown at every level start.
+extern int HudInterfacesEnabled;
+void EnableHudInterfaces(int on);
+
 void CreateLifeNumberFont();
 void InitHudInterfaces(int level);
 void ReleaseHudInterfaces();

@@ -95,5 +95,8 @@ class DisplaySystem {
 // r5g6b5 and 32-bit x8r8g8b8 formats; 640 x 480 when none is left.
 std::vector<DisplayModeDesc> ExpandDisplayModes(const std::vector<DisplayMode>& hostModes);
 DevicePixelFormat RgbFormat(uint32_t bitCount);  // r5g6b5 or x8r8g8b8
+// The texture formats a device offers, in its list order: r5g6b5, x1r5g5b5,
+// a1r5g5b5, a4r4g4b4, x8r8g8b8, a8r8g8b8.
+const std::vector<DevicePixelFormat>& StandardTextureFormats();
 
 }  // namespace platform

@@ -106,6 +106,7 @@ constexpr uint32_t DDSCL_NORMAL = 0x8;
 constexpr uint32_t DDSCL_EXCLUSIVE = 0x10;
 
 // Driver capabilities.
+constexpr uint32_t DDCAPS2_PRIMARYGAMMA = 0x20000;
 constexpr uint32_t DDCAPS2_CANRENDERWINDOWED = 0x80000;
 
 }  // namespace platform

@@ -20,6 +20,24 @@ DevicePixelFormat RgbFormat(uint32_t bitCount) {
   return f;
 }
 
+namespace {
+DevicePixelFormat TextureFormatOf(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  DevicePixelFormat f;
+  f.flags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
+  f.bitCount = bits;
+  f.mask[0] = r; f.mask[1] = g; f.mask[2] = b; f.mask[3] = a;
+  return f;
+}
+}  // namespace
+
+const std::vector<DevicePixelFormat>& StandardTextureFormats() {
+  static const std::vector<DevicePixelFormat> formats = {
+      TextureFormatOf(16, 0xF800, 0x7E0, 0x1F, 0),       TextureFormatOf(16, 0x7C00, 0x3E0, 0x1F, 0),
+      TextureFormatOf(16, 0x7C00, 0x3E0, 0x1F, 0x8000),  TextureFormatOf(16, 0xF00, 0xF0, 0xF, 0xF000),
+      TextureFormatOf(32, 0xFF0000, 0xFF00, 0xFF, 0),    TextureFormatOf(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)};
+  return formats;
+}
+
 std::vector<DisplayModeDesc> ExpandDisplayModes(const std::vector<DisplayMode>& hostModes) {
   std::vector<std::pair<int, int>> sizes;
   for (const DisplayMode& m : hostModes) {

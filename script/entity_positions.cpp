@@ -1,12 +1,14 @@
-// The entity positions in their least form, for the sounds that follow
-// characters and level records: cameras, scene objects and projectiles are
-// not answered yet (the script commands complete them), a character looks
-// along its placement frame until its record has the eye node, and a level
-// record's direction is +z until its frame is kept in the record.
+// The entity positions for the sounds that follow cameras, characters,
+// level objects, projectiles and level records, and for the scripts' own
+// commands. A character without an eye node looks along its placement; a
+// level record's direction is +z, its record keeping no frame.
 #include "script/entity_positions.h"
 
 #include "characters/perso.h"
 #include "characters/perso_services.h"
+#include "resources/level/level_tables.h"
+#include "view/camera_tables.h"
+#include "weapons/world_objects.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "script/script_services.h"
@@ -16,7 +18,10 @@
 
 namespace {
 
+constexpr int kCameraEntity = 1;
 constexpr int kCharacterEntity = 2;
+constexpr int kObjectEntity = 3;
+constexpr int kProjectileEntity = 6;
 constexpr int kLevelRecordEntity = 8;
 // Forward, scaled as the eye node's look vector is before normalising.
 constexpr Vec3 kLookAhead{0.0f, 0.0f, 10000.0f};
@@ -26,9 +31,37 @@ Vec3 Normalised(const Vec3& v) {
   return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{0.0f, 0.0f, 1.0f};
 }
 
+// A camera's or projectile's frame: its place and its look, normalised.
+void FramePose(Frame* frame, Vec3* position, Vec3* direction) {
+  FrameUpdateWorld(frame);
+  *position = frame->worldPos;
+  Vec3 look;
+  QuatRotateVec3(&look, frame->worldQ, kLookAhead);
+  *direction = Normalised(look);
+}
+
 }  // namespace
 
 int GetEntityPosAndDir(int kind, int n, Vec3* position, Vec3* direction) {
+  if (kind == kCameraEntity) {
+    if (n < 0 || n >= kCameraCount || CameraTable[n].active == 0) return 0;
+    FramePose(&CameraTable[n].view.viewFrame, position, direction);
+    return 1;
+  }
+  if (kind == kObjectEntity) {
+    if (n < 0 || size_t(n) >= LevelObjectList.size() || !LevelObjectList[size_t(n)].node) return 0;
+    Frame* frame = &LevelObjectList[size_t(n)].node->frame;
+    FrameUpdateWorld(frame);
+    *position = frame->worldPos;
+    // The objects face -y; the direction keeps the frame's rotation as is.
+    QuatRotateVec3(direction, frame->worldQ, Vec3{0.0f, -1.0f, 0.0f});
+    return 1;
+  }
+  if (kind == kProjectileEntity) {
+    if (n < 0 || n >= kProjectileCount || ProjectilePool[n].state == 0) return 0;
+    FramePose(&ProjectilePool[n].frame, position, direction);
+    return 1;
+  }
   if (kind == kCharacterEntity) {
     if (n < 0 || n >= kPersoCount || !IsPersoPresent(&PersoTable[n])) return 0;
     Perso& p = PersoTable[n];

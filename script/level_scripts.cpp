@@ -22,6 +22,7 @@
 #include "shell/frame_state.h"
 #include "view/camera_setup.h"
 #include "view/monitors.h"
+#include "weapons/object_actions.h"
 #include "weapons/world_objects.h"
 
 #include <cstdio>

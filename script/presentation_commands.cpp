@@ -1,13 +1,100 @@
-// The presentation and effect commands (sounds, texts, speech, effects,
-// fades, the sniper scope, movies): the operations the animation events
-// share with the scripts, and the scripts' instruction family. Until the
-// script commands come, an instruction of this family, whose operands the
-// machine has read by its layout, does nothing; see presentation_commands.h.
+// The presentation, effect and level-flow instructions: sounds in 2D, in 3D
+// and at level objects, texts and speech, fades, the HUD switch, the sniper
+// scope's release, effects, movies, model preloads and weapon reloads; with
+// the operations the animation events share with the scripts (see
+// presentation_commands.h). The effect generators are not built yet: the
+// effect starters find no generator and start nothing.
 #include "script/presentation_commands.h"
 
 #include "characters/perso.h"
+#include "fx/fx_framework.h"
+#include "fx/fx_managers.h"
+#include "hud/hud_interfaces.h"
+#include "hud/hud_services.h"
 #include "hud/text_manager.h"
+#include "media/game/movie_task.h"
+#include "media/game/sound_manager.h"
+#include "platform/sound_mixer.h"
+#include "resources/gen_file.h"
+#include "resources/level/level_tables.h"
+#include "resources/level/object_queries.h"
+#include "resources/level/perso_library.h"
+#include "script/entity_positions.h"
 #include "script/script_commands.h"
+#include "script/script_lists.h"
+#include "script/script_services.h"
+#include "script/script_vm.h"
+#include "weapons/hero_weapons.h"
+
+#include <cctype>
+#include <string>
+
+void (*RequestHeroWeapon)(int weapon) = nullptr;
+
+namespace {
+
+constexpr int kObjectEntity = 3;
+constexpr int kFadeToClear = 0;
+constexpr int kFadeToOpaque = 1;
+constexpr int kMovieResumeGame = 0;
+constexpr float kKeyedCone = 360.0f;
+
+const char* ListName(ScriptListId list, uint32_t position) {
+  const std::string* name = ScriptListEntry(list, position);
+  return name ? name->c_str() : nullptr;
+}
+
+void StartFade(int direction, float seconds) {
+  if (!InterfaceRegistryInstance) return;
+  if (auto* fade = dynamic_cast<FadeInterface*>(InterfaceRegistryInstance->Find("FadeInterface")))
+    fade->StartFade(direction, seconds);
+}
+
+// Opcodes 206 and 207: a sound at a level object, keyed to it (it follows
+// the object) or played once where the object stands.
+void PlayObjectSound(bool keyed, int volume, uint32_t sample, uint32_t objectPosition, int loops) {
+  const char* name = ListName(kSampleList, sample);
+  const std::string* objectName = ScriptListEntry(kObjectList, objectPosition);
+  if (!name || !objectName) return;
+  const int object = FindObjectIndexByName(*objectName);
+  Vec3 position, direction;
+  if (!GetEntityPosAndDir(kObjectEntity, object, &position, &direction)) return;
+  if (!keyed) {
+    GameSoundManager.PlaySound3D(name, volume, position, loops);
+    return;
+  }
+  platform::DistanceMapping mapping;
+  mapping.minDistance = 1.0f;
+  mapping.maxDistance = 1000.0f;
+  mapping.scale = 1.0f;
+  GameSoundManager.PlaySound3DKeyed(name, volume, position, loops, kObjectEntity, object, kKeyedCone, 0.0f,
+                                    mapping);
+  UpdateAttachedSounds();
+}
+
+// Opcode 215: every live emitter that follows the object's model stops.
+void StopObjectEffects(uint32_t objectPosition) {
+  const std::string* name = ScriptListEntry(kObjectList, objectPosition);
+  MeshNode* node = name && GenManagerList ? FindObjectByName(*name) : nullptr;
+  if (!node || !node->mesh) return;
+  for (FXEmitter* e = GenManagerList->firstEmitter; e; e = e->next)
+    if (e->GetAttachedModel() == node->mesh) e->SetLife(0.0f);
+}
+
+// Opcode 252: "DATAS/GENs/<entry>.GEN" names the model by DIRECTORY and
+// NAME; the model is loaded now, under its upper-cased name.
+void PreloadModel(uint32_t genPosition) {
+  const std::string* entry = ScriptListEntry(kGenList, genPosition);
+  if (!entry || !PersoLibraryInstance) return;
+  std::string path = "DATAS/GENs/" + *entry + ".GEN";
+  GenFile gen;
+  if (!gen.Open(path)) return;
+  std::string model = std::string(gen.GetString("DIRECTORY", "")) + gen.GetString("NAME", "") + ".DB";
+  for (char& c : model) c = char(std::toupper(static_cast<unsigned char>(c)));
+  PersoLibraryInstance->AddModel(model);
+}
+
+}  // namespace
 
 void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId) {
   if (row < 0 || row >= kPersoCount) return;
@@ -16,8 +103,64 @@ void PersoSay(int text, int placementX, int placementY, int row, int voiceArgume
   PersoTable[row].speechId = speechId;
 }
 
-void StartFadeIn(float) {}
-void StartFadeOut(float) {}
+void StartFadeIn(float seconds) { StartFade(kFadeToClear, seconds); }
+void StartFadeOut(float seconds) { StartFade(kFadeToOpaque, seconds); }
+
+// No action-point effect generator exists yet: nothing starts.
 void StartActionPointFXOnPerso(int, const char*, const char*, const char*, const char*, float, float, float) {}
 
-void RunPresentationCommand(uint32_t, const ScriptOperands&) {}
+void RemovePersoLaser(int row) {
+  if (row < 0 || row >= kPersoCount) return;
+  Perso& p = PersoTable[row];
+  if (!p.laserFx) return;
+  if (FXListRegistryInstance)
+    if (auto* lasers = dynamic_cast<LasersFXList*>(FXListRegistryInstance->FindList("Lasers FX")))
+      lasers->RemoveLaser(p.laserFx);
+  p.laserFx = nullptr;
+}
+
+void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
+  const ScriptOperandValue* v = ops.v;
+  switch (opcode) {
+    case 80:
+      if (const char* name = ListName(kSampleList, v[1].word)) GameSoundManager.PlaySound2D(name, v[0].i, v[2].i);
+      break;
+    case 117:
+      if (const char* name = ListName(kSampleList, v[1].word))
+        GameSoundManager.PlaySound3D(name, v[0].i, Vec3{v[2].f, v[3].f, v[4].f}, v[5].i);
+      break;
+    case 118:
+      if (const char* name = ListName(kSampleList, v[0].word)) GameSoundManager.StopSoundByName(name);
+      break;
+    case 119: GameSoundManager.StopChannelsKeepMusic(int(v[0].word)); break;
+    case 122: GameSoundManager.PauseMusicChannel(); break;
+    case 123: GameSoundManager.ResumeMusicChannel(); break;
+    case 145: GameSoundManager.SetReverbEnvironment(int(v[0].word)); break;
+    case 150: TextManagerInstance.ShowText(v[0].i); break;
+    case 151: TextManagerInstance.ShowTextAt(v[0].i, int(v[1].word), int(v[2].word)); break;
+    case 205: PlayMovieByKind(v[0].i, kMovieResumeGame); break;
+    case 206: PlayObjectSound(true, v[0].i, v[1].word, v[2].word, v[3].i); break;
+    case 207: PlayObjectSound(false, v[0].i, v[1].word, v[2].word, v[3].i); break;
+    case 215: StopObjectEffects(v[0].word); break;
+    case 230: DeleteSniperControl(); break;
+    case 231:
+      if (const std::string* gen = ScriptListEntry(kGenList, v[6].word))
+        StartSniperMode(*gen, Vec3{v[0].f, v[1].f, v[2].f}, Vec3{v[3].f, v[4].f, v[5].f});
+      break;
+    case 232: StopSniperMode(); break;
+    case 245: ReloadAllWeapons(); break;
+    case 250: StartFadeIn(v[0].f * 0.01f); break;
+    case 251: StartFadeOut(v[0].f * 0.01f); break;
+    case 252: PreloadModel(v[0].word); break;
+    case 253:
+      if (PersoLibraryInstance) PersoLibraryInstance->Purge();
+      break;
+    case 254:
+      if (HeroPerso && HeroPerso->currentWeapon == -1 && RequestHeroWeapon) RequestHeroWeapon(HeroPerso->defaultWeapon);
+      break;
+    case 255: EnableHudInterfaces(int(v[0].word)); break;
+    // The effect starters (214, 226 to 228, 234, 241, 243) find no generator
+    // yet; 216, 242 and 244 find no named emitter or halo.
+    default: break;
+  }
+}

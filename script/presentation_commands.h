@@ -9,10 +9,17 @@
 // speech id `speechId`.
 void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId);
 // The screen fades from opaque to clear (in) or from clear to opaque (out)
-// over `seconds`. No fade interface exists yet: nothing is shown.
+// over `seconds`, through the registry's "FadeInterface" (nothing without
+// one).
 void StartFadeIn(float seconds);
 void StartFadeOut(float seconds);
 // An action-point effect between two nodes of a character. The effect
 // generators do not exist yet: nothing starts.
 void StartActionPointFXOnPerso(int row, const char* passCode, const char* nodeA, const char* nodeB,
                                const char* effect, float x, float y, float z);
+// The character's laser effect leaves the "Lasers FX" list and the record.
+void RemovePersoLaser(int row);
+
+// The hero's next weapon to draw; set by the game (unset, the request is
+// dropped).
+extern void (*RequestHeroWeapon)(int weapon);

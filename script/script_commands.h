@@ -25,4 +25,10 @@ struct ScriptOperands {
 void RunFlowOpcode(uint32_t opcode);
 void RunCharacterCommand(uint32_t opcode, const ScriptOperands& ops);
 void RunWorldCommand(uint32_t opcode, const ScriptOperands& ops);
+// The world instructions beside doors, zones, pickups and the point map;
+// false for an opcode that is not one of them.
+bool RunWorldStateCommand(uint32_t opcode, const ScriptOperands& ops);
+// The world instructions on level objects by name (flag bits, use and aim
+// tests, trajectories, point-map entries); false for any other opcode.
+bool RunObjectCommand(uint32_t opcode, const ScriptOperands& ops);
 void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops);

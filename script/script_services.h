@@ -3,7 +3,10 @@
 // scripts read and write, and the sniper scope's release.
 #pragma once
 
+#include "math/vec.h"
+
 #include <cstdint>
+#include <string>
 
 // 10 records of 248 bytes; entity kind 8 of the position lookups.
 struct ScriptEntityRecord {
@@ -18,5 +21,10 @@ extern ScriptEntityRecord ScriptEntityRecords[kScriptEntityCount];
 constexpr int kGameVarCount = 128;
 extern int32_t GameVars[kGameVarCount];
 
+// The scripts' sniper scope: the control read from the weapon file
+// `genName`, looking from `position` towards `target`, held active in the
+// slot with its HUD overlay. The deletion leaves the overlay; the stop
+// removes it too.
+void StartSniperMode(const std::string& genName, const Vec3& position, const Vec3& target);
 void DeleteSniperControl();
 void StopSniperMode();

@@ -1,9 +1,8 @@
 // Script commands on the level's doors that the animation events also use.
-// Doors are not built yet: these are least forms.
 #pragma once
 
-// The named door opens with its partner; no door exists yet, so nothing
-// opens.
+// The named door (exact, upper-case name) opens with its partner, with no
+// opener; nothing for a name no door carries.
 void OpenDoorByName(const char* name);
-// The named door closes with its partner; nothing closes yet.
+// The named door closes with its partner.
 void CloseDoorByName(const char* name);

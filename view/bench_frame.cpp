@@ -32,6 +32,7 @@
 #include "shell/frame_state.h"
 #include "render/light_accumulation.h"
 #include "view/camera_tables.h"
+#include "view/display_setup.h"
 #include "view/dynamic_lights.h"
 #include "view/monitors.h"
 #include "view/scene_pass_view.h"

@@ -1,5 +1,4 @@
-// The frame render; see frame_render.h. The screen shake is not built yet:
-// its phase stays 0, so no frame is displaced and nothing is put back.
+// The frame render; see frame_render.h.
 #include "view/frame_render.h"
 
 #include "fx/fx_managers.h"
@@ -18,6 +17,8 @@
 #include "view/dynamic_lights.h"
 #include "view/monitors.h"
 #include "view/scene_drawing.h"
+#include "view/screen_services.h"
+#include "view/screen_shake.h"
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 
@@ -57,6 +58,7 @@ void DrawTwoDimensionalLayer() {
 }  // namespace
 
 void RenderFrame() {
+  if (ScreenShake.phase != kShakeOff) UpdateScreenShake();
   const float frameTime = static_cast<float>(LapTime);
   if (FXListRegistryInstance) FXListRegistryInstance->UpdateAll(FrameNumber, frameTime);
   if (DynamicLightGroupsInstance) DynamicLightGroupsInstance->UpdateAll(frameTime);
@@ -76,6 +78,8 @@ void RenderMonitor(int monitor) {
   if (!camera) return;
   SetupMonitorView(monitor);
   if (!DeviceReady()) return;
+  // The shake displaces the camera for this drawing only.
+  ApplyScreenShake(&camera->view.viewFrame);
   Zentrik::CDirect3DViewport::Viewport(camera->clipRect);
   if (camera->fogOn) {
     ClearWindow(camera->fogColour);
@@ -83,6 +87,7 @@ void RenderMonitor(int monitor) {
     ClearScreen();
   }
   DrawCameraView(MonitorTable[monitor].camera);
+  RemoveScreenShake(&camera->view.viewFrame);
 }
 
 void DrawCameraView(int camera) {

@@ -18,6 +18,7 @@
 #include "shell/frame_state.h"
 #include "shell/screen_size.h"
 #include "view/camera_tables.h"
+#include "view/display_setup.h"
 #include "view/frame_render.h"
 #include "view/light_sampling.h"
 #include "view/projection/box_screen_rect.h"

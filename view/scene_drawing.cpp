@@ -1,6 +1,5 @@
-// DrawScene; see scene_drawing.h. The debug overlays are not built yet: no
-// overlay is drawn, whatever the debug switches say. The mirrors' pass
-// (mirrors.h) runs between the walk and the main scene.
+// DrawScene; see scene_drawing.h. The mirrors' pass (mirrors.h) runs
+// between the walk and the main scene.
 //
 // The world is drawn in a main scene (geometry, characters, pickups,
 // projectiles, effects and, unless the caller defers them, the translucent
@@ -21,10 +20,12 @@
 #include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
 #include "view/camera_tables.h"
+#include "view/debug_overlays.h"
 #include "view/frame_render.h"
 #include "view/mirrors.h"
 #include "view/view_services.h"
 #include "view/zone_drawing.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 namespace {
@@ -103,6 +104,7 @@ void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, in
   view.SetClipRect(cameraViewport);
   DrawProjectiles();
   DrawAllFXForPass("XX");
+  DrawDebugOverlays();
   if (fogged) SetFog(false, 0, 0.0f, 0.0f);
   if (flushDeferred) GlobalMeshRenderer.FlushDeferredPolygons();
   EndScene(device);

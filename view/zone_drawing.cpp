@@ -250,13 +250,13 @@ void DrawPerso(int row) {
 void DrawPickupsInZone(const std::string& zone) {
   static Frame itemFrame;
   UseSceneLights(0);
-  for (const PickupRecord& pickup : PickupTable) {
+  for (const Pickup& pickup : PickupTable) {
     if (pickup.state == 0 || pickup.state == 3 || pickup.item == -1) continue;
     if (!SameZone(pickup.zoneCode, zone)) continue;
     if (pickup.item < 0 || pickup.item >= kItemDefCount) continue;
     ItemDef& def = ItemDefTable[pickup.item];
     FrameSetScale(&itemFrame, WorldFrame(), 1.0f);
-    FrameSetPosition(&itemFrame, WorldFrame(), Vec3{pickup.position[0], pickup.position[1], pickup.position[2]});
+    FrameSetPosition(&itemFrame, WorldFrame(), pickup.position);
     FrameSetOrientation(&itemFrame, WorldFrame(), QuatFromAxisAngle(UnitY, pickup.spinAngle));
     if (def.hasSkeleton) {
       // A whole model: placed by its own frame, its skin drawn over it.

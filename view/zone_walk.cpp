@@ -13,6 +13,8 @@
 #include "shell/config_file.h"
 #include "shell/directx/d3d_viewport.h"
 #include "view/camera_tables.h"
+#include "view/debug_overlays.h"
+#include "view/display_setup.h"
 #include "view/mirrors.h"
 #include "view/projection/box_screen_rect.h"
 #include "view/view_services.h"
@@ -167,6 +169,8 @@ void TraverseZones() {
     if (!(GameOptionFlags & kOptionZoneWireframe)) {
       AddVisibleNodes(view, ZonePartLists, zone, R, VisibleObjectList);
       AddVisibleNodes(view, ZoneObjectLists, zone, R, VisibleObjectList);
+    } else {
+      DrawZoneWireframe(zone);
     }
     VisibleZoneList.push_back(walked);
     if (GameOptionFlags & kOptionSceneDrawing) CollectZoneMirrors(zone);
@@ -193,6 +197,8 @@ void TraverseMirrorZones(const std::string& zone, const ScreenRect& rect, std::v
     if (!(GameOptionFlags & kOptionZoneWireframe)) {
       AddVisibleNodes(view, ZonePartLists, z, R, found);
       AddVisibleNodes(view, ZoneObjectLists, z, R, found);
+    } else {
+      DrawZoneWireframe(z);
     }
     if (visitZone) visitZone(z, R);
     const size_t before = g_walkStack.size();

@@ -6,5 +6,8 @@
 extern float ClassZeroDamageScale;
 extern float OtherDamageScale;
 
+// The factors of the difficulty (0 easiest to 3); both 1.0 until the first
+// level load sets them.
+void SetDifficultyDamageScale(int difficulty);
 // value times the row's factor, truncated; a product of exactly 0 gives 1.
 int ScaleAttackDamage(int row, int value);

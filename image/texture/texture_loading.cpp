@@ -55,7 +55,7 @@ void ExpandIndices(const Image& indices, const Image& palette, Image& out) {
 
 void MakeCheckerboardTexture(Texture& texture, uint32_t options) {
   CDirectDrawSurface& s = texture.surface;
-  s.Initialize(32, 32, TextureFormatOpaque, options | kTextureManaged);
+  s.Initialize(32, 32, OpaqueTextureFormat, options | kTextureManaged);
   if (!s.surface()) return;  // no display device yet
   LockForUse(s, kImageLockWrite, 0);
   DrawCheckerboard(s, 2);
@@ -108,9 +108,9 @@ void TextureManager::LoadImageIntoTexture(std::span<const uint8_t> bytes, Textur
     return fail("unsupported picture");
   }
   const uint32_t levels = mipmapSwitch ? HalvingCount(std::min<uint32_t>(header.width, header.height)) : 1;
-  const PixelFormat& format = colourKeyed                    ? TextureFormatColorKey
-                              : pictureFormat.bitCount == 32 ? TextureFormatTranslucent
-                                                             : TextureFormatOpaque;
+  const PixelFormat& format = colourKeyed                    ? KeyedTextureFormat
+                              : pictureFormat.bitCount == 32 ? AlphaTextureFormat
+                                                             : OpaqueTextureFormat;
   uint32_t surfaceOptions = options | kTextureManaged;
   if (mipmapSwitch) surfaceOptions |= kSurfaceMipChain;
 

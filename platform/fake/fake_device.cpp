@@ -149,18 +149,9 @@ class FakeDevice final : public Device3D {
   }
   int TextureFormatCount() override {
     if (!Counting()) Log("EnumTextureFormats");
-    return 2;
+    return static_cast<int>(D().textureFormats.size());
   }
-  DevicePixelFormat TextureFormat(int index) override {
-    DevicePixelFormat f;
-    f.flags = DDPF_RGB | (index ? DDPF_ALPHAPIXELS : 0);
-    f.bitCount = 16;
-    f.mask[0] = index ? 0x7C00 : 0xF800;
-    f.mask[1] = index ? 0x3E0 : 0x7E0;
-    f.mask[2] = 0x1F;
-    f.mask[3] = index ? 0x8000 : 0;
-    return f;
-  }
+  DevicePixelFormat TextureFormat(int index) override { return D().textureFormats.at(static_cast<size_t>(index)); }
 
  private:
   static bool Counting() { return D().counting; }

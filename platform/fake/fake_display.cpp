@@ -208,11 +208,12 @@ class FakeDriver final : public DisplayDriver {
     return DD_OK;
   }
   Result GetGammaRamp(GammaRamp* ramp) override {
-    *ramp = ramp_;
+    *ramp = D().gammaRamp;
     return DD_OK;
   }
   Result SetGammaRamp(const GammaRamp& ramp) override {
-    ramp_ = ramp;
+    Log("SetGammaRamp");
+    D().gammaRamp = ramp;
     return DD_OK;
   }
 
@@ -221,7 +222,6 @@ class FakeDriver final : public DisplayDriver {
   bool fullScreen_ = false;
   uint32_t width_ = 0, height_ = 0, bits_ = 32;
   FakeDirect3D direct3d_;
-  GammaRamp ramp_{};
 };
 
 class FakeDisplays final : public DisplaySystem {
@@ -250,6 +250,9 @@ void SetDirect3DDevices(std::vector<DeviceInfo> devices) { D().devices = std::mo
 void SetDriverIdentifier(DriverIdentifier identifier) { D().identifier = std::move(identifier); }
 void SetZBufferFormats(std::vector<DevicePixelFormat> formats) { D().zformats = std::move(formats); }
 void SetTexturesNeedSystemCopy(bool on) { D().systemCopyTextures = on; }
+const GammaRamp& DisplayGammaRamp() { return D().gammaRamp; }
+void SetDisplayGammaRamp(const GammaRamp& ramp) { D().gammaRamp = ramp; }
+void SetTextureFormats(std::vector<DevicePixelFormat> formats) { D().textureFormats = std::move(formats); }
 
 void ResetDisplay() {
   DisplayState& d = D();
@@ -266,6 +269,9 @@ void ResetDisplay() {
   d.identifier = DriverIdentifier{0x0001, 0x0001, "Fake display driver"};
   d.zformats = {ZBufferFormat(16, 0xFFFF), ZBufferFormat(32, 0xFFFFFF)};
   d.systemCopyTextures = false;
+  d.textureFormats = StandardTextureFormats();
+  for (int i = 0; i < 256; ++i)
+    d.gammaRamp.red[i] = d.gammaRamp.green[i] = d.gammaRamp.blue[i] = static_cast<uint16_t>(i * 257);
   d.counting = false;
   d.counts = DeviceCallCounts{};
 }

@@ -82,6 +82,14 @@ void SetDirect3DDevices(std::vector<DeviceInfo> devices);
 // "Fake display driver"), so that code keyed on an adapter family can run.
 void SetDriverIdentifier(DriverIdentifier identifier);
 void SetZBufferFormats(std::vector<DevicePixelFormat> formats);
+// The display's gamma ramp, shared by every driver (the host's, which a
+// driver reads and sets; default: the identity ramp, i * 257).
+const GammaRamp& DisplayGammaRamp();
+void SetDisplayGammaRamp(const GammaRamp& ramp);
+// The device's texture formats, in the order it lists them (default: those
+// the sdl device offers: r5g6b5, x1r5g5b5, a1r5g5b5, a4r4g4b4, x8r8g8b8,
+// a8r8g8b8).
+void SetTextureFormats(std::vector<DevicePixelFormat> formats);
 // Locking a texture outside system memory answers E_NOTIMPL (the wrapper
 // then fills it through a system-memory copy).
 void SetTexturesNeedSystemCopy(bool on);

@@ -27,6 +27,8 @@ struct DisplayState {
   std::vector<DeviceInfo> devices;
   DriverIdentifier identifier;
   std::vector<DevicePixelFormat> zformats;
+  std::vector<DevicePixelFormat> textureFormats;
+  GammaRamp gammaRamp{};  // the display's, shared by every driver
   bool systemCopyTextures = false;
   bool counting = false;
   DeviceCallCounts counts;

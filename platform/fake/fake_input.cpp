@@ -1,7 +1,7 @@
 #include "platform/fake/fake_input.h"
 
 #include "platform/fake/fake_platform.h"
-#include "platform/input_file.h"
+#include "platform/input_script.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -13,13 +13,7 @@
 namespace platform::fake {
 namespace {
 
-struct ScriptEvent {
-  bool byFrame = false;
-  double time = 0.0;
-  int frame = 0;
-  std::string action;
-  std::vector<std::string> args;
-};
+using ScriptEvent = platform::InputScriptEvent;
 
 struct InputState {
   bool keyboardPresent = true, mousePresent = true, joystickPresent = false;
@@ -40,23 +34,13 @@ InputState& I() {
   return *s;
 }
 
-bool ParseCode(const std::string& s, long& out) {
-  char* end = nullptr;
-  out = std::strtol(s.c_str(), &end, 0);
-  return end && *end == '\0' && !s.empty();
-}
+bool ParseCode(const std::string& s, long& out) { return platform::ParseScriptNumber(s, out); }
 
 void LoadEnvironmentScript() {
   InputState& st = I();
   if (st.scriptLoaded) return;
   st.scriptLoaded = true;
-  std::string text = GetEnv("KVX_FAKE_SCRIPT");
-  std::string file = GetEnv("KVX_FAKE_SCRIPT_FILE");
-  if (!file.empty()) {
-    std::string script, reason;
-    if (platform::ReadInputFile(file, script, &reason)) text += "\n" + script;
-    else std::fprintf(stderr, "fake script: %s: %s\n", file.c_str(), reason.c_str());
-  }
+  const std::string text = platform::EnvironmentInputScript("fake script");
   if (text.empty()) return;
   std::string error;
   if (!LoadScript(text, &error)) std::fprintf(stderr, "fake script: %s\n", error.c_str());
@@ -238,47 +222,8 @@ void NotifyFramePresented() { ++I().frames; }
 int PresentedFrames() { return I().frames; }
 
 bool LoadScript(const std::string& text, std::string* error) {
-  std::string normalized = text;
-  for (char& ch : normalized)
-    if (ch == ';') ch = '\n';
-  std::istringstream lines(normalized);
-  std::string line;
   std::vector<ScriptEvent> events;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string when;
-    if (!(words >> when)) continue;
-    ScriptEvent e;
-    if (when.rfind("t=", 0) == 0) {
-      char* end = nullptr;
-      e.time = std::strtod(when.c_str() + 2, &end);
-      if (!end || *end) {
-        if (error) *error = "bad time '" + when + "'";
-        return false;
-      }
-    } else if (when.rfind("frame=", 0) == 0) {
-      e.byFrame = true;
-      e.frame = std::atoi(when.c_str() + 6);
-    } else {
-      if (error) *error = "entry must start with t= or frame=: '" + line + "'";
-      return false;
-    }
-    if (!(words >> e.action)) {
-      if (error) *error = "entry without event: '" + line + "'";
-      return false;
-    }
-    static const char* kActions[] = {"keydown", "keyup", "key", "mouse", "button",
-                                     "joyaxis", "joybutton", "close"};
-    bool known = false;
-    for (const char* a : kActions) known = known || e.action == a;
-    if (!known) {
-      if (error) *error = "unknown event '" + e.action + "'";
-      return false;
-    }
-    std::string arg;
-    while (words >> arg) e.args.push_back(arg);
-    events.push_back(e);
-  }
+  if (!platform::ParseInputScript(text, &events, error)) return false;
   I().scriptLoaded = true;
   for (auto& e : events) I().script.push_back(e);
   return true;

@@ -1,13 +1,8 @@
 // The fake backend's input: devices fed by tests or by a script of timed
 // events, and switches that make the next reads fail (lost devices).
 //
-// Script (environment variable KVX_FAKE_SCRIPT, or a file named by
-// KVX_FAKE_SCRIPT_FILE): entries separated by ';' or new lines, each
-//   <when> <event> [arguments]
-// with <when> "t=SECONDS" (fake clock) or "frame=N" (presented frames), and
-// <event> one of: keydown CODE | keyup CODE | key CODE (down, then up) |
-// mouse DX DY [WHEEL] | button N down|up | joyaxis X Y | joybutton N down|up |
-// close. CODE is a DirectInput key code, decimal or 0x-hex.
+// The script of platform/input_script.h plays on the fake clock ("t=") and
+// the frames the fake display presented ("frame=").
 #pragma once
 
 #include "platform/input.h"

@@ -1,5 +1,6 @@
 #include "platform/sdl/gl_device.h"
 
+#include "platform/display_driver.h"
 #include "platform/sdl/gl_program.h"
 
 #include <algorithm>
@@ -43,26 +44,10 @@ GLint Wrap(uint32_t a) {
   return GL_REPEAT;
 }
 
-DevicePixelFormat Format(uint32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  DevicePixelFormat f;
-  f.flags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-  f.bitCount = bits;
-  f.mask[0] = r; f.mask[1] = g; f.mask[2] = b; f.mask[3] = a;
-  return f;
-}
-
-const std::array<DevicePixelFormat, 6>& Formats() {
-  static const std::array<DevicePixelFormat, 6> formats = {
-      Format(16, 0xF800, 0x7E0, 0x1F, 0),           Format(16, 0x7C00, 0x3E0, 0x1F, 0),
-      Format(16, 0x7C00, 0x3E0, 0x1F, 0x8000),      Format(16, 0xF00, 0xF0, 0xF, 0xF000),
-      Format(32, 0xFF0000, 0xFF00, 0xFF, 0),        Format(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)};
-  return formats;
-}
-
 }  // namespace
 
-int DeviceTextureFormatCount() { return static_cast<int>(Formats().size()); }
-DevicePixelFormat DeviceTextureFormat(int index) { return Formats().at(static_cast<size_t>(index)); }
+int DeviceTextureFormatCount() { return static_cast<int>(StandardTextureFormats().size()); }
+DevicePixelFormat DeviceTextureFormat(int index) { return StandardTextureFormats().at(static_cast<size_t>(index)); }
 
 GlDevice::GlDevice(GlRenderTarget* target) : target_(target) {
   state_.SetDefaults(target->zbuffer() != nullptr);

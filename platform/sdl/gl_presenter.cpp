@@ -112,6 +112,7 @@ Result GlPresenter::Present(Surface* picture) {
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
   SDL_GL_SwapWindow(window.handle());
+  ++presented_;
   return DD_OK;
 }
 

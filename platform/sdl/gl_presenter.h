@@ -16,6 +16,8 @@ class GlPresenter {
   Result Present(Surface* picture);
   void SetGammaRamp(const GammaRamp& ramp);
   const GammaRamp& gammaRamp() const { return ramp_; }
+  // Pictures put on the window so far (the input script's "frame=").
+  int presentedFrames() const { return presented_; }
 
  private:
   bool EnsureResources();
@@ -23,6 +25,7 @@ class GlPresenter {
   int contextGeneration_ = 0;
   GammaRamp ramp_;
   bool gammaDirty_ = true;
+  int presented_ = 0;
 };
 
 }  // namespace platform::sdl

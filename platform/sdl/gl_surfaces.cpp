@@ -121,10 +121,10 @@ Result GlRenderTarget::Lock(uint32_t level, LockAccess access, LockedRect* out) 
   locked_ = true;
   access_ = access;
   staging_.resize(static_cast<size_t>(desc_.pitch) * desc_.height);
-  if (access != LockAccess::WriteOnly) {
-    ReadRgba(&rgba_);
-    RgbaToRows(desc_.format, rgba_.data(), desc_.width, desc_.height, staging_.data(), desc_.pitch);
-  }
+  // Write-only is a hint: text and lines drawn over a finished picture
+  // must leave the rest of it as it was, so the picture is read either way.
+  ReadRgba(&rgba_);
+  RgbaToRows(desc_.format, rgba_.data(), desc_.width, desc_.height, staging_.data(), desc_.pitch);
   out->pixels = staging_.data();
   out->width = desc_.width;
   out->height = desc_.height;

@@ -21,6 +21,12 @@ GlPresenter& Presenter() {
   return *presenter;
 }
 
+}  // namespace
+
+int PresentedFrames() { return Presenter().presentedFrames(); }
+
+namespace {
+
 class SdlPalette final : public Palette {
  public:
   explicit SdlPalette(uint32_t n) : entries_(n * 4, 0) {}
@@ -79,7 +85,8 @@ class SdlDriver final : public DisplayDriver {
   explicit SdlDriver(int adapter) : adapter_(adapter) {}
   DriverCaps HardwareCaps() override {
     DriverCaps c;
-    c.caps2 = DDCAPS2_CANRENDERWINDOWED;
+    // The presenter applies a gamma ramp to every presented picture.
+    c.caps2 = DDCAPS2_CANRENDERWINDOWED | DDCAPS2_PRIMARYGAMMA;
     c.videoMemoryTotal = 256u << 20;
     return c;
   }

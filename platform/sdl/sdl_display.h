@@ -11,4 +11,7 @@ DisplaySystem& TheDisplaySystem();
 // The GUID of the backend's one device ("Direct3D HAL").
 extern const uint8_t kHalDeviceGuid[16];
 
+// Pictures put on the game window so far.
+int PresentedFrames();
+
 }  // namespace platform::sdl

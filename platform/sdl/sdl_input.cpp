@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_input.h"
 
+#include "platform/sdl/sdl_input_script.h"
+
 #include <algorithm>
 #include <array>
 
@@ -101,6 +103,18 @@ int32_t SdlInput::AcquireKeyboard() {
     return input::kOk;
   }
   return input::kFalse;
+}
+
+bool PushDirectInputKey(uint8_t code, bool down) {
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (DirectInputCodeOf(static_cast<SDL_Scancode>(s)) != code) continue;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(s);
+    return SDL_PushEvent(&e) == 1;
+  }
+  return false;
 }
 
 void SdlInput::UnacquireKeyboard() {
@@ -228,6 +242,9 @@ bool SdlMessagePump::Pump() {
       if (WindowEventHandler()) WindowEventHandler()(e);
     }
   }
+  // Scripted events join the queue after this pass: the keys are read by
+  // the next keyboard read, a close ends the next pass.
+  PlayDueScriptEvents();
   return quit;
 }
 

@@ -13,6 +13,9 @@ namespace platform::sdl {
 
 // The DirectInput key code of an SDL scancode, 0 when it has none.
 uint8_t DirectInputCodeOf(SDL_Scancode scancode);
+// Queues an SDL key event for the key with this DirectInput code; false
+// when no scancode has it or the queue refuses it.
+bool PushDirectInputKey(uint8_t code, bool down);
 
 class SdlInput final : public Input {
  public:

@@ -14,17 +14,7 @@ bool InitInputSubsystems() {
   return SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) == 0;
 }
 
-bool PushKey(uint8_t code, bool down) {
-  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
-    if (DirectInputCodeOf(static_cast<SDL_Scancode>(s)) != code) continue;
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = static_cast<SDL_Scancode>(s);
-    return SDL_PushEvent(&e) == 1;
-  }
-  return false;
-}
+bool PushKey(uint8_t code, bool down) { return PushDirectInputKey(code, down); }
 
 bool AttachVirtualJoystick() {
   g_virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 32, 0);

@@ -96,6 +96,12 @@ void InitAllBullets() {
     if (b.physics == 1) {
       b.gravity = Vec3{0.0f, gen.GetFloat("B_GRAVITY", 0.0f), 0.0f};
       b.mass = gen.GetFloat("B_MASS", 0.0f);
+      // The flight divides by the mass: a thrown bullet without one would
+      // fly off to infinity.
+      if (b.mass <= 0.0f) {
+        DebugStream << "BulletDefs: " << b.name << " has B_MASS " << b.mass << ", using 1.0\n";
+        b.mass = 1.0f;
+      }
     }
     if (file.empty()) continue;
     const std::string path = file + ".DB";

@@ -22,13 +22,13 @@
 #include "script/script_services.h"
 #include "view/camera_setup.h"
 #include "weapons/world_objects.h"
+#include "weapons/destructible_objects.h"
 
 int LevelModelSlot = -1;
 
 void UnloadLevelData() {
   FreePersoLightMaps();
-  for (Projectile& p : ProjectilePool)
-    if (p.state == kProjectileResting && p.hitKind == 1) p = Projectile();
+  ReleaseRestingProjectiles();
   if (LevelModelSlot != -1) ReleaseModelSlot(LevelModelSlot);
   LevelModelSlot = -1;
   LevelLights.clear();
@@ -76,14 +76,9 @@ void ReleaseAllPersos() {
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }
 
-void ReleaseAllProjectiles() {
-  for (Projectile& p : ProjectilePool)
-    if (p.state != 0) p = Projectile();
-}
-
 void ClearAllPickups() {
-  for (PickupRecord& r : PickupTable)
-    if (r.state != 0) r = PickupRecord();
+  for (int n = 0; n < kPickupCount; ++n)
+    if (PickupTable[n].state != kPickupFree) PickupTable[n] = Pickup();
 }
 
 void ResetLevelState() {

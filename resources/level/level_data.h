@@ -26,7 +26,6 @@ void UnloadLevelData();
 void ResetLevelState();
 void ReleasePersosExceptHero();
 void ReleaseAllPersos();
-void ReleaseAllProjectiles();
 void ClearAllPickups();
 // Refits the moved level objects' boxes in ObjectBoxTree.
 void UpdateObjectBoxes();

@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "resources/level/level_tables.h"
 #include "shell/fatal_error.h"
+#include "weapons/object_actions.h"
 
 #include <algorithm>
 
@@ -34,20 +35,6 @@ void AddZoneMember(const std::string& code, MeshNode* node, int index) {
   ZoneEntry& entry = ZoneObjectLists[code];
   entry.code = code;
   entry.members.push_back(ZoneMember{node, index});
-}
-
-// Strictly longer along z than along x, over the mesh's own vertices.
-bool MeshLongerAlongZ(const CompiledMesh& mesh) {
-  if (mesh.vertexCount == 0) return false;
-  Vec3 lo = mesh.vertices[0], hi = mesh.vertices[0];
-  for (uint32_t i = 1; i < mesh.vertexCount && i < mesh.vertices.size(); ++i) {
-    const Vec3& v = mesh.vertices[i];
-    lo.x = std::min(lo.x, v.x);
-    hi.x = std::max(hi.x, v.x);
-    lo.z = std::min(lo.z, v.z);
-    hi.z = std::max(hi.z, v.z);
-  }
-  return hi.z - lo.z > hi.x - lo.x;
 }
 
 }  // namespace
@@ -101,7 +88,7 @@ void LinkLevelZones(const std::string& fileName) {
       const std::string zone = name.substr(0, 2);
       if (ZoneMap.count(zone)) AddZoneMember(zone, render, int(i));
       if (render->objectFlags & kObjectMirror) {
-        const uint32_t side = MeshLongerAlongZ(*render->mesh) ? kObjectMirrorAlongZ : kObjectMirrorAlongX;
+        const uint32_t side = IsObjectLongerAlongZ(int(i)) ? kObjectMirrorAlongZ : kObjectMirrorAlongX;
         render->objectFlags |= side;
         collision->objectFlags |= side;
       }

@@ -16,7 +16,7 @@
 #include "resources/scene/scene_file.h"
 #include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
-#include "weapons/world_objects.h"
+#include "weapons/obj_anim_player.h"
 
 #include <algorithm>
 

@@ -29,6 +29,11 @@ struct ObjAnim {
   // then leaves the object out); the object-animation player sets it.
   int32_t state = 0;
   uint32_t flags = 0;  // 0x200: not fogged
+  // The player's place in the current animation (frames) and 1 once it
+  // stays on a frame (a one-shot animation at its end, or a frame a script
+  // set) until a new animation or frame is given.
+  float frame = 0.0f;
+  int32_t ended = 0;
   MeshObject body;
   MeshObject skeleton;
 };

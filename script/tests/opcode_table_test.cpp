@@ -35,6 +35,9 @@ TEST_F(OpcodeTable, EveryOpcodeReadsExactlyItsLayoutInEveryTagForm) {
   for (uint32_t opcode = 10; opcode <= 260; ++opcode) {
     const ScriptOpcodeInfo* info = FindScriptOpcode(opcode);
     if (opcode == 72) continue;  // END goes back to its start (tested with the machine)
+    // The waits for a camera and for an idle character retry from their
+    // start until done (tested with the commands).
+    if (opcode == 61 || opcode == 65) continue;
     for (uint32_t tag : {kTagInt, kTagFixed, kTagVariable, kOtherTag}) {
       SCOPED_TRACE(testing::Message() << "opcode " << opcode << " tag " << tag);
       std::vector<uint32_t> code = {opcode};

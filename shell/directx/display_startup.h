@@ -1,7 +1,8 @@
-// The start-up of the game's display in one call, for the game start-up and
-// tools: select the adapter's "Direct3D HAL", open the game window with a
-// 16-bit back buffer and a z-buffer, and (optionally) a task that clears and
-// presents every frame until the renderer draws its own.
+// A display opened in one call for the tests of the layers below the game's
+// own display set-up (which lives with the views and chooses its formats):
+// select the adapter's "Direct3D HAL", open the game window with a 16-bit
+// back buffer and a z-buffer, and (optionally) a task that clears and
+// presents every frame.
 #pragma once
 
 #include <string>

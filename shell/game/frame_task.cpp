@@ -23,6 +23,8 @@
 #include "frontend/menus.h"
 #include "view/slow_motion_camera.h"
 #include "view/view_services.h"
+#include "view/debug_overlays.h"
+#include "view/screen_services.h"
 #include "weapons/world_objects.h"
 
 void (*FrameStepObserver)(const char*) = nullptr;

@@ -23,7 +23,10 @@
 #include "view/camera_setup.h"
 #include "view/monitors.h"
 #include "view/view_services.h"
+#include "view/display_setup.h"
+#include "view/gamma_ramp.h"
 #include "weapons/world_objects.h"
+#include "weapons/object_actions.h"
 
 namespace {
 bool g_levelLoaded = false;
@@ -75,7 +78,9 @@ void RestoreDisplaySettings() {
   if (ResolutionChanged()) {
     ScreenWidth = ConfigSettings.resolutionWidth;
     ScreenHeight = ConfigSettings.resolutionHeight;
-    ReloadAllTextures(1);
+    // The new display starts without textures: they are read again from
+    // the archives (restoring surfaces that were released finds nothing).
+    ReloadAllTextures(0);
   }
 }
 

@@ -7,10 +7,12 @@
 #include "media/game/movie_task.h"
 #include "media/game/sound_manager.h"
 #include "render/material_states.h"
+#include "script/presentation_commands.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/fatal_error.h"
 #include "shell/frame_state.h"
 #include "shell/game/game_flow.h"
+#include "shell/game/hero_input.h"
 #include "shell/game/game_keys.h"
 #include "view/camera_setup.h"
 #include "view/scene_pass_view.h"
@@ -28,4 +30,5 @@ void InstallGameHooks() {
   SlowMotionRetune = &UpdateAttachedSounds;
   MainCameraRestore = &ApplyCameraMode;
   InstallScenePassDrawing();
+  RequestHeroWeapon = [](int weapon) { RequestedWeapon = weapon; };
 }

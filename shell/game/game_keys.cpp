@@ -16,6 +16,7 @@
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "weapons/inventory.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 namespace {
@@ -111,7 +112,7 @@ void GameKeyDownHandler(int) {
     return;
   }
   if (SniperControlSlot && SniperControlSlot->control) {
-    SniperControlSlot->active = SniperControlSlot->control->HandleKey(CurrentKeyNumber());
+    SniperControlSlot->active = SniperControlSlot->control->OnKey(CurrentKeyNumber());
     if (SniperControlSlot->active == 0) return;
   }
   GameKeyDown();

@@ -5,6 +5,7 @@
 #include "characters/perso_flags.h"
 #include "characters/perso_services.h"
 #include "characters/perso_types.h"
+#include "fx/action_rays.h"
 #include "fx/fx_managers.h"
 #include "hud/hud_services.h"
 #include "image/texture/texture_manager.h"
@@ -15,6 +16,7 @@
 #include "resources/level/perso_library.h"
 #include "view/dynamic_lights.h"
 #include "weapons/def_lists.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 #include <new>

@@ -18,6 +18,7 @@
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
 #include "resources/level/level_data.h"
+#include "resources/level/obj_anims.h"
 #include "script/level_scripts.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
@@ -32,7 +33,10 @@
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
 #include "view/view_services.h"
+#include "view/gamma_ramp.h"
+#include "view/screen_services.h"
 #include "weapons/world_objects.h"
+#include "weapons/destructible_objects.h"
 
 #include <cmath>
 #include <cstdio>
@@ -117,6 +121,14 @@ void GameShutdown(Framework*) {
                   MonitorTable[0].camera, std::lround(at[0]), std::lround(at[1]), std::lround(at[2]), ahead[0],
                   ahead[1], ahead[2]);
     DebugStream << line;
+    // Where each animated scene object stands in its animation, so a run's
+    // output tells how far the objects in sight have played.
+    for (int row = 0; row < ObjAnimCount && row < kObjAnimCount; ++row) {
+      if (!ObjAnimTable[row].inUse) continue;
+      std::snprintf(line, sizeof line, "Animated object %s at frame %.2f\n", ObjAnimTable[row].fileName.c_str(),
+                    ObjAnimTable[row].frame);
+      DebugStream << line;
+    }
   }
   if (built.displayOpened) Safely("closing pictures", ShowClosingPictures);
   Safely("DestroyMenus", DestroyMenus);

@@ -31,6 +31,10 @@
 #include "shell/input/window_input.h"
 #include "view/projection/view_projection.h"
 #include "view/view_services.h"
+#include "view/debug_overlays.h"
+#include "view/display_setup.h"
+#include "view/gamma_ramp.h"
+#include "view/screen_services.h"
 #include "weapons/def_lists.h"
 
 #include <fstream>
@@ -108,6 +112,7 @@ void LoadConfigAndOpenDisplay() {
   ReadConfigFile(kConfigFileName);
   GameStartupProgress.configLoaded = true;
   GameOptionFlags = kOptionSceneDrawing;
+  ApplyDebugViewSetting();
   SetLightingOption(nullptr, ConfigSettings.lighting);
   SetSlowMotionOption(nullptr, ConfigSettings.slowMotion);
   SetMouseInvert(nullptr, ConfigSettings.mouseInv);

@@ -15,6 +15,7 @@
 #include "shell/input/joystick.h"
 #include "shell/key_tables.h"
 #include "weapons/hero_weapons.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 int RequestedWeapon = -1;

@@ -12,6 +12,7 @@
 #include "shell/game/hero_input.h"
 #include "view/slow_motion_camera.h"
 #include "view/view_services.h"
+#include "view/screen_shake.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
@@ -73,7 +74,7 @@ void ResetPlayState() {
   HeroMoveRequested = 0;
   InventoryUsePending = 0;
   DroppedItemDisplayFlag = 0;
-  ScreenShakeState = 0;
+  ScreenShake = ScreenShakeRecord{};
   for (float& s : MouseLookSpeeds) s = 0.0f;
   HeroReactionTimer = 0.0f;
   HeroLegBend[0] = HeroLegBend[1] = 0.0f;

@@ -55,7 +55,7 @@ void HeroFireAttempt() {
   const int weapon = hero.currentWeapon;
   if (!ValidWeapon(weapon)) return;
   if (WeaponDefTable[weapon].magazineSize != 0 && GetLoadedRounds(weapon) == 0) {
-    PlayReloadSound();
+    PlayDryFireSound();
     if (Difficulty == 0) {
       HeroReload(HeroRow);
     } else if (GetWeaponAmmo(weapon) <= 0 && RequestedWeapon == -1) {

@@ -4,11 +4,11 @@
 #include "shell/game/hero_input.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
+#include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
 #include "weapons/world_objects.h"
 
 namespace {
-constexpr int kPickupTaken = 3;
 constexpr float kObjectUseTime = 0.5f;
 constexpr int kMedikitPoints = 20;
 }  // namespace
@@ -31,7 +31,7 @@ void UseInventorySelection() {
       DroppedItemDisplayTimer = 1.0f;
       DisplayedItemNumber = entry.item;
       DroppedItemDisplayFlag = 1;
-      HeroObjectUseTimer = kObjectUseTime;
+      HeroUseTimer = kObjectUseTime;
       Vec3 at = HeroPerso ? HeroPerso->position : Vec3{0.0f, 0.0f, 0.0f};
       int slot = SpawnPickup(entry.item, 1, at);
       if (slot >= 0) {

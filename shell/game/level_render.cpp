@@ -6,9 +6,6 @@
 #include "frontend/menus.h"
 #include "frontend/option_handlers.h"
 #include "hud/text_manager.h"
-#include "image/image.h"
-#include "image/pixel_format.h"
-#include "image/tga.h"
 #include "media/game/movie_task.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
@@ -16,15 +13,14 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/surface.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
-#include "shell/directx/directdraw_window.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/game_startup.h"
 #include "shell/scheduler.h"
+#include "view/screen_services.h"
 
 #include <unistd.h>
 
@@ -51,43 +47,15 @@ class SteppedClock : public platform::Clock {
   uint64_t ticks = kTicksPerSecond * 100;
 };
 
-// One channel of a pixel through its mask, scaled to 8 bits.
-uint32_t Channel(uint32_t pixel, uint32_t mask) {
-  if (!mask) return 0;
-  int shift = 0;
-  while (!((mask >> shift) & 1)) ++shift;
-  const uint32_t max = mask >> shift;
-  return (((pixel & mask) >> shift) * 255 + max / 2) / max;
-}
-
-bool WriteBackBuffer(const std::string& path, std::string* error) {
-  platform::Surface* surface = Zentrik::BackBufferSurface;
-  if (!surface) return *error = "no back buffer", false;
-  platform::SurfaceDesc desc;
-  surface->GetDesc(&desc);
-  platform::LockedRect rect;
-  if (surface->Lock(0, platform::LockAccess::ReadOnly, &rect) != platform::DD_OK || !rect.pixels)
-    return *error = "the back buffer cannot be read", false;
-  const uint32_t bytes = desc.format.bitCount / 8;
-  std::vector<uint32_t> argb(size_t{rect.width} * rect.height);
-  for (uint32_t y = 0; y < rect.height; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rect.pixels) + static_cast<ptrdiff_t>(y) * rect.pitch;
-    for (uint32_t x = 0; x < rect.width; ++x) {
-      uint32_t p = 0;
-      for (uint32_t b = 0; b < bytes && b < 4; ++b) p |= uint32_t{row[x * bytes + b]} << (8 * b);
-      argb[size_t{y} * rect.width + x] = 0xFF000000u | Channel(p, desc.format.mask[0]) << 16 |
-                                         Channel(p, desc.format.mask[1]) << 8 | Channel(p, desc.format.mask[2]);
-    }
-  }
-  surface->Unlock(0);
-  ImageBuffer image;
-  image.Init(rect.width, rect.height, PixelFormatFromId(kFormatA8R8G8B8), 0, 0, 1);
-  image.pixels = reinterpret_cast<uint8_t*>(argb.data());
-  std::ostringstream out;
-  const bool encoded = WriteTga(out, image);
-  image.pixels = nullptr;
-  if (!encoded) return *error = path + ": cannot be encoded", false;
-  return platform::WriteFileAtomically(path, out.str(), error);
+// The frame through the game's own screenshot, copied to the output.
+bool WriteScreenshot(const fs::path& output, std::string* error) {
+  const std::string name = ScreenshotFileName(ScreenshotNumber);
+  TakeScreenshot();
+  std::ifstream file(name, std::ios::binary);
+  if (!file) return *error = name + ": the screenshot was not written", false;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return platform::WriteFileAtomically(output.string(), bytes.str(), error);
 }
 
 bool WriteCallLog(const std::string& path, std::string* error) {
@@ -191,7 +159,7 @@ bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
       clock.ticks += kTicksPerFrame;
       GameFrameTask(&FrameTask);
     }
-    bool written = fake ? WriteCallLog(output.string(), error) : WriteBackBuffer(output.string(), error);
+    bool written = fake ? WriteCallLog(output.string(), error) : WriteScreenshot(output, error);
     GameShutdown(nullptr);
     started = false;
     FrameTask.Stop();

@@ -2,6 +2,7 @@
 #include "shell/game/play_steps.h"
 
 #include "characters/perso_frame_steps.h"
+#include "fx/action_rays.h"
 #include "fx/fx_managers.h"
 #include "hud/text_manager.h"
 #include "math/collision/character_collision.h"
@@ -13,6 +14,8 @@
 #include "shell/frame_state.h"
 #include "view/monitors.h"
 #include "weapons/world_objects.h"
+#include "weapons/obj_anim_player.h"
+#include "weapons/object_actions.h"
 
 namespace {
 void Note(const char* step) {

@@ -218,16 +218,16 @@ TEST_F(PickupDrawing, OnlyPickupsLyingInAWalkedZoneAreDrawn) {
   const Case cases[] = {{1, 2, "AB", true}, {3, 2, "AB", false}, {1, -1, "AB", false}, {0, 2, "AB", false},
                         {1, 2, "CD", false}};
   for (const Case& c : cases) {
-    PickupRecord& p = PickupTable[0];
+    Pickup& p = PickupTable[0];
     p.state = c.state;
     p.item = c.item;
     std::memcpy(p.zoneCode, c.zone, 3);
-    p.position[2] = 600.0f;
+    p.position.z = 600.0f;
     TakeLog();
     DrawCamera();
     EXPECT_EQ(DrawnVertices(TakeLog()) > 0, c.drawn) << c.state << " " << c.item << " " << c.zone;
   }
-  PickupTable[0] = PickupRecord();
+  PickupTable[0] = Pickup();
   item.body.nodes.clear();
 }
 

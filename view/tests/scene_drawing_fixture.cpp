@@ -8,6 +8,7 @@
 #include "resources/level/level_tables.h"
 #include "shell/config_file.h"
 #include "shell/directx/d3d_viewport.h"
+#include "view/display_setup.h"
 #include "view/monitors.h"
 #include "shell/screen_size.h"
 #include "view/camera_tables.h"

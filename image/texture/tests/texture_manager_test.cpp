@@ -85,7 +85,7 @@ TEST_F(TextureManagerTest, MissingOrEmptyNamesGiveTheCheckerboard) {
   tm.SetDirectory("Datas/");
   Texture* t = tm.GetTexture("missing.tga");
   EXPECT_EQ(t->surface.width, 32u);
-  EXPECT_EQ(t->surface.format, TextureFormatOpaque);
+  EXPECT_EQ(t->surface.format, OpaqueTextureFormat);
   // White at (0, 0), squares of 2 pixels.
   EXPECT_EQ(SurfacePixel(t->surface, 0, 0), 0xFFFFu);
   EXPECT_EQ(SurfacePixel(t->surface, 2, 0), 0u);
@@ -128,7 +128,7 @@ TEST_F(TextureManagerTest, MipChainFromTheSmallerSide) {
   tm.SetDirectory("Datas/");
   Texture* t = tm.GetTexture("wide.tga");
   EXPECT_EQ(t->surface.mipCount, 6u);
-  EXPECT_EQ(SurfacePixel(t->surface, 1, 0, 5), TextureFormatOpaque.PackRGB(0x808080));
+  EXPECT_EQ(SurfacePixel(t->surface, 1, 0, 5), OpaqueTextureFormat.PackRGB(0x808080));
 
   TextureManager flat;
   flat.mipmapSwitch = 0;
@@ -169,7 +169,7 @@ TEST_F(TextureManagerTest, ColourKeysAndAlpha) {
   TextureManager tm;
   tm.SetDirectory("Datas/");
   Texture* keyed = tm.GetTexture("&keyed.tga");
-  EXPECT_EQ(keyed->surface.format, TextureFormatColorKey);
+  EXPECT_EQ(keyed->surface.format, KeyedTextureFormat);
   EXPECT_EQ(SurfacePixel(keyed->surface, 0, 0), 0u);
   EXPECT_EQ(SurfacePixel(keyed->surface, 1, 0) & 0x8000u, 0x8000u);
   Texture* alpha = tm.GetTexture("&alpha.tga");
@@ -200,7 +200,7 @@ TEST_F(TextureManagerTest, ReleaseAndReloadFromTheBoundArchive) {
   tm.SetDirectory("Datas/Objects/");
   tm.UseCurrentArchive();
   Texture* box = tm.GetTexture("box.tga");
-  Texture* dynamic = tm.CreateDynamicTexture(16, 16, TextureFormatOpaque, 17);
+  Texture* dynamic = tm.CreateDynamicTexture(16, 16, OpaqueTextureFormat, 17);
   EXPECT_EQ(tm.FindEntry(dynamic)->referenceCount, 1);
   EXPECT_EQ(box->surface.width, 8u);
 

@@ -57,28 +57,30 @@ TEST_F(DemoLevelQueriesTest, FootProbeFindsTheFloorOfRoomOne) {
   EXPECT_NEAR(LastHit.distance, 50.0f, kEps);
 }
 
-TEST_F(DemoLevelQueriesTest, ALookAcrossTheRoomsStopsAtTheFirstPortal) {
+TEST_F(DemoLevelQueriesTest, ALookAcrossTheRoomsPassesTheDoorwayAndStopsAtTheClosedDoor) {
+  // The portals are markers without faces: nothing collides with them, so
+  // sight and characters pass a doorway; the closed door blocks both.
   const Vec3 from{-1500, -50, -2300}, to{-800, -50, -2300};
   ASSERT_EQ(CollideSegmentTwoSided(&from, &to), 1);
-  EXPECT_STREQ(LastHit.name, "R1_ENC_R2");
-  EXPECT_EQ(LastHit.objectIndex, FindObjectIndexByName("R1_ENC_R2"));
-  EXPECT_NEAR(LastHit.worldPoint.x, -1301.0f, kEps);
+  EXPECT_STREQ(LastHit.name, "R2_DOR_R3");
+  EXPECT_EQ(LastHit.objectIndex, FindObjectIndexByName("R2_DOR_R3"));
+  EXPECT_NEAR(LastHit.worldPoint.x, -1105.0f, kEps);
   const Vec3 back = LastHit.worldPoint;
-  // The ray query, front faces only, meets the far face of the second
-  // portal when looking back from room three (the level's boxes face inwards).
+  // The ray query, front faces only, meets the door's far face when
+  // looking back from room three (the level's boxes face inwards).
   RayQuery query;
   const Vec3 r3{-800, -50, -2300}, r1{-1500, -50, -2300};
   ASSERT_EQ(RayQueryCast(&query, &r3, &r1), 1);
-  EXPECT_EQ(query.name, "R2_ENC_R3");
-  EXPECT_EQ(query.hitObjectIndex, FindObjectIndexByName("R2_ENC_R3"));
+  EXPECT_EQ(query.name, "R2_DOR_R3");
+  EXPECT_EQ(query.hitObjectIndex, FindObjectIndexByName("R2_DOR_R3"));
   EXPECT_EQ(query.hitFace, 8);
-  EXPECT_NEAR(query.worldPoint.x, -1101.0f, kEps);
-  EXPECT_NEAR(query.distance, 301.0f, kEps);
+  EXPECT_NEAR(query.worldPoint.x, -1105.0f, kEps);
+  EXPECT_NEAR(query.distance, 305.0f, kEps);
   Vec3 normal;
   RayQueryGetHitNormal(&query, &normal);
   EXPECT_GT(normal.x, 0.0f);  // towards the start
   // LastHit still holds the two-sided answer.
-  EXPECT_STREQ(LastHit.name, "R1_ENC_R2");
+  EXPECT_STREQ(LastHit.name, "R2_DOR_R3");
   EXPECT_NEAR(LastHit.worldPoint.x, back.x, kEps);
 }
 

@@ -63,12 +63,12 @@ uint32_t FlagsOf(const std::string& name) {
 TEST_F(DemoLevelTest, LoadsZonesPortalsDoorsFlagsAndLights) {
   LoadLevelData(25, 0, 50);
   EXPECT_EQ(g_progress, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50}));
-  EXPECT_EQ(LevelRenderObject.nodes.size(), 31u);
+  EXPECT_EQ(LevelRenderObject.nodes.size(), 32u);
 
   const std::pair<const char*, uint32_t> flags[] = {
       {"R1_SOL_PART", 0x3}, {"R1_MUR_01", 0x3},    {"R1_TOI_01", 0x2},    {"R1_CAI_01", 0x3},
       {"R1_CAM_01", 0x2003}, {"R1_ENC_R2", 0xB},   {"R2_ENC_R3", 0xB},    {"R2_DOR_R3", 0xB},
-      {"R3_GUN_01", 0x1003}, {"R3_MIR_01", 0x8081}};
+      {"R3_GUN_01", 0x1003}, {"R3_MIR_01", 0x8081}, {"R1_PMI_050", 0x3}};
   for (const auto& [name, expected] : flags) EXPECT_EQ(FlagsOf(name), expected) << name;
 
   ASSERT_EQ(ZoneMap.size(), 3u);
@@ -119,7 +119,7 @@ TEST_F(DemoLevelTest, TheFanIsDrivenByItsObjectAnimation) {
 TEST(KvxdataLevel, ChecksALevelAndReportsItsTablesAndLoadSteps) {
   CommandResult ok = RunKvxdata("level check " + GameDir() + " 25");
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
-  for (const char* piece : {"objects 31 (with mesh 31), portals 2, doors 1, mirrors 1", "lights 3, ambient yes",
+  for (const char* piece : {"objects 32 (with mesh 32), portals 2, doors 1, mirrors 1", "lights 3, ambient yes",
                             "zone R2: parts 1, objects 6, neighbours R1 (through R1_ENC_R2) R3 (through R2_ENC_R3)",
                             "load steps (ms): unload", "collision scene"})
     EXPECT_NE(ok.output.find(piece), std::string::npos) << piece << "\n" << ok.output;

@@ -50,7 +50,8 @@ TEST_F(DemoTablesTest, StartUpTablesAndLevel25Trajectories) {
   EXPECT_EQ(BulletDefTable[0].name, "COLT_BULLET");
   EXPECT_GE(BulletDefTable[0].modelSlot, 0);
   EXPECT_EQ(BulletDefTable[1].physics, 1);
-  EXPECT_EQ(ItemDefTable[0].kind, kItemMedikit);
+  EXPECT_EQ(ItemDefTable[0].kind, kItemWeapon);  // the colt: a weapon is its own item
+  EXPECT_EQ(ItemDefTable[2].kind, kItemMedikit);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ItemDefTable[i].loaded, 1) << i;
   const WeaponDef& colt = WeaponDefTable[0];
   EXPECT_EQ(colt.loaded, 1);

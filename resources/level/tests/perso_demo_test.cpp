@@ -135,7 +135,7 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(hero.life, 100);
   EXPECT_NE(hero.modelSlot, -1);
-  EXPECT_EQ(hero.model.nodes.size(), 4u);
+  EXPECT_EQ(hero.model.nodes.size(), 6u);  // with the weapon nodes "arme" and "attache colt"
   EXPECT_NE(hero.bodyNodes[kBodyNodeTorso], nullptr);
   EXPECT_NE(hero.bodyNodes[kBodyNodeEye], nullptr);  // "oeil", which the cameras need
   EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
@@ -245,7 +245,7 @@ TEST_F(DemoCharacters, LevelChangeAndExitLeaveNoUseBehind) {
   EXPECT_EQ(library_.FindModelBySlot(model)->useCount, 1);
   EXPECT_EQ(library_.FindAnimSet("Sentry"), nullptr);  // purged
   EXPECT_EQ(library_.animSetCount, 1);
-  EXPECT_EQ(AnimationSlotTable[stat].useCount, 4);  // the hero's two groups and its set's
+  EXPECT_EQ(AnimationSlotTable[stat].useCount, 6);  // the hero's three groups and its set's
 
   ReleaseAllPersos();  // the exit
   EXPECT_EQ(library_.modelCount, 0);

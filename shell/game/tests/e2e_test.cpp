@@ -70,6 +70,17 @@ class GameEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The run's directory becomes a copy of the demo directory whose level is
+  // played by its full scripts.
+  void UseTheScriptedLevel() {
+    const char* scripted = std::getenv("KVX_SCRIPTED_GAME_DIR");
+    ASSERT_NE(scripted, nullptr);
+    fs::remove_all(dir_);
+    fs::copy(scripted, dir_, fs::copy_options::recursive);
+    fs::remove(dir_ / "Config.ini");
+    fs::remove(dir_ / "KVXSemaphore.lock");
+  }
+
   // Runs KVX in the game directory with extra environment settings; the
   // run is ended after `limitSeconds` if it has not ended by itself.
   RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
@@ -266,9 +277,10 @@ std::vector<HeroAction> HeroActions(const std::string& output) {
 
 float Distance2D(const HeroAction& a, const HeroAction& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
-// Up (0xC8) runs the hero forward, left (0xCB) turns him. Every action plays
-// out: the run ends into its end step, which hands over to standing; the
-// turn ends into standing; nothing holds him between the moves.
+// Up (0xC8) runs the hero forward, left (0xCB) turns him. Let go in the
+// middle of its stride, the run is cut short into its left end step, which
+// hands over to standing; the turn ends into standing; nothing holds him
+// between the moves.
 TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   RunResult r = Kvx(
       "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=10 keydown 0xC8; frame=110 keyup 0xC8; frame=400 keydown 0xCB; "
@@ -277,19 +289,19 @@ TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   const std::vector<HeroAction> actions = HeroActions(r.output);
   std::vector<std::string> names;
   for (const HeroAction& a : actions) names.push_back(a.name);
-  const std::vector<std::string> expected = {"A_RUN", "A_ENDRUN_R", "A_STAT",     "A_LEFT",
-                                             "A_STAT", "A_RUN",     "A_ENDRUN_R", "A_STAT"};
+  const std::vector<std::string> expected = {"A_RUN", "A_ENDRUN_L", "A_STAT",     "A_LEFT",
+                                             "A_STAT", "A_RUN",     "A_ENDRUN_L", "A_STAT"};
   ASSERT_EQ(names, expected) << r.output;
-  // The run's root motion carried him forward (-z) about one 80-unit step,
-  // and the end step a little further.
-  EXPECT_NEAR(actions[1].z - actions[0].z, -75.0f, 10.0f) << r.output;
+  // The run's root motion carried him forward (-z) most of one 80-unit
+  // step before it was cut, and the end step a little further.
+  EXPECT_NEAR(actions[1].z - actions[0].z, -56.0f, 10.0f) << r.output;
   EXPECT_NEAR(actions[1].x, actions[0].x, 1.0f);
   EXPECT_GT(Distance2D(actions[1], actions[2]), 10.0f);
   // The turn leaves him where he stands, facing elsewhere.
   EXPECT_LT(Distance2D(actions[3], actions[4]), 1.0f);
   EXPECT_NE(actions[4].facing, actions[3].facing);
   // The second run goes the new way: about a quarter turn, along +x.
-  EXPECT_NEAR(actions[6].x - actions[5].x, 75.0f, 10.0f) << r.output;
+  EXPECT_NEAR(actions[6].x - actions[5].x, 56.0f, 10.0f) << r.output;
   EXPECT_NEAR(actions[6].z, actions[5].z, 10.0f);
   EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 1200);
 }
@@ -361,6 +373,29 @@ TEST_F(GameEndToEnd, EscapeDuringTheScriptsPauseReleasesIt) {
   EXPECT_NE(r.output.find("Menus not built (page 2): back to the game"), std::string::npos) << r.output;
   RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=320 close'");
   EXPECT_EQ(paused.output.find("(page 2)"), std::string::npos) << paused.output;  // still in the pause
+}
+
+// The level played by its full scripts, on the fake backend with scripted
+// keys: Main plays the level movie and loops the ambience (the fake sound
+// log), the sentry's script loads it, and the run closes cleanly.
+TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
+  UseTheScriptedLevel();
+  const std::string soundLog = (dir_ / "sound.log").string();
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=700 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Level25: script Main started in slot 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Us.qev"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Script Main stopped"), std::string::npos) << r.output;
+  const std::string sounds = ReadFile(soundLog);
+  EXPECT_NE(sounds.find("AMB_WIND_1.wav count=0"), std::string::npos) << sounds;
+}
+
+TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
+  UseTheScriptedLevel();
+  const std::string output = RunOnTheRealBackend(bin_, dir_, "null");
+  EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
 }
 
 }  // namespace

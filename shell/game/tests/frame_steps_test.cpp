@@ -59,10 +59,10 @@ TEST_F(FrameStepsTest, AChosenObjectIsShownDroppedAndTakenBack) {
   EXPECT_EQ(DisplayedItemNumber, 61);
   EXPECT_EQ(DroppedItemDisplayFlag, 1);
   ASSERT_GE(DisplayedPickupIndex, 0);
-  const PickupRecord& pickup = PickupTable[DisplayedPickupIndex];
+  const Pickup& pickup = PickupTable[DisplayedPickupIndex];
   EXPECT_EQ(pickup.state, 3);
   EXPECT_EQ(pickup.item, 61);
-  EXPECT_EQ(pickup.position[0], 10.0f);
+  EXPECT_EQ(pickup.position.x, 10.0f);
 
   // The display runs for one second of frame time.
   LapTime = 0.5;

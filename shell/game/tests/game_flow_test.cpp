@@ -26,6 +26,7 @@ class GameFlowTest : public ::testing::Test {
     ResetGameForTest();
     InitGameManagers();
     ConfigSettings = ConfigSettingsRecord();
+    ConfigSettings.device = "display";  // the fake platform's adapter
     ScreenWidth = ConfigSettings.resolutionWidth;
     ScreenHeight = ConfigSettings.resolutionHeight;
     LoadingProgressLog.clear();

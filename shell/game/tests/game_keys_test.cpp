@@ -11,6 +11,7 @@
 #include "shell/key_tables.h"
 #include "view/camera_tables.h"
 #include "weapons/inventory.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>
@@ -148,9 +149,11 @@ TEST_F(GameKeysTest, FocusedInterfaceOrSniperScopeTakeTheKeyFirst) {
   EXPECT_EQ(MenuRequestEsc, 0);
   registry.focus = 0;
 
-  struct Scope : SniperControl {
+  struct Scope : SniperControlBase {
     int answer = 0;
-    int HandleKey(int) override { return answer; }
+    SniperControlBase* GetThis() override { return this; }
+    int OnKey(int) override { return answer; }
+    int HandleInput() override { return 0; }
   } scope;
   SniperControlSlot->control = &scope;
   Press(1);

@@ -23,7 +23,7 @@ TEST(GameStateTables, StartEmptyWithTheirInitialValues) {
   EXPECT_EQ(ObjectBoxes.size(), 1000u);
   EXPECT_EQ(MainCameraIndex, 0);
   for (const Monitor& m : MonitorTable) EXPECT_EQ(m.active, 0);
-  for (const PickupRecord& r : PickupTable) EXPECT_EQ(r.state, 0);
+  for (const Pickup& r : PickupTable) EXPECT_EQ(r.state, 0);
   EXPECT_EQ(ObjectBoxTree, nullptr);
   EXPECT_EQ(UnitX.x, 1.0f);
   EXPECT_EQ(NegUnitY.y, -1.0f);

@@ -74,7 +74,9 @@ class DemoHeroAim : public ::testing::Test {
     FrameTask.Stop();
     MoviePlaybackTask.Stop();
     ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    // The last mouse motion stays in the dispatch's deltas; the next test's
+    // frames do not dispatch input and would read it as the player's.
+    ResetInputState();
     if (!previous_.empty()) {
       EXPECT_EQ(chdir(previous_.c_str()), 0);
     }

@@ -27,6 +27,7 @@
 #include "view/camera_tables.h"
 #include "weapons/hero_use_action.h"
 #include "weapons/inventory.h"
+#include "weapons/sniper_control.h"
 #include "weapons/world_objects.h"
 
 #include <gtest/gtest.h>
@@ -240,9 +241,10 @@ TEST_F(HeroInputTest, ControlsAreIdleWhileFocusedScopedOrBusy) {
   EXPECT_EQ(Hero().stateCode, A_STAT);
   registry_.focus = 0;
 
-  struct Scope : SniperControl {
+  struct Scope : SniperControlBase {
     int answer = 0;
-    int HandleKey(int) override { return 1; }
+    SniperControlBase* GetThis() override { return this; }
+    int OnKey(int) override { return 1; }
     int HandleInput() override { return answer; }
   } scope;
   slot_.control = &scope;
@@ -463,7 +465,7 @@ TEST_F(HeroInputTest, ActionKeyRepulsesANearEnemyElseUses) {
     EXPECT_EQ(Hero().stateCode, c.repulses ? A_REPULSE : A_STAT);
     EXPECT_EQ(HeroUseFlag, c.repulses ? 0 : 1);
     if (!c.repulses) {
-      EXPECT_FLOAT_EQ(HeroObjectUseTimer, 0.5f);
+      EXPECT_FLOAT_EQ(HeroUseTimer, 0.5f);
     }
   }
 }

@@ -11,7 +11,9 @@
 #include "characters/perso_moves.h"
 #include "math/quaternion.h"
 #include "resources/level/level_tables.h"
+#include "shell/frame_state.h"
 #include "view/camera_tables.h"
+#include "view/debug_overlays.h"
 #include "view/visible_zones.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,21 @@ TEST_F(LevelRender, TheDemoLevelThroughAFogCamera) {
   ExpectGolden("level25_fog");
 }
 
+// The developer's trajectory overlay and the timed message line over the
+// level, in the game's own screenshot.
+TEST_F(LevelRender, TheTrajectoryOverlayAndTheTimedMessageOverTheLevel) {
+  request_.prepare = [] {
+    TurnPerso(0, kTurnTowardsTheRooms);
+    DebugViewFlags = kDebugTrajectories;
+    TimedMessageText = "Slow motion 2";
+    TimedMessageTime = 100.0f;
+  };
+  ExpectGolden("level25_overlays");
+  DebugViewFlags = 0;
+  TimedMessageText.clear();
+  TimedMessageTime = 0.0f;
+}
+
 TEST_F(LevelRender, TheDemoMirrorFromInsideTheThirdRoom) {
   // A fixed camera in the third room looking obliquely into the mirror on
   // its far wall: the L-shaped marker between them shows directly and once
@@ -73,10 +90,9 @@ TEST_F(LevelRender, AClosedPortalTakesTheRoomBehindItOutOfTheDrawing) {
   for (int closed = 0; closed < 2; ++closed) {
     request_.prepare = [closed] {
       TurnPerso(0, kTurnTowardsTheRooms);
-      if (closed) {
-        for (auto& [name, portal] : PortalObjectMap)
-          if (name.find("R2_ENC_R3") != std::string::npos) portal.linked = 0;
-      }
+      // The door in that doorway keeps the portal closed until it opens.
+      for (auto& [name, portal] : PortalObjectMap)
+        if (name.find("R2_ENC_R3") != std::string::npos) portal.linked = closed ? 0 : 1;
     };
     std::string error;
     ASSERT_TRUE(RenderLevelFrames(request_, &error)) << error;

@@ -1,0 +1,128 @@
+// The presentation and level-flow instructions: movies by kind, fades
+// through the registry's fade interface, the HUD switch, the operand counts
+// of the object effect, skippable waits released together, and the level
+// change to the level already played.
+#include "hud/hud_interfaces.h"
+#include "hud/hud_services.h"
+#include "media/game/movie_task.h"
+#include "media/game/movie_task_state.h"
+#include "script/level_script_data.h"
+#include "script/script_lists.h"
+#include "script/script_vm.h"
+#include "view/camera_tables.h"
+#include "weapons/sniper_control.h"
+#include "script/tests/script_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PresentationCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetScriptsForTest();
+    MovieState.path.clear();
+    InterfaceRegistryInstance = &registry_;
+  }
+  void TearDown() override {
+    MoviePlaybackTask.Stop();
+    registry_.RemoveAll();
+    InterfaceRegistryInstance = nullptr;
+    HudInterfacesEnabled = 1;
+  }
+  static ScriptSlot& Run(const std::string& text) {
+    ScriptSlot& s = LoadTestScript(0, AssembleForTest(text + "\nyield"));
+    while (!StepTestSlot(0)) {
+    }
+    return s;
+  }
+  InterfaceRegistry registry_;
+};
+
+TEST_F(PresentationCommands, MoviesByKindAndAnUnknownKindPlaysNothing) {
+  Run("movie 3");
+  EXPECT_TRUE(MovieState.path.empty());
+  Run("movie 1");
+  EXPECT_EQ(MovieState.path, ".\\Datas\\Videos\\Zirk.qev");
+  EXPECT_EQ(MovieState.afterAction, 0);
+}
+
+TEST_F(PresentationCommands, FadesGoThroughTheFadeInterfaceWhenThereIsOne) {
+  Run("fade_in 150");  // no interface: nothing to fade, nothing fails
+  auto* fade = new FadeInterface;
+  registry_.Add(fade);
+  Run("fade_in 150");
+  EXPECT_EQ(fade->Direction(), 0);
+  EXPECT_FLOAT_EQ(fade->Seconds(), 1.5f);
+  Run("fade_out 50");
+  EXPECT_EQ(fade->Direction(), 1);
+  EXPECT_FLOAT_EQ(fade->Seconds(), 0.5f);
+  Run("hud 0");
+  EXPECT_EQ(HudInterfacesEnabled, 0);
+  Run("hud 7");
+  EXPECT_EQ(HudInterfacesEnabled, 1);
+}
+
+TEST_F(PresentationCommands, TheObjectEffectReadsOneMoreWordWithASecondPoint) {
+  SfxScriptIndexList = {"S"};
+  SfxNamesIndexList = {"E"};
+  ObjectIndexList = {"O"};
+  // opcode, effect script, object, three floats of tag 10, effect name, a.
+  const std::vector<uint32_t> none = {214, 0, 0, 10, 1, 10, 2, 10, 3, 0, 0xFFFFFFFFu, 66};
+  std::vector<uint32_t> two = none;
+  two[10] = 4;
+  two.insert(two.begin() + 11, 5);
+  for (const auto& code : {none, two}) {
+    ScriptSlot& s = LoadTestScript(0, code);
+    StepTestSlot(0);
+    EXPECT_EQ(s.pc, int32_t(code.size()) - 1);
+  }
+}
+
+TEST_F(PresentationCommands, AZeroSkippableWaitReleasesEveryWaitingSlot) {
+  for (int slot : {1, 2}) {
+    LoadTestScript(slot, AssembleForTest("key_wait 1000\nset $1 0 $1 1 +\nyield"));
+    StepTestSlot(slot);
+    EXPECT_EQ(ScriptSlots[slot].waitKind, kWaitSkippable);
+  }
+  EXPECT_EQ(KeyWaitPending, 1);
+  Run("key_wait 0");
+  EXPECT_EQ(KeyWaitPending, 0);
+  RunScriptFrame(0.01);
+  EXPECT_EQ(ScriptVars[1], 2);
+}
+
+TEST_F(PresentationCommands, ChangingToTheLevelPlayedNeitherRequestsNorYields) {
+  ScriptLevelNumber = 25;
+  ScriptSlot& s = LoadTestScript(0, AssembleForTest("change_level 25\nset $1 0 4\nchange_level 26\nset $2 0 4\nyield"));
+  EXPECT_EQ(StepTestSlot(0), 0);
+  EXPECT_EQ(LevelChangeRequested, 0);
+  StepTestSlot(0);
+  EXPECT_EQ(StepTestSlot(0), 1);
+  EXPECT_EQ(LevelChangeRequested, 1);
+  EXPECT_EQ(RequestedLevel, 26);
+  EXPECT_EQ(ScriptVars[1], 4);
+  EXPECT_EQ(ScriptVars[2], 0);
+  EXPECT_EQ(s.runState, kScriptRunning);
+}
+
+TEST_F(PresentationCommands, TheSniperScopeIsHeldWithItsOverlayUntilStopped) {
+  SniperControlSlotRecord slot;
+  SniperControlSlot = &slot;
+  MonitorTable[0].camera = 1;
+  GenIndexList = {"Sniper"};
+  Run("sniper 0.0 0.0 0.0 0.0 0.0 100.0 \"Sniper\"");
+  EXPECT_EQ(slot.active, 1);
+  EXPECT_NE(slot.control, nullptr);
+  EXPECT_NE(registry_.Find("SniperInterface"), nullptr);
+  Run("delete_sniper");  // the control goes, the overlay stays
+  EXPECT_EQ(slot.active, 0);
+  EXPECT_EQ(slot.control, nullptr);
+  EXPECT_NE(registry_.Find("SniperInterface"), nullptr);
+  Run("sniper 0.0 0.0 0.0 0.0 0.0 100.0 \"Sniper\"\nstop_sniper");
+  EXPECT_EQ(slot.control, nullptr);
+  EXPECT_EQ(registry_.Find("SniperInterface"), nullptr);
+  SniperControlSlot = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// A fight on the demo level, in one process on the fake platform with a
+// seeded random stream: the hero draws his colt and fires at the sentry
+// standing with its back to him; the shot lodges in a body part and hits
+// its flag, the sentry reels, turns on the hero and fires back; the next
+// shots kill it, and the ammunition it carried falls to the ground, where
+// the hero picks it up.
+#include "characters/action_table.h"
+#include "characters/hero_aim_recenter.h"
+#include "characters/hero_state.h"
+#include "characters/perso.h"
+#include "characters/perso_placement.h"
+#include "characters/perso_record.h"
+#include "media/game/movie_task.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/random.h"
+#include "resources/level/weapon_defs.h"
+#include "shell/clock.h"
+#include "shell/config/config_settings.h"
+#include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/game_flow.h"
+#include "shell/game/game_startup.h"
+#include "shell/key_tables.h"
+#include "shell/scheduler.h"
+#include "weapons/hero_weapons.h"
+#include "weapons/inventory.h"
+#include "weapons/pickups.h"
+#include "weapons/projectiles.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+namespace fsys = std::filesystem;
+
+constexpr double kFightStep = 1.0 / 60.0;
+constexpr int kEnemy = 1;
+constexpr int kColt = 0;
+constexpr int kColtAmmo = 1;
+
+class DemoFight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* game = std::getenv("KVX_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    char buf[4096];
+    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
+    dir_ = fsys::temp_directory_path() / ("kvx_fight_demo_" + std::to_string(::getpid()));
+    fsys::remove_all(dir_);
+    fsys::copy(game, dir_, fsys::copy_options::recursive);
+    fsys::remove(dir_ / "Config.ini");
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
+    platform::fake::Use();
+    platform::fake::Reset();
+    platform::fake::SetAutoStep(0);
+    platform::fake::SetTime(100.0);
+    ClockInit();
+    ResetTaskLoopForTests();
+    ResetFrameStateForTests();
+    GameStartup(nullptr);
+    started_ = true;
+    MoviePlaybackTask.Stop();
+    StartNewGame();
+    ASSERT_NE(HeroPerso, nullptr);
+    platform::SRand(31);
+  }
+  void TearDown() override {
+    if (started_) GameShutdown(nullptr);
+    unsetenv("KVX_FAKE_LOCK_DIR");
+    FrameTask.Stop();
+    MoviePlaybackTask.Stop();
+    ResetTaskLoopForTests();
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    if (!previous_.empty()) {
+      EXPECT_EQ(chdir(previous_.c_str()), 0);
+    }
+    std::error_code ec;
+    fsys::remove_all(dir_, ec);
+  }
+
+  // The key a control of the settings is bound to.
+  static int Control(int32_t code) { return KeyCodeTable[code & 0xFFFF]; }
+  // One frame with the given keyboard codes held.
+  void Frame(std::initializer_list<int> held = {}) {
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
+    platform::fake::AdvanceTime(kFightStep);
+    GameFrameTask(&FrameTask);
+  }
+  bool FramesUntil(double seconds, const std::function<bool()>& until, std::initializer_list<int> held = {}) {
+    for (int i = 0; i < int(seconds / kFightStep); ++i) {
+      Frame(held);
+      if (until()) return true;
+    }
+    return false;
+  }
+
+  fsys::path dir_;
+  std::string previous_;
+  bool started_ = false;
+};
+
+TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
+  Perso& hero = *HeroPerso;
+  Perso& enemy = PersoTable[kEnemy];
+  LoadPerso(kEnemy, "sentry_01", "Sentry");
+  const Vec3 start = hero.position;
+  PlacePerso(kEnemy, Vec3{start.x, 0.0f, start.z - 150.0f});  // ahead of the hero, its back to him
+  const int lifeBefore = enemy.life;
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(enemy.targetRow, -1) << "the sentry saw the hero before the shot";
+
+  // The hero draws (weapon key 1), loads what he carries and fires.
+  Frame({KeyCodeTable[2 + kColt]});
+  ASSERT_TRUE(FramesUntil(1.0, [&] { return hero.currentWeapon == kColt; })) << "the colt was never drawn";
+  ASSERT_TRUE(FramesUntil(1.0, [&] { return hero.stateCode == A_STAT; }));
+  // In line with the colt in his hand.
+  const Vec3 gun = HeroState.aimRecord.eyePoint;
+  PlacePerso(kEnemy, Vec3{gun.x, 0.0f, start.z - 150.0f});
+  Frame();
+  AddToInventory(kColtAmmo, 24);  // a box of rounds at hand
+  Frame({Control(ConfigSettings.reload)});
+  ASSERT_EQ(GetLoadedRounds(kColt), WeaponDefTable[kColt].magazineSize);
+  // He looks up at the sentry's head, 40 units above his hand (what the
+  // mouse look does: the aim pitch, with the head already at it). The right
+  // arm follows the pitch and lifts the colt, so the pitch is taken again
+  // from where the colt then is.
+  const Vec3 head{gun.x, gun.y - 40.0f, start.z - 150.0f};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 from = HeroState.aimRecord.eyePoint;
+    HeroAimPitch = hero.headPitch = -std::atan2(from.y - head.y, std::fabs(from.z - head.z));
+    Frame();
+  }
+  ASSERT_EQ(HeroState.aimRecord.hitKind, 2) << "the aim is not on the sentry: on " << HeroState.aimRecord.hitName;
+  Frame({Control(ConfigSettings.fire)});
+  auto stuckInEnemy = [&] {
+    for (const Projectile& p : ProjectilePool)
+      if (p.state == kProjectileResting && p.hitKind == 2 && p.hitIndex == kEnemy) return true;
+    return false;
+  };
+  ASSERT_TRUE(FramesUntil(1.0, stuckInEnemy)) << "the shot never lodged in the sentry";
+
+  // Once the lodged round takes effect the sentry reels, turns on the hero
+  // and fires back.
+  ASSERT_TRUE(FramesUntil(3.5, [&] { return enemy.life < lifeBefore; })) << "the hit never took effect";
+  EXPECT_EQ(enemy.lastAttackerRow, HeroRow);
+  bool reeled = enemy.stateCode == A_IMPACT;
+  auto firedBack = [&] {
+    reeled = reeled || enemy.stateCode == A_IMPACT;
+    for (const Projectile& p : ProjectilePool)
+      if (p.state != 0 && p.ownerRow == kEnemy) return true;
+    return false;
+  };
+  EXPECT_TRUE(FramesUntil(6.0, firedBack)) << "the sentry never fired back";
+  EXPECT_TRUE(reeled);
+  EXPECT_EQ(enemy.targetRow, HeroRow);
+
+  // More shots, one every half second, until it falls.
+  for (int shot = 0; shot < 30 && !(enemy.flags & kPersoFlagDead); ++shot) {
+    if (GetLoadedRounds(kColt) == 0) Frame({Control(ConfigSettings.reload)});
+    Frame({Control(ConfigSettings.fire)});
+    FramesUntil(0.5, [&] { return (enemy.flags & kPersoFlagDead) != 0; });
+  }
+  ASSERT_TRUE(enemy.flags & kPersoFlagDead) << "the sentry never died: life " << enemy.life;
+
+  // Its body goes after its dead-body time and leaves its ammunition.
+  ASSERT_TRUE(FramesUntil(12.0, [&] { return enemy.life == 0; })) << "the body was never removed";
+  int dropped = -1;
+  for (int n = 0; n < kPickupCount; ++n)
+    if (PickupTable[n].state != kPickupFree && PickupTable[n].item == kColtAmmo) dropped = n;
+  ASSERT_NE(dropped, -1) << "no ammunition was dropped";
+  const int ammoBefore = GetInventoryQuantity(kColtAmmo);
+  EXPECT_TRUE(FramesUntil(6.0, [&] { return PickupTable[dropped].state == kPickupTaken; }, {Control(ConfigSettings.forwardMove)}))
+      << "the hero never took it: hero at " << hero.position.x << " " << hero.position.y << " " << hero.position.z
+      << " state " << hero.stateCode << " life " << hero.life << " flags " << hero.flags << " fwd " << ConfigSettings.forwardMove << " pickup at " << PickupTable[dropped].position.x << " "
+      << PickupTable[dropped].position.y << " " << PickupTable[dropped].position.z << " state "
+      << PickupTable[dropped].state << " pickup zone " << PickupTable[dropped].zoneCode << " hero zone " << hero.zoneCode;
+  EXPECT_GT(GetInventoryQuantity(kColtAmmo), ammoBefore);
+}
+
+}  // namespace
