@@ -46,7 +46,10 @@ void GereHeadPerso() {
     float pitch = 0.0f, yaw = 0.0f;
     // The look target's angles are the perception's measurement results.
     if (HasLookTarget(row) == 1) {
-      pitch = -float(AngleDelta(PerceivedPitch, int32_t(p.headingWord & kAngleMask))) * kAngleUnit;
+      // The measured pitch counts from straight down (a level target is a
+      // quarter turn) while the heading's pitch is 0 when level: taken
+      // as is, every level target would bend the head down to its limit.
+      pitch = -float(AngleDelta(PerceivedPitch - kAngleQuarterTurn, int32_t(p.headingWord & kAngleMask))) * kAngleUnit;
       yaw = float(AngleDelta(PerceivedYaw, int32_t((p.headingWord >> 12) & kAngleMask))) * kAngleUnit;
     }
     pitch = std::clamp(pitch, -kHeadTurnLimit, kHeadTurnLimit);

@@ -253,10 +253,11 @@ TEST_F(HeroAimTest, HeadsTurnTowardTheLookTargetWithinSixtyDegrees) {
     float yaw, pitch;
   };
   const float unit = 2.0f * kPi / 4096.0f;
+  // Measured pitches count from straight down: 1024 is level.
   const Case cases[] = {
-      {300, 0, 300 * unit, 0.0f},             {4096 - 300, 100, -300 * unit, -100 * unit},
-      {2048, 0, -kPi / 3.0f, 0.0f},           {2047, 0, kPi / 3.0f, 0.0f},  // straight behind: clamped, no wrap
-      {900, 3900, kPi / 3.0f, 196 * unit},
+      {300, 1024, 300 * unit, 0.0f},          {4096 - 300, 1124, -300 * unit, -100 * unit},
+      {2048, 1024, -kPi / 3.0f, 0.0f},        {2047, 1024, kPi / 3.0f, 0.0f},  // straight behind: clamped, no wrap
+      {900, 828, kPi / 3.0f, 196 * unit},     {0, 0, 0.0f, kPi / 3.0f},        // straight down: clamped
   };
   HeroControlEnabled = 1;
   for (const Case& c : cases) {
