@@ -1,16 +1,24 @@
-// The draw style of a Drawing tag; see draw_styles.h.
+// The draw styles' shared sequence and the simple styles; see draw_styles.h.
 #include "characters/draw_styles.h"
 
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "render/mesh_renderer.h"
+#include "resources/level/weapon_defs.h"
+#include "resources/scene/compiled_mesh.h"
+#include "resources/scene/mesh_object.h"
 #include "view/view_services.h"
+#include "view/zone_drawing.h"
 
 #include <iterator>
 
 namespace {
 // Transformed, lit, in camera space over the skeleton's nodes.
-constexpr uint32_t kBodyDrawFlags = 0x700000;
+constexpr uint32_t kBodyDrawFlags = 0x6700000;
+constexpr uint32_t kOverlayDrawFlags = 0x10000000;
+constexpr float kHumanBodyTime = 10.0f;
+constexpr float kExplodedBodyTime = 1.5f;
+constexpr uint32_t kMeshStateFacesMasked = 0x1;
 
 struct TagStyle {
   const char* tag;
@@ -22,6 +30,10 @@ constexpr TagStyle kTagStyles[] = {
     {"INVISIBLE", DrawStyleKind::kInvisible}, {"HBOMB", DrawStyleKind::kHBomb},
 };
 static_assert(std::size(kTagStyles) == 6);
+
+bool CanDraw(const Perso* perso) {
+  return perso && CurrentViewProjection && !perso->model.nodes.empty() && PersoSkinMesh(*perso);
+}
 }  // namespace
 
 int DrawStylesFogOn = 0;
@@ -32,10 +44,92 @@ DrawStyleKind DrawStyleForTag(const std::string& tag) {
   return DrawStyleKind::kParticleDissolve;
 }
 
-void RazoveDraw::Draw(Perso* perso, float, uint32_t) {
-  if (!perso || !CurrentViewProjection || perso->model.nodes.empty()) return;
-  CompiledMesh* skin = PersoSkinMesh(*perso);
-  if (!skin) return;
+RazoveDraw* NewDrawStyle(DrawStyleKind kind) {
+  switch (kind) {
+    case DrawStyleKind::kCorvan: return new HeroDraw;
+    case DrawStyleKind::kBlur: return new TrailDraw;
+    case DrawStyleKind::kHuman: return new HumanDraw;
+    case DrawStyleKind::kPredator: return new PredatorDraw;
+    case DrawStyleKind::kInvisible: return new InvisibleDraw;
+    case DrawStyleKind::kHBomb: return new HBombDraw;
+    case DrawStyleKind::kParticleDissolve: break;
+  }
+  return new ParticuleDraw;
+}
+
+void UseMaterialCopies(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+  for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i)
+    mesh.materials[i] = const_cast<Material*>(&copies[i].copy);
+}
+
+void RestoreMaterials(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+  for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i) mesh.materials[i] = copies[i].original;
+}
+
+void RazoveDraw::Setup(std::vector<MaterialCopy>& copies, const CompiledMesh& mesh) {
+  copies.resize(mesh.materials.size());
+  for (size_t i = 0; i < copies.size(); ++i) {
+    copies[i].original = mesh.materials[i];
+    copies[i].copy = mesh.materials[i] ? *mesh.materials[i] : Material{};
+  }
+}
+
+void RazoveDraw::DrawBody(Perso* perso, float, uint32_t) {
+  if (perso->meshStateFlags & kMeshStateFacesMasked) GlobalMeshRenderer.faceMask = perso->faceStates;
+  if (perso->modelScaleOn)
+    FrameSetScale(&perso->model.frame, WorldFrame(), perso->modelScale != 0.0f ? perso->modelScale : 1.0f);
   if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *skin, kBodyDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kBodyDrawFlags, 0);
+}
+
+void RazoveDraw::DrawHeld(Perso*) {}
+
+void RazoveDraw::DrawOverlay(Perso* perso) {
+  // Fogged as the body under it, or it would shine through the fog.
+  if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
+  GlobalMeshRenderer.overrideMaterial = perso->envMaterial;
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kOverlayDrawFlags, 0);
+}
+
+// No marker model is loaded by the game, so the marker shows nothing; its
+// timer still runs down so the mark ends when it should.
+void RazoveDraw::DrawTargetMarker(Perso* perso, float frameTime) {
+  if (perso->targetMarkerTime <= 0.0f || perso->life <= 1) return;
+  perso->targetMarkerTime -= frameTime;
+  if (perso->targetMarkerTime < 0.0f) perso->targetMarkerTime = 0.0f;
+}
+
+void RazoveDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
+  if (!CanDraw(perso)) return;
+  DrawBody(perso, frameTime, frameNumber);
+  DrawHeld(perso);
+  if (perso->envMaterial) DrawOverlay(perso);
+  DrawTargetMarker(perso, frameTime);
+}
+
+void RazoveDraw::PrintStyleState() {}
+
+void HumanDraw::DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) {
+  RazoveDraw::DrawBody(perso, frameTime, frameNumber);
+  perso->deadBodyTime = kHumanBodyTime;
+}
+
+// The explosion effect comes with the action-point effect generators;
+// until then the body only goes, once.
+void HBombDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
+  if (!perso) return;
+  if (!(perso->flags & kPersoFlagDead)) {
+    RazoveDraw::Draw(perso, frameTime, frameNumber);
+    return;
+  }
+  if (exploded) return;
+  exploded = 1;
+  ++explosions;
+  perso->deadBodyTime = kExplodedBodyTime;
+}
+
+void HeroDraw::DrawHeld(Perso* perso) {
+  const int w = perso->currentWeapon;
+  if (w < 0 || w >= kWeaponDefCount || !WeaponDefTable[w].loaded) return;
+  DrawObjectMainMesh(*CurrentViewProjection, WeaponDefTable[w].model);
 }

@@ -2,6 +2,7 @@
 // taken, so the view keeps its direction while the offsets shrink.
 #include "characters/hero_aim_recenter.h"
 
+#include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
 
@@ -11,17 +12,15 @@ int HeroMouseSteers = 0;
 float HeroAimYaw = 0.0f;
 float HeroBodyYaw = 0.0f;
 float HeroAimPitch = 0.0f;
-float HeroHeadPitch = 0.0f;
-float HeroHeadYaw = 0.0f;
-float HeroTorsoPitch = 0.0f;
-float HeroTorsoYaw = 0.0f;
 
 namespace {
 
 void Recenter(int atOnce, bool pitches) {
   if (HeroAimYaw == 0.0f && HeroBodyYaw == 0.0f) return;
-  float* yaws[] = {&HeroAimYaw, &HeroBodyYaw, &HeroHeadYaw, &HeroTorsoYaw};
-  float* pitchValues[] = {&HeroAimPitch, &HeroHeadPitch, &HeroTorsoPitch};
+  if (HeroPerso == nullptr) return;
+  HeroAim& aim = HeroState.heroAim;
+  float* yaws[] = {&HeroAimYaw, &HeroBodyYaw, &HeroPerso->headYaw, &aim.torsoYaw};
+  float* pitchValues[] = {&HeroAimPitch, &HeroPerso->headPitch, &aim.torsoPitch};
   if (atOnce) {
     TurnPerso(HeroRow, -(HeroAimYaw + HeroBodyYaw));
     for (float* v : yaws) *v = 0.0f;

@@ -9,15 +9,13 @@ extern float HeroPitchSpeed;
 // 1 while the main camera lets the mouse's yaw turn the whole hero.
 extern int HeroMouseSteers;
 
-// The hero's aim offsets (radians): yaw of the aim and of the body, pitch
-// of the aim, the head and the torso, yaw of the head and the torso.
+// The hero's aim targets (radians): the yaw of the head against the body
+// (-1.3..1.3, 0 with a weapon in the hand), the yaw of the torso against the
+// legs and the aim pitch. The current head angles are the hero's headPitch
+// and headYaw, the torso's those of HeroState.heroAim.
 extern float HeroAimYaw;
 extern float HeroBodyYaw;
 extern float HeroAimPitch;
-extern float HeroHeadPitch;
-extern float HeroHeadYaw;
-extern float HeroTorsoPitch;
-extern float HeroTorsoYaw;
 
 void RecenterHeroAim(int atOnce);
 // The same with the yaw values only.

@@ -7,6 +7,7 @@ void FreePersoLightMaps() {
   for (Perso& p : PersoTable) p.lightMap.Clear();
 }
 
-// The hero's draw style and its light effects come with the character
-// drawing; until then there is nothing to switch.
+// The hero's light effects (the projector, the light and the light cone on
+// the "Light" node) come with the effect generators; until then there is
+// nothing to switch.
 void SwitchHeroLight(RazoveDraw*, int) {}

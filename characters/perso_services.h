@@ -1,11 +1,10 @@
 // What the rest of the game asks of the characters subsystem beyond the
-// record's own operations: the hero's weapon and aim chains and the
-// relations between characters (the action requests and the
-// moves, in their own headers, come with it for the callers). The AI, voices
-// and hero aim come with later parts of the subsystem; until then these keep
-// only the record fields the game flow reads and writes.
+// record's own operations: the hero's weapon, voices, aim and legs for the
+// collision pass, and the relations between characters (the action requests
+// and the moves, in their own headers, come with it for the callers).
 #pragma once
 
+#include "characters/hero_aim.h"
 #include "characters/path_search.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
@@ -14,9 +13,7 @@
 #include "characters/perso_record.h"
 #include "characters/traject_players.h"
 
-// Shared with the hero's mouse look and aim: the left and right arm-aim
-// words, cleared by the play-state reset.
-extern int HeroArmAimWords[2];
+// Shared with the hero's mouse look, cleared by the play-state reset.
 extern float MouseLookSpeeds[3];
 
 // Moves the selected weapon's model under the named node of the
@@ -31,9 +28,3 @@ void SayRandomHeroLine(int kind, int argument);
 // The text id of the last line spoken, -1 before any.
 extern int LastHeroLineId;
 
-// What the collision passes ask of a character.
-// Where the hero's feet meet the floor point under orientation q.
-Vec3* PlaceCollisionProbes(Vec3* out, const Vec3& floorPoint, const Quaternion& q);
-void UpdateHeroAimChains();
-void ApplyHeroArmAim();
-void ApplyHeroAimRotations();

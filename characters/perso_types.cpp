@@ -93,7 +93,7 @@ PersoTypeEntry* PersoType::FindByNumber(int32_t number) const {
   return nullptr;
 }
 
-RazoveDraw* CreateDrawStyle(const PersoTypeEntry& entry) { return new RazoveDraw(DrawStyleForTag(entry.drawing)); }
+RazoveDraw* CreateDrawStyle(const PersoTypeEntry& entry) { return NewDrawStyle(DrawStyleForTag(entry.drawing)); }
 
 PersoAmmo* CreatePersoAmmo(const PersoTypeEntry& entry) {
   auto* ammo = new PersoAmmo;

@@ -89,7 +89,7 @@ TEST_F(PersoRecordTest, ResetKeepsTheModelAndTypeBinding) {
   Frame torso;
   p.bodyNodes[kBodyNodeTorso] = &torso;
   p.animHandles[0][0] = 12;
-  p.drawStyle = new RazoveDraw(DrawStyleKind::kCorvan);
+  p.drawStyle = NewDrawStyle(DrawStyleKind::kCorvan);
   ResetPersoRecord(0);
   EXPECT_EQ(p.bodyNodes[kBodyNodeTorso], &torso);
   EXPECT_EQ(p.animHandles[0][0], 12);
@@ -132,7 +132,7 @@ TEST_F(PersoRecordTest, KilledByScriptTheBodyGoesAtTheNextRemovalPass) {
 TEST_F(PersoRecordTest, RemovingAFreeRowReleasesOnlyItsDrawStyleAndBinding) {
   Perso& p = PersoTable[7];
   p.row = 7;
-  p.drawStyle = new RazoveDraw(DrawStyleKind::kHuman);
+  p.drawStyle = NewDrawStyle(DrawStyleKind::kHuman);
   p.ammo = new PersoAmmo;
   p.animHandles[1][2] = 3;
   p.modelSlot = 4;

@@ -61,7 +61,7 @@ void CollidePerso(int row) {
   else
     FollowPersoFloor(row);
 
-  if (row == HeroRow) UpdateHeroAimChains();
+  if (row == HeroRow) UpdateHeroFootPlacement();
   Frame* leftFoot = p.bodyNodes[kBodyNodeLeftFoot];
   Frame* rightFoot = p.bodyNodes[kBodyNodeRightFoot];
   if (p.footImpact != nullptr && p.footstepsEnabled && leftFoot != nullptr && rightFoot != nullptr)
@@ -78,5 +78,5 @@ void GereColPerso() {
     if (!IsPersoPresent(&PersoTable[row])) continue;
     CollidePerso(row);
   }
-  ApplyHeroArmAim();
+  ApplyHeroLegBend();
 }

@@ -77,7 +77,7 @@ void ResetPlayState() {
   ScreenShake = ScreenShakeRecord{};
   for (float& s : MouseLookSpeeds) s = 0.0f;
   HeroReactionTimer = 0.0f;
-  HeroArmAimWords[0] = HeroArmAimWords[1] = 0;
+  HeroLegBend[0] = HeroLegBend[1] = 0.0f;
   HeroTurnState = 0;
   ResetProjectilePool();
   ResetPickups();

@@ -167,7 +167,7 @@ Perso& SceneDrawingTest::AddBoxPerso(int row, const char* zone, const Vec3& half
     perso.secondModel.nodes.push_back(
         std::make_unique<MeshNode>(&perso.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
   perso.secondModel.nodes[1]->mesh = part->mesh;
-  perso.drawStyle = new RazoveDraw(DrawStyleKind::kHuman);
+  perso.drawStyle = NewDrawStyle(DrawStyleKind::kHuman);
   return perso;
 }
 

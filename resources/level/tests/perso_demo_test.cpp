@@ -111,7 +111,7 @@ TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
   const PersoTypeEntry* sentry = types_.FindByNumber(1);
   ASSERT_NE(corvan, nullptr);
   ASSERT_NE(sentry, nullptr);
-  EXPECT_EQ(sentry->drawing, "HUMAN");
+  EXPECT_EQ(sentry->drawing, "DUST");
   EXPECT_NE(corvan->flagHierarchy, sentry->flagHierarchy);
   EXPECT_EQ(corvan->groupHierarchy, sentry->groupHierarchy);
   ASSERT_NE(sentry->impactBody, nullptr);
@@ -172,7 +172,8 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   EXPECT_EQ(library_.animSetCount, 2);
   EXPECT_EQ(library_.modelCount, 1);
   ASSERT_NE(sentry.drawStyle, nullptr);
-  EXPECT_EQ(sentry.drawStyle->kind, DrawStyleKind::kHuman);
+  // Its own tag: the default style, whose body dissolves when it dies.
+  EXPECT_EQ(sentry.drawStyle->kind, DrawStyleKind::kParticleDissolve);
   ASSERT_NE(sentry.ammo, nullptr);
   EXPECT_EQ(sentry.ammo->bulletsLeft, 8);
   EXPECT_GE(sentry.ammo->eventCount, 2);

@@ -5,6 +5,7 @@
 // effect, lowers its 50 points; the one that takes the last destroys it: it
 // leaves the drawing and the collision, the rounds stuck in it drop, and the
 // aim passes where it stood.
+#include "characters/hero_aim_recenter.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
@@ -134,7 +135,9 @@ TEST_F(DemoCrate, ShotsLowerTheCratesPointsAndTheLastDestroysIt) {
   // The colt in line with the crate, looking down at its middle.
   const Vec3 gun = HeroState.aimRecord.eyePoint;
   StandHero(Vec3{hero.position.x + (target.x - gun.x), 0.0f, hero.position.z});
-  hero.headPitch = std::atan2(target.y - gun.y, std::fabs(gun.z - target.z));
+  // The mouse look's aim pitch, with the head already at it (the aim eases
+  // the head toward the target every frame).
+  HeroAimPitch = hero.headPitch = std::atan2(target.y - gun.y, std::fabs(gun.z - target.z));
   Steps(0.1);
   ASSERT_TRUE(AimOnCrate()) << "the aim is on " << HeroState.aimRecord.hitName << " at "
                             << HeroState.aimRecord.aimPoint.x << " " << HeroState.aimRecord.aimPoint.y << " "

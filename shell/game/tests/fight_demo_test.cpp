@@ -5,6 +5,7 @@
 // shots kill it, and the ammunition it carried falls to the ground, where
 // the hero picks it up.
 #include "characters/action_table.h"
+#include "characters/hero_aim_recenter.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
@@ -130,10 +131,16 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
   Frame({Control(ConfigSettings.reload)});
   ASSERT_EQ(GetLoadedRounds(kColt), WeaponDefTable[kColt].magazineSize);
   // He looks up at the sentry's head, 40 units above his hand (what the
-  // mouse look does).
-  hero.headPitch = -std::atan2(40.0f, std::fabs(gun.z - (start.z - 150.0f)));
-  Frame();
-  ASSERT_EQ(HeroState.aimRecord.hitKind, 2) << "the aim is not on the sentry";
+  // mouse look does: the aim pitch, with the head already at it). The right
+  // arm follows the pitch and lifts the colt, so the pitch is taken again
+  // from where the colt then is.
+  const Vec3 head{gun.x, gun.y - 40.0f, start.z - 150.0f};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 from = HeroState.aimRecord.eyePoint;
+    HeroAimPitch = hero.headPitch = -std::atan2(from.y - head.y, std::fabs(from.z - head.z));
+    Frame();
+  }
+  ASSERT_EQ(HeroState.aimRecord.hitKind, 2) << "the aim is not on the sentry: on " << HeroState.aimRecord.hitName;
   Frame({Control(ConfigSettings.fire)});
   auto stuckInEnemy = [&] {
     for (const Projectile& p : ProjectilePool)

@@ -9,6 +9,7 @@
 // ends the level and the menus take over. The hero shoots the sentry with
 // his colt as the fight test has him do.
 #include "characters/action_table.h"
+#include "characters/hero_aim_recenter.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/traject_players.h"
@@ -166,7 +167,15 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   Step();
   AddToInventory(kColtAmmo, 24);
   Step({KeyCodeTable[ConfigSettings.reload & 0xFFFF]});
-  hero.headPitch = -std::atan2(40.0f, std::fabs(gun.z - (at.z - 150.0f)));
+  // The mouse look's aim pitch up at the sentry's head, the head already at
+  // it; the right arm follows the pitch and lifts the colt, so the pitch is
+  // taken again from where the colt then is.
+  const Vec3 head{gun.x, gun.y - 40.0f, at.z - 150.0f};
+  for (int i = 0; i < 3; ++i) {
+    const Vec3 from = HeroState.aimRecord.eyePoint;
+    HeroAimPitch = hero.headPitch = -std::atan2(from.y - head.y, std::fabs(from.z - head.z));
+    Step();
+  }
   for (int shot = 0; shot < 40 && !(enemy.flags & kPersoFlagDead); ++shot) {
     if (GetLoadedRounds(kColt) == 0) Step({KeyCodeTable[ConfigSettings.reload & 0xFFFF]});
     Step({KeyCodeTable[ConfigSettings.fire & 0xFFFF]});

@@ -1,0 +1,139 @@
+// The default style's death: the body dissolves over 1.5 s, each vertex
+// fading as the front (sweeping out from the last hit point) passes it,
+// and is hidden once the front has gone through. See draw_styles.h.
+#include "characters/draw_styles.h"
+
+#include "characters/perso.h"
+#include "characters/perso_record.h"
+#include "characters/skin_positions.h"
+#include "math/frame.h"
+#include "math/transform.h"
+#include "render/material.h"
+#include "render/mesh_renderer.h"
+#include "resources/scene/compiled_mesh.h"
+#include "resources/scene/mesh_object.h"
+#include "shell/debug_stream.h"
+#include "view/view_services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kLivingDrawFlags = 0x700000;
+constexpr uint32_t kDissolveDrawFlags = 0x300000;
+constexpr float kDissolveSeconds = 1.5f;
+constexpr float kFrontWidth = 1.1f;  // the front's far edge, over its near one
+constexpr uint32_t kMeshStateFacesMasked = 0x1;
+// A translucent copy: blended, not alpha-tested.
+constexpr uint32_t kCopyTranslucentSet = 0xA000;
+constexpr uint32_t kCopyTranslucentClear = 0x80006;
+
+float Distance(const Vec3& a, const Vec3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+}  // namespace
+
+void ParticuleDraw::Setup(std::vector<MaterialCopy>& materialCopies, const CompiledMesh& mesh) {
+  RazoveDraw::Setup(materialCopies, mesh);
+  for (MaterialCopy& c : materialCopies) {
+    if (c.copy.diffuse.w != 1.0f) continue;
+    c.copy.flags = (c.copy.flags | kCopyTranslucentSet) & ~kCopyTranslucentClear;
+    c.copy.diffuse.w = 0.0f;
+    c.copy.alphaReference = 0;
+  }
+}
+
+void ParticuleDraw::DrawBody(Perso* perso, float, uint32_t) {
+  if (perso->modelScaleOn)
+    FrameSetScale(&perso->model.frame, WorldFrame(), perso->modelScale != 0.0f ? perso->modelScale : 1.0f);
+  if (dissolving) {
+    DrawDissolve(perso);
+    return;
+  }
+  if (perso->flags & kPersoFlagDead) {
+    dissolving = 1;
+    perso->flags |= kPersoFlagLying;
+    perso->deadBodyTime = kDissolveSeconds;
+    dissolveDuration = kDissolveSeconds;
+    StartDissolve(perso);
+    DrawDissolve(perso);
+    return;
+  }
+  if (perso->meshStateFlags & kMeshStateFacesMasked) GlobalMeshRenderer.faceMask = perso->faceStates;
+  if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kLivingDrawFlags, 0);
+}
+
+// Each lit vertex's place in the sweep: its distance to the last hit point
+// over the largest such distance. The dust rising from the front comes with
+// the particle effects.
+void ParticuleDraw::StartDissolve(Perso* perso) {
+  const CompiledMesh* mesh = PersoSkinMesh(*perso);
+  if (!mesh) return;
+  std::vector<Vec3> world;
+  SkinWorldPositions(*perso, *mesh, &world);
+  const size_t lit = std::min(size_t(std::max(mesh->litVertexCount, 0)), mesh->litVertexVertex.size());
+  ratios.assign(lit, 0.0f);
+  float largest = 0.0f;
+  for (size_t j = 0; j < lit; ++j) {
+    const uint16_t v = mesh->litVertexVertex[j];
+    ratios[j] = v < world.size() ? Distance(world[v], perso->lastHitPoint) : 0.0f;
+    largest = std::max(largest, ratios[j]);
+  }
+  for (float& r : ratios) r = largest > 0.0f ? r / largest : 0.0f;
+  colours.assign(lit, 0xFFFFFFFFu);
+  Setup(copies, *mesh);
+}
+
+void ParticuleDraw::DrawDissolve(Perso* perso) {
+  const float p = dissolveDuration > 0.0f ? 1.0f - perso->deadBodyTime / dissolveDuration : 1.0f;
+  if (p >= 1.0f) {
+    perso->flags &= ~kPersoFlagDrawn;
+    return;
+  }
+  const float h = kFrontWidth * p;
+  const float k = p <= 0.0f ? 0.0f : 1.0f / (h - p);
+  for (size_t j = 0; j < ratios.size(); ++j) {
+    const float r = ratios[j];
+    const float weight = r > h ? 1.0f : (r < p ? 0.0f : (r - p) * k);
+    const uint32_t alpha = uint32_t(weight * 255.0f);
+    const uint32_t grey = uint32_t(float(alpha) * 0.5f);
+    colours[j] = (alpha << 24) | (grey << 16) | (grey << 8) | grey;
+  }
+  CompiledMesh* mesh = PersoSkinMesh(*perso);
+  if (!mesh) return;
+  UseMaterialCopies(copies, *mesh);
+  GlobalMeshRenderer.faceMask = perso->faceStates;
+  GlobalMeshRenderer.vertexColors = colours.data();
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kDissolveDrawFlags, 0);
+  RestoreMaterials(copies, *mesh);
+}
+
+// The dust system comes with the particle effects: no particles yet.
+void ParticuleDraw::PrintStyleState() {
+  ForwardToDebugOutput(">>RazoveDraw Type :");
+  if (!dissolving) {
+    ForwardToDebugOutput("    DeadPhase OFF");
+    return;
+  }
+  ForwardToDebugOutput("    DeadPhase ON");
+  char line[48];
+  std::snprintf(line, sizeof line, "    NbParticules : %d", 0);
+  ForwardToDebugOutput(line);
+}
+
+void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3>* out) {
+  out->assign(mesh.vertexCount, perso.position);
+  uint32_t first = 0;
+  const size_t runs = std::min(perso.model.nodes.size(), mesh.boneVertexCounts.size());
+  for (size_t k = 0; k < runs && first < mesh.vertexCount; ++k) {
+    const uint32_t end = std::min<uint32_t>(mesh.vertexCount, first + mesh.boneVertexCounts[k]);
+    Transform toWorld;
+    GetRelativeTransform(&toWorld, WorldFrame(), &perso.model.nodes[k]->frame, kTransformFull);
+    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i) TransformApply(&(*out)[i], toWorld, mesh.vertices[i]);
+    first = end;
+  }
+}

@@ -1,0 +1,15 @@
+// Where the vertices of a character's rigid skin lie in the world: run k of
+// the mesh is placed by node k of the skeleton (the dissolve and the trail
+// both follow the body's vertices).
+#pragma once
+
+#include "math/vec.h"
+
+#include <vector>
+
+class CompiledMesh;
+struct Perso;
+
+// One position per mesh vertex; vertices no node places stay at the
+// character's position.
+void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3>* out);
