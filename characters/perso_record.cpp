@@ -145,13 +145,13 @@ void ClearHeroNodePointers() {
 }
 
 // Row 0 is the hero's even before the new game's set-up gives it the
-// player bit.
+// player bit. The node pointers stay: they belong to the loaded model, and
+// a new game keeps the hero loaded at start-up (a reload clears them).
 void ClearHeroState(int row) {
   if (!ValidRow(row) || (row != 0 && !(PersoTable[row].flags & kPersoFlagPlayer))) return;
   HeroState.zoneCount = HeroState.zoneEntryCount = 0;
   HeroState.heroAim.torsoPitch = HeroState.heroAim.torsoYaw = 0.0f;
   HeroState.heroName.clear();
-  ClearHeroNodePointers();
 }
 
 int FindFreePersoRow() {

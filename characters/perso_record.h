@@ -28,7 +28,8 @@ void ResetPersoAiValues(int row);
 void ResetPersoRecord(int row);
 // Start-up: every row as built (any type binding given back), then reset.
 void ResetAllPersoRows();
-// The hero record's reset values (row 0, or a row with the player bit).
+// The hero record's reset values (row 0, or a row with the player bit);
+// the node pointers are left to ClearHeroNodePointers.
 void ClearHeroState(int row);
 // Clears the hero's eyebrow, left-arm and leg node pointers.
 void ClearHeroNodePointers();

@@ -4,6 +4,7 @@
 // animations and attacks, the demo animations' root motion and events, and
 // releases that leave no model, animation set or slot use behind.
 #include "characters/action_table.h"
+#include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
 #include "characters/perso_flag_state.h"
@@ -135,7 +136,12 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(hero.life, 100);
   EXPECT_NE(hero.modelSlot, -1);
-  EXPECT_EQ(hero.model.nodes.size(), 6u);  // with the weapon nodes "arme" and "attache colt"
+  // With the weapon nodes "arme" and "attache colt", and the hips, legs and
+  // foot probes the leg placement needs.
+  EXPECT_EQ(hero.model.nodes.size(), 25u);
+  for (int i = 0; i < kHeroLegNodeCount; ++i) EXPECT_NE(HeroState.legNodes[i], nullptr) << "leg node " << i;
+  EXPECT_EQ(hero.bodyNodes[kBodyNodeLeftFoot], HeroState.legNodes[8]);
+  EXPECT_EQ(hero.bodyNodes[kBodyNodeRightFoot], HeroState.legNodes[17]);
   EXPECT_NE(hero.bodyNodes[kBodyNodeTorso], nullptr);
   EXPECT_NE(hero.bodyNodes[kBodyNodeEye], nullptr);  // "oeil", which the cameras need
   EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
