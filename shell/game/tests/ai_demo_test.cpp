@@ -27,6 +27,8 @@
 #include "shell/scheduler.h"
 #include "tools/testing/golden_files.h"
 
+#include "shell/game/tests/demo_game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,46 +51,12 @@ constexpr int kSentry = 1;
 constexpr int kFriend = 2;
 constexpr uint32_t kSeed = 25;
 
-class DemoSentry : public ::testing::Test {
+class DemoSentry : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = fs::temp_directory_path() / ("kvx_ai_demo_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
+    StartDemoGame("KVX_GAME_DIR", "Datas/Gens.gtz");
+    if (HasFatalFailure()) return;
     platform::SRand(kSeed);
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The level's patrol: its one closed path trajectory.
@@ -122,9 +90,6 @@ class DemoSentry : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
-  std::string previous_;
-  bool started_ = false;
   int frame_ = 0;
   std::vector<std::string> log_;
   std::vector<int> modes_;

@@ -24,6 +24,8 @@
 #include "view/monitors.h"
 #include "view/slow_motion_camera.h"
 
+#include "shell/game/tests/demo_game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,49 +55,12 @@ Vec3 WorldPosition(Frame* f) {
   return p;
 }
 
-class DemoCameras : public ::testing::Test {
+class DemoCameras : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = fs::temp_directory_path() / ("kvx_camera_demo_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    // The fake single-instance lock of this process, apart from other
-    // test programs that start the game in their own directories.
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
+    StartDemoGame("KVX_GAME_DIR", "Datas/Gens.gtz");
+    if (HasFatalFailure()) return;
     ASSERT_NE(HeroPerso->bodyNodes[kBodyNodeEye], nullptr) << "the demo hero has no eye node";
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // One game frame 1/60 s after the last with exactly these keys held, and
@@ -128,9 +93,6 @@ class DemoCameras : public ::testing::Test {
     return CheckGoldenNumbers("shell/game/tests/logs/" + name + ".log", poses_, kPoseTolerance);
   }
 
-  fs::path dir_;
-  std::string previous_;
-  bool started_ = false;
   int frame_ = 0;
   std::vector<std::string> poses_;
 };

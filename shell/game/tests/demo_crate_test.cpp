@@ -27,6 +27,8 @@
 #include "weapons/inventory.h"
 #include "weapons/projectiles.h"
 
+#include "shell/game/tests/demo_game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,44 +47,10 @@ constexpr int kCrateColtAmmo = 1;
 constexpr const char* kCrateName = "R1_PMI_050";
 constexpr int kCratePoints = 50;
 
-class DemoCrate : public ::testing::Test {
+class DemoCrate : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = std::filesystem::temp_directory_path() / ("kvx_crate_demo_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::copy(game, dir_, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    StartDemoGame("KVX_GAME_DIR", "");
   }
 
   static int BoundKey(int32_t code) { return KeyCodeTable[code & 0xFFFF]; }
@@ -105,9 +73,6 @@ class DemoCrate : public ::testing::Test {
     return HeroState.aimRecord.hitKind == 1 && HeroState.aimRecord.hitObject == FindObjectIndexByName(kCrateName);
   }
 
-  std::filesystem::path dir_;
-  std::string previous_;
-  bool started_ = false;
 };
 
 TEST_F(DemoCrate, ShotsLowerTheCratesPointsAndTheLastDestroysIt) {

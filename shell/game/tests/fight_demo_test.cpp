@@ -16,6 +16,7 @@
 #include "resources/level/weapon_defs.h"
 #include "shell/clock.h"
 #include "shell/config/config_settings.h"
+#include "shell/config_file.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
 #include "shell/game/game_flow.h"
@@ -26,6 +27,8 @@
 #include "weapons/inventory.h"
 #include "weapons/pickups.h"
 #include "weapons/projectiles.h"
+
+#include "shell/game/tests/demo_game_fixture.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -46,45 +49,12 @@ constexpr int kEnemy = 1;
 constexpr int kColt = 0;
 constexpr int kColtAmmo = 1;
 
-class DemoFight : public ::testing::Test {
+class DemoFight : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = fsys::temp_directory_path() / ("kvx_fight_demo_" + std::to_string(::getpid()));
-    fsys::remove_all(dir_);
-    fsys::copy(game, dir_, fsys::copy_options::recursive);
-    fsys::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
+    StartDemoGame("KVX_GAME_DIR", "");
+    if (HasFatalFailure()) return;
     platform::SRand(31);
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    fsys::remove_all(dir_, ec);
   }
 
   // The key a control of the settings is bound to.
@@ -104,9 +74,6 @@ class DemoFight : public ::testing::Test {
     return false;
   }
 
-  fsys::path dir_;
-  std::string previous_;
-  bool started_ = false;
 };
 
 TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {

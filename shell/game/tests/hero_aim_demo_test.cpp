@@ -24,6 +24,8 @@
 #include "shell/scheduler.h"
 #include "view/camera_tables.h"
 
+#include "shell/game/tests/demo_game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,48 +51,12 @@ constexpr float kStepHeight = 10.0f, kStepEndX = -1440.0f, kStepNearZ = -2440.0f
 // legNodes: per side nine nodes, "Foot 1" second.
 constexpr int kLeftFootOne = 1, kRightFootOne = 10;
 
-class DemoHeroAim : public ::testing::Test {
+class DemoHeroAim : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = fs::temp_directory_path() / ("kvx_hero_aim_demo_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
+    StartDemoGame("KVX_GAME_DIR", "Datas/Gens.gtz");
+    if (HasFatalFailure()) return;
     HeroPerso->flags |= kPersoFlagInvulnerable;
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    // The last mouse motion stays in the dispatch's deltas; the next test's
-    // frames do not dispatch input and would read it as the player's.
-    ResetInputState();
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // One frame with the mouse moved `dx` to the side since the last.
   void Step(int dx) {
@@ -118,9 +84,6 @@ class DemoHeroAim : public ::testing::Test {
     return GetWorldPosition(&w, node)->y;
   }
 
-  fs::path dir_;
-  std::string previous_;
-  bool started_ = false;
 };
 
 TEST_F(DemoHeroAim, MouseTurnsTheAimThenTheHero) {

@@ -43,6 +43,8 @@
 #include "weapons/pickups.h"
 #include "weapons/projectiles.h"
 
+#include "shell/game/tests/demo_game_fixture.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,54 +60,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kScriptedFrameSeconds = 1.0 / 60.0;
-constexpr int kColt = 0;
-constexpr int kColtAmmo = 1;
+constexpr int kScriptedColt = 0;
+constexpr int kScriptedColtAmmo = 1;
 // About how far the hero turns in a frame with a turn key held.
 constexpr float kTurnPerFrame = 0.032f;
 
-class ScriptedDemo : public ::testing::Test {
+class ScriptedDemo : public DemoGameTest {
  protected:
   void SetUp() override {
-    const char* game = std::getenv("KVX_SCRIPTED_GAME_DIR");
-    ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Level25.gtz")) << "the demo game directory is not built";
-    char buf[4096];
-    previous_ = getcwd(buf, sizeof buf) ? buf : ".";
-    dir_ = fs::temp_directory_path() / ("kvx_scripted_demo_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-    setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
-    platform::fake::Use();
-    platform::fake::Reset();
-    platform::fake::SetAutoStep(0);
-    platform::fake::SetTime(100.0);
-    ClockInit();
-    ResetTaskLoopForTests();
-    ResetFrameStateForTests();
-    GameStartup(nullptr);
-    started_ = true;
-    MoviePlaybackTask.Stop();
-    MovieState.path.clear();
-    platform::fake::ClearSoundCalls();
-    StartNewGame();
-    ASSERT_NE(HeroPerso, nullptr);
+    StartDemoGame("KVX_SCRIPTED_GAME_DIR", "Datas/Level25.gtz", [] {
+      MovieState.path.clear();
+      platform::fake::ClearSoundCalls();
+    });
+    if (HasFatalFailure()) return;
     DestroyMenus();
     platform::SRand(36);
-  }
-  void TearDown() override {
-    if (started_) GameShutdown(nullptr);
-    unsetenv("KVX_FAKE_LOCK_DIR");
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
-    if (!previous_.empty()) {
-      EXPECT_EQ(chdir(previous_.c_str()), 0);
-    }
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   // One game frame, as the frame task runs it; false once the game has
   // handed over to the menus.
@@ -179,9 +148,6 @@ class ScriptedDemo : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
-  std::string previous_;
-  bool started_ = false;
 };
 
 TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
@@ -219,10 +185,10 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   EXPECT_EQ(MenuRequestA, 0);
 
   // The hero draws his colt (weapon key 1) and loads what he carries.
-  Step({KeyCodeTable[2 + kColt]});
-  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.currentWeapon == kColt; })) << "the colt was never drawn";
+  Step({KeyCodeTable[2 + kScriptedColt]});
+  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.currentWeapon == kScriptedColt; })) << "the colt was never drawn";
   ASSERT_TRUE(StepUntil(1.0, [&] { return hero.stateCode == A_STAT; }));
-  AddToInventory(kColtAmmo, 24);
+  AddToInventory(kScriptedColtAmmo, 24);
   Step({Control(ConfigSettings.reload)});
   // He turns by the turn keys until his aim, level, points at the sentry;
   // then the mouse look's aim pitch, the head already at it, takes him up
@@ -236,7 +202,7 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   }
   EXPECT_EQ(HeroState.aimRecord.hitKind, 2) << "the aim is not on the sentry: on " << HeroState.aimRecord.hitName;
   for (int shot = 0; shot < 40 && !(enemy.flags & kPersoFlagDead); ++shot) {
-    if (GetLoadedRounds(kColt) == 0) Step({Control(ConfigSettings.reload)});
+    if (GetLoadedRounds(kScriptedColt) == 0) Step({Control(ConfigSettings.reload)});
     Step({Control(ConfigSettings.fire)});
     StepUntil(0.5, [&] { return (enemy.flags & kPersoFlagDead) != 0; });
   }
