@@ -142,7 +142,5 @@ int ApplyBurnDamage(PersoBurnState* state, Perso* perso, int row, float damage) 
     // The fire on the body (factor 0.3 for the hero, else 1 - fireShield)
     // comes with the mesh effect generators; until then only its pace is kept.
   }
-  DamageCharacter(row, int((1.0f - perso->fireShield) * damage));
-  // The damage code does not report its result yet.
-  return 0;
+  return DamageCharacter(row, int((1.0f - perso->fireShield) * damage));
 }

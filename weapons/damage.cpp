@@ -5,6 +5,7 @@
 #include "characters/action_table.h"
 #include "characters/perso.h"
 #include "characters/perso_actions.h"
+#include "characters/perso_burn_state.h"
 #include "characters/perso_flag_state.h"
 #include "characters/perso_flags.h"
 #include "characters/perso_moves.h"
@@ -33,6 +34,8 @@ constexpr uint32_t kNoImpactFlags = kPersoFlagDead | kPersoFlagMarkedForRemoval;
 constexpr int kFireBulletType = 9;
 // A shield above this stops an armour-piercing bullet.
 constexpr float kPiercedShield = 0.5f;
+// A destroyed regenerable group is whole again after this long.
+constexpr float kRegrowSeconds = 1.0f;
 constexpr int kMaxLife = 100;
 constexpr int kHeroLineHurt = 3;
 constexpr int kHeroLineHitEnemy = 0;
@@ -88,8 +91,12 @@ void ProcessDestroyedGroups(int row, int& reaction) {
   std::vector<int32_t> flags;
   CollectFlagsNotRegenerable(state, flags);
   for (int32_t f : flags) RemoveBodyPart(row, f);
-  // The regenerable parts fly off as exploding pieces and grow back with
-  // the effects and body-state subsystems.
+  // The regenerable parts stay on the body (their node shrinks and grows
+  // back); the pieces thrown off are an effect, started with the effects
+  // subsystem.
+  if (group >= 0 && state->groupHierarchy && size_t(group) < state->groupHierarchy->groups.size() &&
+      state->groupHierarchy->groups[size_t(group)].percentagePerso)
+    StartGroupRegrowth(p.burnState, &p, group, kRegrowSeconds);
   for (size_t g = 0; g < state->groups.size(); ++g)
     if (state->groups[g].bits & kGroupDestroyedPending) ClearGroupFlagRecursive(state, int32_t(g), kGroupDestroyedPending);
 }
@@ -127,16 +134,19 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
   }
   float lost = float(damage);
   if (impactAllowed) {
-    // The impact effects and the burning start with the effects and
-    // body-state subsystems; a close-combat blow heals its striker.
+    // The impact effects start with the effects subsystem; a close-combat
+    // blow heals its striker and its effect runs through the hero's table.
     const int attacker = p.lastAttackerRow;
+    bool blow = false;
     if (attacker >= 0 && attacker < kPersoCount && IsPersoPresent(&PersoTable[attacker])) {
       const Perso& a = PersoTable[attacker];
-      const bool blow = a.currentAttack >= 0 && a.currentAttack < kMaxPersoAttacks &&
-                        (a.attacks[a.currentAttack].type == 1 || a.attacks[a.currentAttack].type == 2);
+      blow = a.currentAttack >= 0 && a.currentAttack < kMaxPersoAttacks &&
+             (a.attacks[a.currentAttack].type == 1 || a.attacks[a.currentAttack].type == 2);
       if (blow) HealCharacter(attacker, 5 * int(ClassZeroDamageScale));
     }
-    if (!(p.flags & kPersoFlagIgnoreHits) && p.flagState && DamageFlag(p.flagState, flag, lost) &&
+    const bool ownTable = !blow || row == HeroRow;
+    if (bulletType == kFireBulletType) ApplyBurnDamage(p.burnState, &p, row, float(damage));
+    if (!(p.flags & kPersoFlagIgnoreHits) && p.flagState && DamageFlag(p.flagState, flag, lost) && ownTable &&
         bulletType != kFireBulletType)
       ProcessDestroyedGroups(row, reaction);
   }

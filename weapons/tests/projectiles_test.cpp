@@ -4,6 +4,9 @@
 #include "weapons/projectiles.h"
 
 #include "characters/perso.h"
+#include "characters/perso_burn_state.h"
+#include "characters/perso_flag_state.h"
+#include "characters/perso_flags.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "resources/level/bullet_defs.h"
@@ -15,6 +18,8 @@
 #include "weapons/tests/shot_rig.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -180,6 +185,83 @@ TEST(DeadPersos, HeroGameOverSoundsOncePerRun) {
   EXPECT_LE(hero.deadBodyTime, 20.0f);
   hero.life = 0;
   hero.flags &= ~kPersoFlagDead;
+}
+
+// A target whose one flag belongs to a group worth a tenth of its life
+// (10 points), with the body state that grows shot-away groups back.
+class GroupHitTest : public ProjectileTest {
+ protected:
+  void SetUp() override {
+    ProjectileTest::SetUp();
+    target = std::make_unique<SquareTarget>(4, Vec3{0.0f, 0.0f, 0.0f});
+    Perso& p = PersoTable[4];
+    p.model.nodes[0]->name = "arm - 0";
+    groups.count = 1;
+    groups.groups.resize(1);
+    groups.groups[0].lifeGroup = 0.1f;
+    groups.groups[0].nameFrame = "arm - 0";
+    flags.count = 1;
+    flags.flags.push_back(FlagDef{0, -1, 1, 1, 0.0f});
+    flagState = std::make_unique<PersoFlagState>(&flags, &groups, 100.0f);
+    p.flagState = flagState.get();
+    p.burnState = &burnState;
+  }
+  void TearDown() override {
+    PersoTable[4].flagState = nullptr;
+    PersoTable[4].burnState = nullptr;
+    target.reset();
+    ProjectileTest::TearDown();
+  }
+  std::unique_ptr<SquareTarget> target;
+  FlagHierarchy flags;
+  GroupHierarchy groups;
+  std::unique_ptr<PersoFlagState> flagState;
+  PersoBurnState burnState;
+};
+
+TEST_F(GroupHitTest, AShotAwayShareOfTheLifeGrowsBackAndAnAbsoluteOneIsRemoved) {
+  Fire();
+  StepBullets(3);
+  ASSERT_NE(burnState.regrowing, nullptr);
+  EXPECT_EQ(burnState.regrowing->group, 0);
+  EXPECT_TRUE(flagState->groups[0].bits & kGroupNoDamage);
+  EXPECT_FALSE(flagState->groups[0].bits & kGroupDestroyedPending);
+  EXPECT_EQ(PersoTable[4].faceStates[0], 1);  // the faces stay: the node shrinks instead
+  EXPECT_EQ(PersoTable[4].life, 90);
+
+  // Growing back, the group takes no damage (the character still does).
+  Fire();
+  StepBullets(3);
+  EXPECT_EQ(flagState->groups[0].life, 0.0f);
+  EXPECT_EQ(PersoTable[4].life, 80);
+  EXPECT_EQ(burnState.regrowing->next, nullptr);
+
+  // Regenerating a point a second, the group grows back once it holds a
+  // fifth of its life.
+  for (int frame = 1; frame <= 40; ++frame) UpdatePersoBodyState(&burnState, &PersoTable[4], 0.1f, frame);
+  ASSERT_EQ(burnState.regrowing, nullptr);
+  EXPECT_FALSE(flagState->groups[0].bits & kGroupNoDamage);
+
+  // A group counted in points is not regenerable: its faces go.
+  groups.groups[0].percentagePerso = 0;
+  groups.groups[0].lifeGroup = 10.0f;
+  flagState->groups[0] = {};
+  flagState->groups[0].life = 10.0f;
+  flags.flags[0].regenerable = 0;
+  Fire();
+  StepBullets(3);
+  EXPECT_EQ(burnState.regrowing, nullptr);
+  EXPECT_EQ(PersoTable[4].faceStates[0], 0);
+}
+
+TEST_F(GroupHitTest, FireBurnsThroughTheShieldBesidesTheHitAndDestroysNoGroup) {
+  BulletDefTable[kBullet].bulletType = 9;
+  PersoTable[4].fireShield = 0.5f;
+  Fire();
+  StepBullets(3);
+  EXPECT_FLOAT_EQ(burnState.fireTimer, kFireEffectPeriod);
+  EXPECT_EQ(PersoTable[4].life, 85);  // 5 burnt, 10 from the hit
+  EXPECT_EQ(burnState.regrowing, nullptr);  // fire shoots nothing away
 }
 
 }  // namespace
