@@ -57,17 +57,22 @@ RazoveDraw* NewDrawStyle(DrawStyleKind kind) {
   return new ParticuleDraw;
 }
 
-void UseMaterialCopies(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+void UseMaterialCopies(std::span<const MaterialCopy> copies, CompiledMesh& mesh) {
   for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i)
     mesh.materials[i] = const_cast<Material*>(&copies[i].copy);
 }
 
-void RestoreMaterials(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+void RestoreMaterials(std::span<const MaterialCopy> copies, CompiledMesh& mesh) {
   for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i) mesh.materials[i] = copies[i].original;
 }
 
-void RazoveDraw::Setup(std::vector<MaterialCopy>& copies, const CompiledMesh& mesh) {
-  copies.resize(mesh.materials.size());
+RazoveDraw::RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) { AcquireDrawStylePools(); }
+
+// The derived styles' pooled arrays are given back before this runs.
+RazoveDraw::~RazoveDraw() { ReleaseDrawStylePools(); }
+
+void RazoveDraw::Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh) {
+  DrawStylePools->materialCopies.Take(copies, mesh.materials.size());
   for (size_t i = 0; i < copies.size(); ++i) {
     copies[i].original = mesh.materials[i];
     copies[i].copy = mesh.materials[i] ? *mesh.materials[i] : Material{};
