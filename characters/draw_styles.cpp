@@ -2,6 +2,7 @@
 #include "characters/draw_styles.h"
 
 #include "characters/perso.h"
+#include "characters/perso_lights.h"
 #include "characters/perso_record.h"
 #include "render/mesh_renderer.h"
 #include "resources/level/weapon_defs.h"
@@ -72,7 +73,7 @@ RazoveDraw::RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) { AcquireDrawS
 RazoveDraw::~RazoveDraw() { ReleaseDrawStylePools(); }
 
 void RazoveDraw::Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh) {
-  DrawStylePools->materialCopies.Take(copies, mesh.materials.size());
+  copies.Take(DrawStylePools->materialCopies, mesh.materials.size());
   for (size_t i = 0; i < copies.size(); ++i) {
     copies[i].original = mesh.materials[i];
     copies[i].copy = mesh.materials[i] ? *mesh.materials[i] : Material{};
@@ -132,6 +133,8 @@ void HBombDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
   ++explosions;
   perso->deadBodyTime = kExplodedBodyTime;
 }
+
+HeroDraw::~HeroDraw() { SwitchHeroLight(this, 0); }
 
 void HeroDraw::DrawHeld(Perso* perso) {
   const int w = perso->currentWeapon;

@@ -16,7 +16,10 @@
 #include <vector>
 
 class CompiledMesh;
+struct DynamicLight;
+struct MeshInstance;
 struct Perso;
+struct ProjectorInstance;
 
 enum class DrawStyleKind {
   kCorvan,            // the hero
@@ -100,12 +103,22 @@ class HBombDraw : public RazoveDraw {
   int explosions = 0;  // explosions generated, for the debug output
 };
 
-// The hero: the weapon in his hand is drawn with him.
+// The hero: the weapon in his hand is drawn with him, and he carries his
+// own light (SwitchHeroLight, perso_lights.h).
 class HeroDraw : public RazoveDraw {
  public:
   HeroDraw() : RazoveDraw(DrawStyleKind::kCorvan) {}
+  // The light goes with the style: nothing of it is left in the lists.
+  ~HeroDraw() override;
   void DrawHeld(Perso* perso) override;
   RazoveDraw* GetSelf() override { return this; }
+
+  // The light's effects while it is on, each null until created: the light
+  // cone, the beam thrown on the level and the light itself. The lists and
+  // the light groups own them.
+  MeshInstance* volumeLight = nullptr;
+  ProjectorInstance* projector = nullptr;
+  DynamicLight* light = nullptr;
 };
 
 // The default style: dead, the body dissolves in 1.5 s, the front sweeping

@@ -75,10 +75,10 @@ void ParticuleDraw::StartDissolve(Perso* perso) {
   const CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
   DrawStylePoolSet& pools = *DrawStylePools;
-  pools.vec3s.Take(positions, mesh->vertexCount);
+  positions.Take(pools.vec3s, mesh->vertexCount);
   SkinWorldPositions(*perso, *mesh, positions);
   const size_t lit = std::min(size_t(std::max(mesh->litVertexCount, 0)), mesh->litVertexVertex.size());
-  pools.floats.Take(ratios, lit);
+  ratios.Take(pools.floats, lit);
   float largest = 0.0f;
   for (size_t j = 0; j < lit; ++j) {
     const uint16_t v = mesh->litVertexVertex[j];
@@ -86,9 +86,9 @@ void ParticuleDraw::StartDissolve(Perso* perso) {
     largest = std::max(largest, ratios[j]);
   }
   for (float& r : ratios) r = largest > 0.0f ? r / largest : 0.0f;
-  pools.colours.Assign(colours, lit, 0xFFFFFFFFu);
+  colours.Assign(pools.colours, lit, 0xFFFFFFFFu);
   // The faces past the character's states have none to hide them.
-  pools.bytes.Assign(faceBytes, std::max<size_t>(mesh->faceCount, kPersoFaceStateCount), uint8_t(1));
+  faceBytes.Assign(pools.bytes, std::max<size_t>(mesh->faceCount, kPersoFaceStateCount), uint8_t(1));
   std::copy(std::begin(perso->faceStates), std::end(perso->faceStates), faceBytes.begin());
   Setup(copies, *mesh);
 }

@@ -78,7 +78,7 @@ const ViewProjection& PredatorDraw::GetCameraTemplate() {
   const CompiledMesh* mesh = shown ? PersoSkinMesh(*shown) : nullptr;
   if (!mesh) return passView;
   PooledArray<Vec3> world;
-  DrawStylePools->vec3s.Take(world, mesh->vertexCount);
+  world.Take(DrawStylePools->vec3s, mesh->vertexCount);
   SkinWorldPositions(*shown, *mesh, world);
   if (world.empty()) return passView;
   Vec3 lo = world[0], hi = world[0];
@@ -104,17 +104,17 @@ const ViewProjection& PredatorDraw::GetCameraTemplate() {
 void PredatorDraw::ComputeUVs(Perso& perso, const CompiledMesh& mesh) {
   DrawStylePoolSet& pools = *DrawStylePools;
   PooledArray<Vec3> world, normals;
-  pools.vec3s.Take(world, mesh.vertexCount);
+  world.Take(pools.vec3s, mesh.vertexCount);
   SkinWorldPositions(perso, mesh, world);
   const size_t faces = std::min<size_t>(mesh.faceCount, mesh.indices.size() / 3);
-  pools.vec3s.Assign(normals, world.size(), Vec3{0.0f, 0.0f, 0.0f});
+  normals.Assign(pools.vec3s, world.size(), Vec3{0.0f, 0.0f, 0.0f});
   for (size_t f = 0; f < faces; ++f) {
     const uint16_t* i = &mesh.indices[f * 3];
     if (i[0] >= world.size() || i[1] >= world.size() || i[2] >= world.size()) continue;
     const Vec3 n = Cross(Sub(world[i[1]], world[i[0]]), Sub(world[i[2]], world[i[0]]));
     for (int k = 0; k < 3; ++k) normals[i[k]] = Vec3{normals[i[k]].x + n.x, normals[i[k]].y + n.y, normals[i[k]].z + n.z};
   }
-  pools.vec3s.Take(projected, world.size());
+  projected.Take(pools.vec3s, world.size());
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   Transform toCamera;
   GetRelativeTransform(&toCamera, &passView.viewFrame, WorldFrame(), kTransformFull);
@@ -176,7 +176,7 @@ void PredatorDraw::DrawBody(Perso* perso, float, uint32_t frameNumber) {
     return;
   }
   const size_t lit = size_t(std::max(mesh->litVertexCount, 0));
-  DrawStylePools->ints.Assign(white, lit, 0xFFFFFFFFu);
+  white.Assign(DrawStylePools->ints, lit, 0xFFFFFFFFu);
   GlobalMeshRenderer.vertexColors = white.data();
   GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kBodyDrawFlags, 0);
 }

@@ -100,11 +100,11 @@ const Material* FaceMaterial(const CompiledMesh& mesh, uint32_t face) {
 
 void Build(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh) {
   DrawStylePoolSet& pools = *DrawStylePools;
-  pools.vec3s.Take(s.previous, mesh.vertexCount);
+  s.previous.Take(pools.vec3s, mesh.vertexCount);
   SkinWorldPositions(perso, mesh, s.previous);
   const uint32_t faces = uint32_t(mesh.indices.size() / 3) < mesh.faceCount ? uint32_t(mesh.indices.size() / 3)
                                                                             : mesh.faceCount;
-  pools.vec3s.Assign(s.normals, s.previous.size(), Vec3{0.0f, 0.0f, 0.0f});
+  s.normals.Assign(pools.vec3s, s.previous.size(), Vec3{0.0f, 0.0f, 0.0f});
   for (uint32_t f = 0; f < faces; ++f) {
     const uint16_t* i = &mesh.indices[f * 3];
     const Vec3 n = Cross(Sub(s.previous[i[1]], s.previous[i[0]]), Sub(s.previous[i[2]], s.previous[i[0]]));
@@ -112,14 +112,14 @@ void Build(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh) {
                                                       s.normals[i[k]].z + n.z};
   }
   for (Vec3& n : s.normals) n = Unit(n);
-  pools.vertexPointers.Take(s.vertices, s.previous.size());
+  s.vertices.Take(pools.vertexPointers, s.previous.size());
   for (size_t v = 0; v < s.previous.size(); ++v) {
     FxVertex* x = FxPolygonPoolInstance->GetVertex();
     x->Clear();
     x->localPosition = x->worldPosition = s.previous[v];
     s.vertices[v] = x;
   }
-  pools.polygonPointers.Take(s.polygons, faces);
+  s.polygons.Take(pools.polygonPointers, faces);
   for (uint32_t f = 0; f < faces; ++f) {
     const Material* m = FaceMaterial(mesh, f);
     FxPolygon* p = FxPolygonPoolInstance->GetPolygon(3);
@@ -146,7 +146,7 @@ void Step(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh, float dt) {
     return;
   }
   PooledArray<Vec3> now;  // the body's positions this step
-  DrawStylePools->vec3s.Take(now, mesh.vertexCount);
+  now.Take(DrawStylePools->vec3s, mesh.vertexCount);
   SkinWorldPositions(perso, mesh, now);
   for (size_t v = 0; v < now.size() && v < s.vertices.size(); ++v) {
     const Vec3 d = Sub(now[v], s.previous[v]);

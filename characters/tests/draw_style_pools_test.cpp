@@ -1,8 +1,8 @@
-// The arrays the draw styles share: a request takes the smallest free array
+// The arrays the draw styles share: a holder takes the smallest free array
 // that fits or a new one at the head, giving back only marks it free; the
 // pools exist from the first style to the last; two styles alive at once
 // never hold the same array; a style's arrays go back when it goes.
-#include "characters/array_pool.h"
+#include "characters/pooled_array.h"
 #include "characters/draw_style_pools.h"
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
@@ -18,94 +18,80 @@
 
 namespace {
 
-TEST(ArrayPoolTest, ARequestTakesTheSmallestFreeArrayThatFitsElseANewOneAtTheHead) {
-  ArrayPool<float> pool;
-  PooledArray<float> a, b, c;
-  pool.Take(a, 8);
-  pool.Take(b, 32);
-  pool.Take(c, 16);
-  EXPECT_EQ(pool.head(), c.buffer());  // the newest at the head
-  EXPECT_EQ(pool.count(), 3);
-  const PoolBuffer<float>* eight = a.buffer();
-  const PoolBuffer<float>* sixteen = c.buffer();
+// Holders over one of the styles' pools: each takes the smallest free
+// array that fits, a new one (at the head, so first among equals) when none
+// does; letting go only marks the array free.
+TEST(PooledArrayTest, HoldersTakeTheSmallestFreeArrayThatFitsElseANewOne) {
+  BufferPool<float> pool(false);
+  PooledArray<float> a, b, c, d;
+  a.Take(pool, 8);
+  b.Take(pool, 32);
+  c.Take(pool, 16);
+  d.Take(pool, 16);
+  const float* eight = a.data();
+  const float* newer16 = d.data();
   a.Release();
   b.Release();
   c.Release();
-  EXPECT_EQ(pool.count(), 3);  // given back, not freed
-  EXPECT_EQ(pool.inUseCount(), 0);
+  d.Release();
+  EXPECT_EQ(pool.NodeCount(), 4u);  // given back, not freed
+  EXPECT_EQ(pool.InUseCount(), 0u);
 
   struct Case {
     size_t size;
     size_t capacity;  // of the array taken
   };
   // Each request holds its array, so the next one chooses among the rest.
-  const Case cases[] = {{10, 16}, {3, 8}, {9, 32}, {20, 20}};
+  const Case cases[] = {{10, 16}, {3, 8}, {12, 16}, {9, 32}, {20, 20}};
   PooledArray<float> held[std::size(cases)];
   for (size_t i = 0; i < std::size(cases); ++i) {
-    pool.Take(held[i], cases[i].size);
+    held[i].Take(pool, cases[i].size);
     EXPECT_EQ(held[i].capacity(), cases[i].capacity) << "request " << cases[i].size;
     EXPECT_EQ(held[i].size(), cases[i].size);
   }
-  EXPECT_EQ(held[0].buffer(), sixteen);
-  EXPECT_EQ(held[1].buffer(), eight);
-  EXPECT_EQ(pool.head(), held[3].buffer());  // none fitted: made at the head
-  EXPECT_EQ(pool.count(), 4);
-  EXPECT_EQ(pool.inUseCount(), 4);
+  EXPECT_EQ(held[0].data(), newer16);  // the later of the two 16s first
+  EXPECT_EQ(held[1].data(), eight);
+  EXPECT_EQ(pool.NodeCount(), 5u);
+  EXPECT_EQ(pool.InUseCount(), 5u);
 }
 
-TEST(ArrayPoolTest, GivingBackOnlyMarksFreeAndAHolderKeepsAnArrayThatStillFits) {
-  ArrayPool<uint32_t> pool;
-  PooledArray<uint32_t> a;
-  pool.Assign(a, 4, 7u);
-  const PoolBuffer<uint32_t>* first = a.buffer();
-  a[2] = 9u;
-  a.Release();
-  EXPECT_TRUE(a.empty());
-  EXPECT_EQ(a.data(), nullptr);
-  EXPECT_FALSE(first->inUse);
-  pool.Take(a, 3);  // the same array, its contents as they were left
-  EXPECT_EQ(a.buffer(), first);
-  EXPECT_EQ(a[2], 9u);
-  pool.Take(a, 2);  // smaller: kept
-  EXPECT_EQ(a.buffer(), first);
-  EXPECT_EQ(a.size(), 2u);
-  pool.Take(a, 6);  // larger: the old one back, a new one taken
-  EXPECT_NE(a.buffer(), first);
-  EXPECT_FALSE(first->inUse);
-  EXPECT_EQ(pool.count(), 2);
-  EXPECT_EQ(pool.inUseCount(), 1);
-  PooledArray<uint32_t> moved = std::move(a);
-  EXPECT_TRUE(a.empty());
-  EXPECT_EQ(pool.inUseCount(), 1);
-  PooledArray<uint32_t> none;
-  pool.Take(none, 0);  // nothing to hold
-  EXPECT_EQ(none.buffer(), nullptr);
-  EXPECT_EQ(pool.count(), 2);
-}
-
-// An array from one pool asked of another goes back to the first.
-TEST(ArrayPoolTest, AnArrayOfAnotherPoolIsGivenBack) {
-  ArrayPool<uint32_t> colours, ints;
-  PooledArray<uint32_t> a;
-  colours.Take(a, 4);
-  ints.Take(a, 2);
-  EXPECT_EQ(colours.inUseCount(), 0);
-  EXPECT_EQ(ints.inUseCount(), 1);
-}
-
-// A holder outliving its pool keeps a working array and frees it itself
-// (the sanitizer build checks for the leak and the stale access).
-TEST(ArrayPoolTest, AnArrayHeldWhenThePoolGoesIsFreedByItsHolder) {
-  PooledArray<int> outliving;
+TEST(PooledArrayTest, AHolderKeepsItsArrayWhileItFitsAndGivesItBackWhenItGoes) {
+  BufferPool<uint32_t> pool(false);
   {
-    ArrayPool<int> pool;
-    PooledArray<int> given;
-    pool.Take(given, 5);
-    given.Release();
-    pool.Assign(outliving, 3, 4);
+    PooledArray<uint32_t> a;
+    a.Assign(pool, 4, 7u);
+    uint32_t* first = a.data();
+    a[2] = 9u;
+    a.Release();
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(a.data(), nullptr);
+    EXPECT_EQ(pool.InUseCount(), 0u);
+    a.Take(pool, 3);  // the same array, its contents as they were left
+    EXPECT_EQ(a.data(), first);
+    EXPECT_EQ(a[2], 9u);
+    a.Take(pool, 2);  // smaller: kept
+    EXPECT_EQ(a.data(), first);
+    EXPECT_EQ(a.size(), 2u);
+    a.Take(pool, 6);  // larger: the old one back, a new one taken
+    EXPECT_NE(a.data(), first);
+    EXPECT_EQ(pool.NodeCount(), 2u);
+    EXPECT_EQ(pool.InUseCount(), 1u);
+    PooledArray<uint32_t> moved = std::move(a);
+    EXPECT_TRUE(a.empty());
+    EXPECT_EQ(moved.size(), 6u);
+    EXPECT_EQ(pool.InUseCount(), 1u);
+    PooledArray<uint32_t> none;
+    none.Take(pool, 0);  // nothing to hold
+    EXPECT_EQ(none.data(), nullptr);
+    // An array of another pool asked of this one goes back to its own.
+    BufferPool<uint32_t> other(false);
+    moved.Take(other, 2);
+    EXPECT_EQ(pool.InUseCount(), 0u);
+    EXPECT_EQ(other.InUseCount(), 1u);
+    moved.Release();
   }
-  outliving[1] = 6;
-  EXPECT_EQ(outliving[0] + outliving[1], 10);
+  EXPECT_EQ(pool.InUseCount(), 0u);  // holders gone, arrays free
+  EXPECT_EQ(pool.NodeCount(), 2u);
 }
 
 // A character whose skin (two triangles over one node) the dissolve reads.
@@ -138,8 +124,8 @@ struct PoolRig {
 
 // The arrays a dissolving style holds.
 std::set<const void*> HeldArrays(const ParticuleDraw& style) {
-  return {style.ratios.buffer(), style.colours.buffer(), style.positions.buffer(), style.faceBytes.buffer(),
-          style.copies.buffer()};
+  return {style.ratios.data(), style.colours.data(), style.positions.data(), style.faceBytes.data(),
+          style.copies.data()};
 }
 
 TEST(DrawStylePoolsTest, ThePoolsLiveFromTheFirstStyleToTheLast) {
@@ -162,7 +148,7 @@ TEST(DrawStylePoolsTest, ThePoolsLiveFromTheFirstStyleToTheLast) {
   EXPECT_EQ(DrawStylePools, nullptr);
   ParticuleDraw again;  // a new set for the next first style
   EXPECT_NE(DrawStylePools, nullptr);
-  EXPECT_EQ(DrawStylePools->colours.count(), 0);
+  EXPECT_EQ(DrawStylePools->colours.NodeCount(), 0u);
 }
 
 TEST(DrawStylePoolsTest, StylesAliveTogetherNeverHoldTheSameArrayAndGiveTheirsBackWhenTheyGo) {
@@ -179,23 +165,23 @@ TEST(DrawStylePoolsTest, StylesAliveTogetherNeverHoldTheSameArrayAndGiveTheirsBa
   EXPECT_EQ(a->colours.size(), rig.skin.litVertexVertex.size());
   EXPECT_EQ(a->copies.size(), 1u);
   EXPECT_EQ(a->copies[0].original, &rig.material);
-  EXPECT_EQ(DrawStylePools->colours.inUseCount(), 2);
+  EXPECT_EQ(DrawStylePools->colours.InUseCount(), 2u);
   // Started again, a style keeps its own arrays.
   a->StartDissolve(&rig.perso);
   EXPECT_EQ(HeldArrays(*a), ofA);
 
   a.reset();
   DrawStylePoolSet& pools = *DrawStylePools;
-  EXPECT_EQ(pools.colours.inUseCount(), 1);
-  EXPECT_EQ(pools.floats.inUseCount(), 1);
-  EXPECT_EQ(pools.vec3s.inUseCount(), 1);
-  EXPECT_EQ(pools.bytes.inUseCount(), 1);
-  EXPECT_EQ(pools.materialCopies.inUseCount(), 1);
+  EXPECT_EQ(pools.colours.InUseCount(), 1u);
+  EXPECT_EQ(pools.floats.InUseCount(), 1u);
+  EXPECT_EQ(pools.vec3s.InUseCount(), 1u);
+  EXPECT_EQ(pools.bytes.InUseCount(), 1u);
+  EXPECT_EQ(pools.materialCopies.InUseCount(), 1u);
   // A new style takes what the first gave back, never what the other holds.
   ParticuleDraw c;
   c.StartDissolve(&rig.perso);
   EXPECT_EQ(HeldArrays(c), ofA);
-  EXPECT_EQ(pools.colours.count(), 2);
+  EXPECT_EQ(pools.colours.NodeCount(), 2u);
 }
 
 }  // namespace
