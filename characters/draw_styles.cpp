@@ -2,6 +2,7 @@
 #include "characters/draw_styles.h"
 
 #include "characters/perso.h"
+#include "characters/perso_lights.h"
 #include "characters/perso_record.h"
 #include "render/mesh_renderer.h"
 #include "resources/level/weapon_defs.h"
@@ -57,17 +58,22 @@ RazoveDraw* NewDrawStyle(DrawStyleKind kind) {
   return new ParticuleDraw;
 }
 
-void UseMaterialCopies(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+void UseMaterialCopies(std::span<const MaterialCopy> copies, CompiledMesh& mesh) {
   for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i)
     mesh.materials[i] = const_cast<Material*>(&copies[i].copy);
 }
 
-void RestoreMaterials(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh) {
+void RestoreMaterials(std::span<const MaterialCopy> copies, CompiledMesh& mesh) {
   for (size_t i = 0; i < copies.size() && i < mesh.materials.size(); ++i) mesh.materials[i] = copies[i].original;
 }
 
-void RazoveDraw::Setup(std::vector<MaterialCopy>& copies, const CompiledMesh& mesh) {
-  copies.resize(mesh.materials.size());
+RazoveDraw::RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) { AcquireDrawStylePools(); }
+
+// The derived styles' pooled arrays are given back before this runs.
+RazoveDraw::~RazoveDraw() { ReleaseDrawStylePools(); }
+
+void RazoveDraw::Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh) {
+  copies.Take(DrawStylePools->materialCopies, mesh.materials.size());
   for (size_t i = 0; i < copies.size(); ++i) {
     copies[i].original = mesh.materials[i];
     copies[i].copy = mesh.materials[i] ? *mesh.materials[i] : Material{};
@@ -127,6 +133,8 @@ void HBombDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
   ++explosions;
   perso->deadBodyTime = kExplodedBodyTime;
 }
+
+HeroDraw::~HeroDraw() { SwitchHeroLight(this, 0); }
 
 void HeroDraw::DrawHeld(Perso* perso) {
   const int w = perso->currentWeapon;

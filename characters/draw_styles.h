@@ -6,15 +6,20 @@
 // also carries the hero's own light.
 #pragma once
 
+#include "characters/draw_style_pools.h"
 #include "render/material.h"
 #include "render/scene_passes.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 class CompiledMesh;
+struct DynamicLight;
+struct MeshInstance;
 struct Perso;
+struct ProjectorInstance;
 
 enum class DrawStyleKind {
   kCorvan,            // the hero
@@ -39,18 +44,20 @@ struct MaterialCopy {
   Material copy;
 };
 // The mesh's material table points at the copies, then back at its own.
-void UseMaterialCopies(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh);
-void RestoreMaterials(const std::vector<MaterialCopy>& copies, CompiledMesh& mesh);
+void UseMaterialCopies(std::span<const MaterialCopy> copies, CompiledMesh& mesh);
+void RestoreMaterials(std::span<const MaterialCopy> copies, CompiledMesh& mesh);
 
 class RazoveDraw {
  public:
-  explicit RazoveDraw(DrawStyleKind styleKind) : kind(styleKind) {}
-  virtual ~RazoveDraw() = default;
+  // Every style counts in the shared pools (draw_style_pools.h) while it
+  // lives.
+  explicit RazoveDraw(DrawStyleKind styleKind);
+  virtual ~RazoveDraw();
   RazoveDraw(const RazoveDraw&) = delete;
   RazoveDraw& operator=(const RazoveDraw&) = delete;
 
-  // A copy of every material of the mesh.
-  virtual void Setup(std::vector<MaterialCopy>& copies, const CompiledMesh& mesh);
+  // A copy of every material of the mesh, in pooled copies.
+  virtual void Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh);
   // The skin of the second model over the skeleton of the model, its
   // destroyed faces hidden, at the character's own scale.
   virtual void DrawBody(Perso* perso, float frameTime, uint32_t frameNumber);
@@ -96,12 +103,22 @@ class HBombDraw : public RazoveDraw {
   int explosions = 0;  // explosions generated, for the debug output
 };
 
-// The hero: the weapon in his hand is drawn with him.
+// The hero: the weapon in his hand is drawn with him, and he carries his
+// own light (SwitchHeroLight, perso_lights.h).
 class HeroDraw : public RazoveDraw {
  public:
   HeroDraw() : RazoveDraw(DrawStyleKind::kCorvan) {}
+  // The light goes with the style: nothing of it is left in the lists.
+  ~HeroDraw() override;
   void DrawHeld(Perso* perso) override;
   RazoveDraw* GetSelf() override { return this; }
+
+  // The light's effects while it is on, each null until created: the light
+  // cone, the beam thrown on the level and the light itself. The lists and
+  // the light groups own them.
+  MeshInstance* volumeLight = nullptr;
+  ProjectorInstance* projector = nullptr;
+  DynamicLight* light = nullptr;
 };
 
 // The default style: dead, the body dissolves in 1.5 s, the front sweeping
@@ -109,7 +126,7 @@ class HeroDraw : public RazoveDraw {
 class ParticuleDraw : public RazoveDraw {
  public:
   explicit ParticuleDraw(DrawStyleKind styleKind = DrawStyleKind::kParticleDissolve) : RazoveDraw(styleKind) {}
-  void Setup(std::vector<MaterialCopy>& copies, const CompiledMesh& mesh) override;
+  void Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh) override;
   void DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) override;
   void PrintStyleState() override;
   RazoveDraw* GetSelf() override { return this; }
@@ -118,11 +135,15 @@ class ParticuleDraw : public RazoveDraw {
 
   int dissolving = 0;
   float dissolveDuration = 0.0f;
-  // Per lit vertex: its distance to the last hit point over the largest,
-  // and the colour it is drawn with.
-  std::vector<float> ratios;
-  std::vector<uint32_t> colours;
-  std::vector<MaterialCopy> copies;
+  // From the shared pools, taken when the dissolve starts. Per lit vertex:
+  // its distance to the last hit point over the largest, and the colour it
+  // is drawn with; per vertex its world place at the start; per face the
+  // character's face states then.
+  PooledArray<float> ratios;
+  PooledArray<uint32_t> colours;
+  PooledArray<Vec3> positions;
+  PooledArray<uint8_t> faceBytes;
+  PooledArray<MaterialCopy> copies;
 };
 
 struct TrailSnapshot;
@@ -172,6 +193,10 @@ class PredatorDraw : public ParticuleDraw, public ScenePass {
   Perso* shown = nullptr;    // the character, once drawn
   uint32_t clearColour = 0xFF000000u;
   std::vector<Vec2> faceUVs;  // three pairs per face
+  // Per vertex, from the shared pools: where it lies in the pass picture
+  // (x and y over depth, and the depth), and the white of the living body.
+  PooledArray<Vec3> projected;
+  PooledArray<uint32_t> white;
 
  private:
   void ComputeUVs(Perso& perso, const CompiledMesh& mesh);

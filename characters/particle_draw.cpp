@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -36,7 +37,7 @@ float Distance(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-void ParticuleDraw::Setup(std::vector<MaterialCopy>& materialCopies, const CompiledMesh& mesh) {
+void ParticuleDraw::Setup(PooledArray<MaterialCopy>& materialCopies, const CompiledMesh& mesh) {
   RazoveDraw::Setup(materialCopies, mesh);
   for (MaterialCopy& c : materialCopies) {
     if (c.copy.diffuse.w != 1.0f) continue;
@@ -73,18 +74,22 @@ void ParticuleDraw::DrawBody(Perso* perso, float, uint32_t) {
 void ParticuleDraw::StartDissolve(Perso* perso) {
   const CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
-  std::vector<Vec3> world;
-  SkinWorldPositions(*perso, *mesh, &world);
+  DrawStylePoolSet& pools = *DrawStylePools;
+  positions.Take(pools.vec3s, mesh->vertexCount);
+  SkinWorldPositions(*perso, *mesh, positions);
   const size_t lit = std::min(size_t(std::max(mesh->litVertexCount, 0)), mesh->litVertexVertex.size());
-  ratios.assign(lit, 0.0f);
+  ratios.Take(pools.floats, lit);
   float largest = 0.0f;
   for (size_t j = 0; j < lit; ++j) {
     const uint16_t v = mesh->litVertexVertex[j];
-    ratios[j] = v < world.size() ? Distance(world[v], perso->lastHitPoint) : 0.0f;
+    ratios[j] = v < positions.size() ? Distance(positions[v], perso->lastHitPoint) : 0.0f;
     largest = std::max(largest, ratios[j]);
   }
   for (float& r : ratios) r = largest > 0.0f ? r / largest : 0.0f;
-  colours.assign(lit, 0xFFFFFFFFu);
+  colours.Assign(pools.colours, lit, 0xFFFFFFFFu);
+  // The faces past the character's states have none to hide them.
+  faceBytes.Assign(pools.bytes, std::max<size_t>(mesh->faceCount, kPersoFaceStateCount), uint8_t(1));
+  std::copy(std::begin(perso->faceStates), std::end(perso->faceStates), faceBytes.begin());
   Setup(copies, *mesh);
 }
 
@@ -106,7 +111,7 @@ void ParticuleDraw::DrawDissolve(Perso* perso) {
   CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
   UseMaterialCopies(copies, *mesh);
-  GlobalMeshRenderer.faceMask = perso->faceStates;
+  GlobalMeshRenderer.faceMask = faceBytes.data();
   GlobalMeshRenderer.vertexColors = colours.data();
   GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kDissolveDrawFlags, 0);
   RestoreMaterials(copies, *mesh);
@@ -125,15 +130,16 @@ void ParticuleDraw::PrintStyleState() {
   ForwardToDebugOutput(line);
 }
 
-void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3>* out) {
-  out->assign(mesh.vertexCount, perso.position);
+void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::span<Vec3> out) {
+  std::fill(out.begin(), out.end(), perso.position);
+  const uint32_t count = std::min<uint32_t>(mesh.vertexCount, uint32_t(out.size()));
   uint32_t first = 0;
   const size_t runs = std::min(perso.model.nodes.size(), mesh.boneVertexCounts.size());
-  for (size_t k = 0; k < runs && first < mesh.vertexCount; ++k) {
-    const uint32_t end = std::min<uint32_t>(mesh.vertexCount, first + mesh.boneVertexCounts[k]);
+  for (size_t k = 0; k < runs && first < count; ++k) {
+    const uint32_t end = std::min<uint32_t>(count, first + mesh.boneVertexCounts[k]);
     Transform toWorld;
     GetRelativeTransform(&toWorld, WorldFrame(), &perso.model.nodes[k]->frame, kTransformFull);
-    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i) TransformApply(&(*out)[i], toWorld, mesh.vertices[i]);
+    for (uint32_t i = first; i < end && i < mesh.vertices.size(); ++i) TransformApply(&out[i], toWorld, mesh.vertices[i]);
     first = end;
   }
 }

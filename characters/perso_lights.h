@@ -6,5 +6,11 @@ class RazoveDraw;
 
 // Empties the light memory of every character row (a level's lights go).
 void FreePersoLightMaps();
-// Creates (on != 0) or removes the hero's light effects of its draw style.
+// The hero's light, carried by his draw style (any other style, or none,
+// is left alone). On (on != 0): from the "Light" node of the hero's model,
+// aimed at its "LightD" node, the "PERSOLIGHT" projector, the "PERSOLIGHT"
+// light and the "VOLUMELIGHT" light cone, each made only when the style
+// does not have it yet and its generator exists; the light and the cone
+// follow the "Light" node. Without both nodes nothing is made. Off: each
+// effect is removed and its handle cleared.
 void SwitchHeroLight(RazoveDraw* style, int on);

@@ -77,8 +77,9 @@ const ViewProjection& PredatorDraw::GetCameraTemplate() {
   clearColour = 0xFF000000u | main.fogColour;
   const CompiledMesh* mesh = shown ? PersoSkinMesh(*shown) : nullptr;
   if (!mesh) return passView;
-  std::vector<Vec3> world;
-  SkinWorldPositions(*shown, *mesh, &world);
+  PooledArray<Vec3> world;
+  world.Take(DrawStylePools->vec3s, mesh->vertexCount);
+  SkinWorldPositions(*shown, *mesh, world);
   if (world.empty()) return passView;
   Vec3 lo = world[0], hi = world[0];
   for (const Vec3& p : world) {
@@ -101,19 +102,19 @@ const ViewProjection& PredatorDraw::GetCameraTemplate() {
 // Each vertex projected into the pass camera, spread over the picture by
 // the projected bounds, bent by its normal along the camera's axes.
 void PredatorDraw::ComputeUVs(Perso& perso, const CompiledMesh& mesh) {
-  // Scratch kept from frame to frame.
-  static std::vector<Vec3> world, normals;
-  static std::vector<Vec2> projected;
-  SkinWorldPositions(perso, mesh, &world);
+  DrawStylePoolSet& pools = *DrawStylePools;
+  PooledArray<Vec3> world, normals;
+  world.Take(pools.vec3s, mesh.vertexCount);
+  SkinWorldPositions(perso, mesh, world);
   const size_t faces = std::min<size_t>(mesh.faceCount, mesh.indices.size() / 3);
-  normals.assign(world.size(), Vec3{0.0f, 0.0f, 0.0f});
+  normals.Assign(pools.vec3s, world.size(), Vec3{0.0f, 0.0f, 0.0f});
   for (size_t f = 0; f < faces; ++f) {
     const uint16_t* i = &mesh.indices[f * 3];
     if (i[0] >= world.size() || i[1] >= world.size() || i[2] >= world.size()) continue;
     const Vec3 n = Cross(Sub(world[i[1]], world[i[0]]), Sub(world[i[2]], world[i[0]]));
     for (int k = 0; k < 3; ++k) normals[i[k]] = Vec3{normals[i[k]].x + n.x, normals[i[k]].y + n.y, normals[i[k]].z + n.z};
   }
-  projected.resize(world.size());
+  projected.Take(pools.vec3s, world.size());
   Vec2 lo{1e30f, 1e30f}, hi{-1e30f, -1e30f};
   Transform toCamera;
   GetRelativeTransform(&toCamera, &passView.viewFrame, WorldFrame(), kTransformFull);
@@ -121,7 +122,7 @@ void PredatorDraw::ComputeUVs(Perso& perso, const CompiledMesh& mesh) {
     Vec3 c;
     TransformApply(&c, toCamera, world[v]);
     const float z = std::fabs(c.z) > 1e-6f ? c.z : 1e-6f;
-    projected[v] = Vec2{c.x / z, c.y / z};
+    projected[v] = Vec3{c.x / z, c.y / z, z};
     lo = Vec2{std::min(lo.x, projected[v].x), std::min(lo.y, projected[v].y)};
     hi = Vec2{std::max(hi.x, projected[v].x), std::max(hi.y, projected[v].y)};
   }
@@ -157,6 +158,7 @@ void PredatorDraw::DrawBody(Perso* perso, float, uint32_t frameNumber) {
     perso->deadBodyTime = kDissolveSeconds;
     dissolveDuration = kDissolveSeconds;
     StartDissolve(perso);
+    white.Release();  // the living body's colours are not needed again
     passMaterial.flags |= kFadedFlag;
     passMaterial.diffuse.w = kFadedAlpha;
     passMaterial.alphaReference = kFadedAlphaReference;
@@ -174,7 +176,7 @@ void PredatorDraw::DrawBody(Perso* perso, float, uint32_t frameNumber) {
     return;
   }
   const size_t lit = size_t(std::max(mesh->litVertexCount, 0));
-  colours.assign(lit, 0xFFFFFFFFu);
-  GlobalMeshRenderer.vertexColors = colours.data();
+  white.Assign(DrawStylePools->ints, lit, 0xFFFFFFFFu);
+  GlobalMeshRenderer.vertexColors = white.data();
   GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kBodyDrawFlags, 0);
 }

@@ -5,11 +5,11 @@
 
 #include "math/vec.h"
 
-#include <vector>
+#include <span>
 
 class CompiledMesh;
 struct Perso;
 
-// One position per mesh vertex; vertices no node places stay at the
-// character's position.
-void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::vector<Vec3>* out);
+// out[i]: where mesh vertex i lies (the caller sizes `out` to the vertex
+// count); vertices no node places stay at the character's position.
+void SkinWorldPositions(Perso& perso, const CompiledMesh& mesh, std::span<Vec3> out);

@@ -3,7 +3,8 @@
 // vertex colours, blended materials); while it is being built it follows
 // the body, stretched along the motion; released, it only fades. Snapshot
 // records are recycled through one free list, deleted when no trail holds
-// a snapshot any more.
+// a snapshot any more; their per-vertex and per-face arrays come from the
+// styles' shared pools and go back there with the record.
 #include "characters/draw_styles.h"
 
 #include "characters/perso.h"
@@ -22,15 +23,14 @@
 #include "view/view_services.h"
 
 #include <cmath>
-#include <vector>
 
 struct TrailSnapshot {
   float life = 0.0f;
   int released = 0;
-  std::vector<Vec3> previous;  // the body's vertex positions at the last step
-  std::vector<Vec3> normals;
-  std::vector<FxVertex*> vertices;
-  std::vector<FxPolygon*> polygons;
+  PooledArray<Vec3> previous;  // the body's vertex positions at the last step
+  PooledArray<Vec3> normals;
+  PooledArray<FxVertex*> vertices;
+  PooledArray<FxPolygon*> polygons;
   TrailSnapshot* next = nullptr;
 };
 
@@ -66,8 +66,10 @@ TrailSnapshot* TakeSnapshot() {
 void GiveBack(TrailSnapshot* s) {
   for (FxPolygon* p : s->polygons)
     if (FxPolygonPoolInstance) FxPolygonPoolInstance->Recycle(p, MaterialCacheInstance);
-  s->polygons.clear();
-  s->vertices.clear();
+  s->previous.Release();
+  s->normals.Release();
+  s->vertices.Release();
+  s->polygons.Release();
   s->next = FreeSnapshots;
   FreeSnapshots = s;
   if (--LiveSnapshots > 0) return;
@@ -97,10 +99,12 @@ const Material* FaceMaterial(const CompiledMesh& mesh, uint32_t face) {
 }
 
 void Build(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh) {
-  SkinWorldPositions(perso, mesh, &s.previous);
+  DrawStylePoolSet& pools = *DrawStylePools;
+  s.previous.Take(pools.vec3s, mesh.vertexCount);
+  SkinWorldPositions(perso, mesh, s.previous);
   const uint32_t faces = uint32_t(mesh.indices.size() / 3) < mesh.faceCount ? uint32_t(mesh.indices.size() / 3)
                                                                             : mesh.faceCount;
-  s.normals.assign(s.previous.size(), Vec3{0.0f, 0.0f, 0.0f});
+  s.normals.Assign(pools.vec3s, s.previous.size(), Vec3{0.0f, 0.0f, 0.0f});
   for (uint32_t f = 0; f < faces; ++f) {
     const uint16_t* i = &mesh.indices[f * 3];
     const Vec3 n = Cross(Sub(s.previous[i[1]], s.previous[i[0]]), Sub(s.previous[i[2]], s.previous[i[0]]));
@@ -108,13 +112,14 @@ void Build(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh) {
                                                       s.normals[i[k]].z + n.z};
   }
   for (Vec3& n : s.normals) n = Unit(n);
-  s.vertices.resize(s.previous.size());
+  s.vertices.Take(pools.vertexPointers, s.previous.size());
   for (size_t v = 0; v < s.previous.size(); ++v) {
     FxVertex* x = FxPolygonPoolInstance->GetVertex();
     x->Clear();
     x->localPosition = x->worldPosition = s.previous[v];
     s.vertices[v] = x;
   }
+  s.polygons.Take(pools.polygonPointers, faces);
   for (uint32_t f = 0; f < faces; ++f) {
     const Material* m = FaceMaterial(mesh, f);
     FxPolygon* p = FxPolygonPoolInstance->GetPolygon(3);
@@ -126,7 +131,7 @@ void Build(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh) {
     p->SetMaterial(MaterialCacheInstance->GetMaterial(m ? m->texture : nullptr,
                                                       (m ? m->flags : 0u) | kSnapshotMaterialFlags),
                    MaterialCacheInstance);
-    s.polygons.push_back(p);
+    s.polygons[f] = p;
   }
   UpdatePlanes(s);
   s.life = kSnapshotLife;
@@ -140,9 +145,9 @@ void Step(TrailSnapshot& s, Perso& perso, const CompiledMesh& mesh, float dt) {
     s.life = std::fmax(s.life - dt, 0.0f);
     return;
   }
-  // Kept from step to step: the body's positions, read once a frame.
-  static std::vector<Vec3> now;
-  SkinWorldPositions(perso, mesh, &now);
+  PooledArray<Vec3> now;  // the body's positions this step
+  now.Take(DrawStylePools->vec3s, mesh.vertexCount);
+  SkinWorldPositions(perso, mesh, now);
   for (size_t v = 0; v < now.size() && v < s.vertices.size(); ++v) {
     const Vec3 d = Sub(now[v], s.previous[v]);
     const float len = std::sqrt(Dot(d, d));

@@ -1,8 +1,9 @@
 // The base classes every effect kind builds on: the kind manager (found by
 // its name in GenManagerList), the continuous emitter attached to a model
 // or frame, and the list of live instances found by name in the registry.
-// No kind exists yet beyond the hit tables, so nothing derives from the
-// emitter and the list but what the characters release.
+// No kind exists yet beyond the hit tables and the least forms of the
+// projectors, lights and mesh effects the hero's light uses, so nothing
+// derives from the emitter but what the characters release.
 #pragma once
 
 #include <cstdint>

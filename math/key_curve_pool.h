@@ -49,6 +49,12 @@ class BufferPool {
     return node != nullptr ? node->capacity : 0;
   }
   uint32_t NodeCount() const { return count_; }
+  // Buffers handed out and not given back.
+  uint32_t InUseCount() const {
+    uint32_t n = 0;
+    for (const Node* node = head_; node != nullptr; node = node->next) n += node->inUse ? 1 : 0;
+    return n;
+  }
 
  private:
   struct Node {

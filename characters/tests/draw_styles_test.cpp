@@ -289,7 +289,7 @@ TEST(DrawStyleMaterials, CopiesOfOpaqueMaterialsBecomeTranslucent) {
   CompiledMesh mesh;
   mesh.materials = {&opaque, &faded};
   ParticuleDraw style;
-  std::vector<MaterialCopy> copies;
+  PooledArray<MaterialCopy> copies;
   style.Setup(copies, mesh);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0].copy.flags, 0xA001u);

@@ -66,7 +66,7 @@ void UnloadLevelData() {
 
 void ReleasePersosExceptHero() {
   for (int row = 1; row < kPersoCount; ++row) RemovePerso(row);
-  if (HeroPerso && IsPersoPresent(HeroPerso)) SwitchHeroLight(nullptr, 0);
+  if (HeroPerso && IsPersoPresent(HeroPerso)) SwitchHeroLight(HeroPerso->drawStyle, 0);
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }
 
