@@ -10,6 +10,7 @@
 #include "math/transform.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
+#include "shell/directx/directdraw_surface.h"
 #include "view/camera_tables.h"
 #include "view/view_services.h"
 
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr uint32_t kPassSize = 64;
+// The pass picture is drawn with: a device texture, managed (a plain
+// surface would leave the material without a texture and the body white).
+constexpr uint32_t kPassTextureOptions = Zentrik::kSurfaceTexture | Zentrik::kSurfaceManaged;
 constexpr uint32_t kPassMaterialFlags = 0x2010;  // own vertex colours, clamped
 constexpr uint32_t kBodyDrawFlags = 0x300000;
 constexpr float kNormalBend = 0.2f;
@@ -42,7 +46,8 @@ PredatorDraw::PredatorDraw() : ParticuleDraw(DrawStyleKind::kPredator) {
   passMaterial.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
   passMaterial.flags = kPassMaterialFlags;
   if (GlobalTextureManager)
-    texture = GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, OpaqueTextureFormat, 0);
+    texture =
+        GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, OpaqueTextureFormat, kPassTextureOptions);
   passMaterial.texture = texture;
   // Without a texture to render into there is no pass (and no body).
   if (texture && ScenePassListInstance) ScenePassListInstance->Add(new ScenePassEntry{"Predator", this, nullptr});
