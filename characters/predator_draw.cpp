@@ -72,6 +72,8 @@ Texture* PredatorDraw::GetTarget() {
 // The main camera's view, narrowed to 64 x 64 and moved back along its
 // direction from the character's centre so that the body fills it.
 const ViewProjection& PredatorDraw::GetCameraTemplate() {
+  // Monitor 0 may show no camera (-1): the pass keeps its last view.
+  if (MainCameraIndex < 0 || MainCameraIndex >= kCameraCount) return passView;
   const CameraSlot& main = CameraTable[MainCameraIndex];
   passView.Assign(main.view);
   const float fov = main.view.fieldOfView > 0.0f ? main.view.fieldOfView : std::numbers::pi_v<float> / 2.0f;

@@ -22,6 +22,7 @@
 #include "resources/level/weapon_defs.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_support.h"
+#include "view/camera_tables.h"
 #include "view/view_services.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,11 @@ TEST_F(PlainDrawStyle, APredatorShowsFromTheFrameAfterItsFirstPass) {
     EXPECT_EQ(style.GetTarget(), style.texture);
     const ViewProjection& passView = style.GetCameraTemplate();
     EXPECT_EQ(passView.viewportWidth, 64);
+    const int savedMainCamera = MainCameraIndex;
+    MainCameraIndex = -1;  // monitor 0 shows no camera: the last view stays
+    EXPECT_EQ(&style.GetCameraTemplate(), &passView);
+    EXPECT_EQ(passView.viewportWidth, 64);
+    MainCameraIndex = savedMainCamera;
     style.Draw(&perso_, 0.02f, 2);
     ASSERT_EQ(platform::fake::DrawCalls().size(), 1u);
     {
