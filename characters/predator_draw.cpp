@@ -10,6 +10,7 @@
 #include "math/transform.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
+#include "shell/directx/directdraw_surface.h"
 #include "view/camera_tables.h"
 #include "view/view_services.h"
 
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr uint32_t kPassSize = 64;
+// The pass picture is drawn with: a device texture, managed (a plain
+// surface would leave the material without a texture and the body white).
+constexpr uint32_t kPassTextureOptions = Zentrik::kSurfaceTexture | Zentrik::kSurfaceManaged;
 constexpr uint32_t kPassMaterialFlags = 0x2010;  // own vertex colours, clamped
 constexpr uint32_t kBodyDrawFlags = 0x300000;
 constexpr float kNormalBend = 0.2f;
@@ -42,7 +46,8 @@ PredatorDraw::PredatorDraw() : ParticuleDraw(DrawStyleKind::kPredator) {
   passMaterial.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
   passMaterial.flags = kPassMaterialFlags;
   if (GlobalTextureManager)
-    texture = GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, OpaqueTextureFormat, 0);
+    texture =
+        GlobalTextureManager->CreateDynamicTexture(kPassSize, kPassSize, OpaqueTextureFormat, kPassTextureOptions);
   passMaterial.texture = texture;
   // Without a texture to render into there is no pass (and no body).
   if (texture && ScenePassListInstance) ScenePassListInstance->Add(new ScenePassEntry{"Predator", this, nullptr});
@@ -67,6 +72,8 @@ Texture* PredatorDraw::GetTarget() {
 // The main camera's view, narrowed to 64 x 64 and moved back along its
 // direction from the character's centre so that the body fills it.
 const ViewProjection& PredatorDraw::GetCameraTemplate() {
+  // Monitor 0 may show no camera (-1): the pass keeps its last view.
+  if (MainCameraIndex < 0 || MainCameraIndex >= kCameraCount) return passView;
   const CameraSlot& main = CameraTable[MainCameraIndex];
   passView.Assign(main.view);
   const float fov = main.view.fieldOfView > 0.0f ? main.view.fieldOfView : std::numbers::pi_v<float> / 2.0f;

@@ -22,6 +22,7 @@
 #include "resources/level/weapon_defs.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_support.h"
+#include "view/camera_tables.h"
 #include "view/view_services.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +248,8 @@ TEST_F(PlainDrawStyle, ATrailOfAboutFourCopiesThatCoincideStandingStill) {
 
 // The PREDATOR pass on the fake device: registered while the style lives;
 // the body shows nothing until its picture was rendered once, asks for the
-// pass only in the frame after it was drawn, and is left out of its own pass.
+// pass only in the frame after it was drawn, is drawn with that picture and
+// is left out of its own pass.
 TEST_F(PlainDrawStyle, APredatorShowsFromTheFrameAfterItsFirstPass) {
   CurrentViewProjection = &view_;
   TextureManager textures;
@@ -256,6 +258,7 @@ TEST_F(PlainDrawStyle, APredatorShowsFromTheFrameAfterItsFirstPass) {
   ScenePassList* savedPasses = ScenePassListInstance;
   GlobalTextureManager = &textures;
   ScenePassListInstance = &passes;
+  Zentrik::DDrawObject = &rig_.driver();  // the picture's surface comes from it
   {
     PredatorDraw style;
     ASSERT_NE(style.texture, nullptr);
@@ -269,14 +272,37 @@ TEST_F(PlainDrawStyle, APredatorShowsFromTheFrameAfterItsFirstPass) {
     EXPECT_EQ(style.GetTarget(), style.texture);
     const ViewProjection& passView = style.GetCameraTemplate();
     EXPECT_EQ(passView.viewportWidth, 64);
+    const int savedMainCamera = MainCameraIndex;
+    MainCameraIndex = -1;  // monitor 0 shows no camera: the last view stays
+    EXPECT_EQ(&style.GetCameraTemplate(), &passView);
+    EXPECT_EQ(passView.viewportWidth, 64);
+    MainCameraIndex = savedMainCamera;
     style.Draw(&perso_, 0.02f, 2);
     ASSERT_EQ(platform::fake::DrawCalls().size(), 1u);
+    {
+      // The body carries the pass picture, clamped, in white: the skin is
+      // flat and faces the camera, so no normal bends the coordinates,
+      // which spread the projected x (-1 .. 4) over 0 .. 1.
+      const platform::fake::DrawRecord& body = platform::fake::DrawCalls()[0];
+      ASSERT_NE(style.texture->surface.texture(), nullptr);
+      EXPECT_EQ(body.textures[0], style.texture->surface.texture());
+      EXPECT_EQ(body.stageStates[0][platform::TSS_ADDRESSU], platform::TADDRESS_CLAMP);
+      EXPECT_EQ(body.stageStates[0][platform::TSS_ADDRESSV], platform::TADDRESS_CLAMP);
+      ASSERT_EQ(body.vertices.size(), 6u);
+      const float u[6] = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}, v[6] = {0, 1, 0, 0, 1, 0};
+      for (size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(body.vertices[k].diffuse, 0xFFFFFFFFu);
+        EXPECT_NEAR(body.vertices[k].u0, u[k], 1e-5f) << k;
+        EXPECT_NEAR(body.vertices[k].v0, v[k], 1e-5f) << k;
+      }
+    }
     passes.current = passes.head;  // its own pass is being rendered
     style.Draw(&perso_, 0.02f, 3);
     passes.current = nullptr;
     EXPECT_EQ(platform::fake::DrawCalls().size(), 1u);
   }
   EXPECT_EQ(passes.count, 0);
+  Zentrik::DDrawObject = nullptr;  // the rig owns it
   GlobalTextureManager = savedTextures;
   ScenePassListInstance = savedPasses;
 }

@@ -6,6 +6,7 @@
 
 #include "render/tests/material_states_fixture.h"
 
+#include "resources/level/tests/zone_scene_builder.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/screen_rect.h"
 #include "view/camera_tables.h"
@@ -43,8 +44,7 @@ class SceneDrawingTest : public MaterialStatesTest {
   static int DrawnVertices(const std::vector<std::string>& lines);
 
   CameraSlot& camera();
-  std::vector<std::unique_ptr<CompiledMesh>> meshes_;
-  std::vector<std::unique_ptr<MeshNode>> nodes_;
+  ZoneSceneBuilder zones_;
   Material material_;
 };
 

@@ -27,6 +27,8 @@ class DeviceRig {
   platform::Surface& target() { return *target_; }
   uint32_t width() const { return width_; }
   uint32_t height() const { return height_; }
+  // The z-buffer's owner, for lending it to the game (GameDisplayLoan).
+  std::unique_ptr<platform::Surface>& zbufferOwner() { return zbuffer_; }
 
   // Clears colour (ARGB) and depth over the whole target.
   void ClearAll(uint32_t argb, float z = 1.0f);
