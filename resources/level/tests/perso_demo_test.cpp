@@ -23,6 +23,7 @@
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
 #include "resources/level/perso_library.h"
+#include "resources/scene/compiled_mesh.h"
 #include "resources/scene/model_slots.h"
 #include "shell/config_file.h"
 #include "weapons/def_lists.h"
@@ -111,7 +112,7 @@ TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
 
   EXPECT_EQ(flagDefs_.flagCount, 5);
   EXPECT_EQ(flagDefs_.groupCount, 4);
-  ASSERT_EQ(types_.entries.size(), 2u);
+  ASSERT_EQ(types_.entries.size(), 3u);
   const PersoTypeEntry* corvan = types_.FindByName("CORVAN");
   const PersoTypeEntry* sentry = types_.FindByNumber(1);
   ASSERT_NE(corvan, nullptr);
@@ -231,6 +232,48 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   damage = 10.0f;
   EXPECT_EQ(DamageFlag(sentry.flagState, 4, damage), 0);
   EXPECT_NEAR(damage, 2.0f, 1e-5f);
+}
+
+// The shade of the last room: drawn with after-images, of the sentry's
+// friends' class (no enemy of the hero), walking with root motion, and its
+// arm a regenerable group: the arm's faces carry the ARMS flag and hang on
+// the node that the group's NameFrame names by its number.
+TEST_F(DemoCharacters, TheShadeTrailsAndItsArmIsARegenerableGroup) {
+  LoadPerso(0, "Corvan", "Corvan");
+  LoadPerso(2, "blur_01", "Blur");
+  Perso& shade = PersoTable[2];
+  EXPECT_EQ(shade.life, 60);
+  EXPECT_EQ(shade.classId, kPersoClassVamp);
+  ASSERT_NE(shade.drawStyle, nullptr);
+  EXPECT_EQ(shade.drawStyle->kind, DrawStyleKind::kBlur);
+  EXPECT_NE(shade.bodyNodes[kBodyNodeEye], nullptr);
+  EXPECT_EQ(AnimationSlotTable[shade.animHandles[0][A_WALK]].skeletonTracks.size(), shade.model.nodes.size());
+
+  ASSERT_NE(shade.flagState, nullptr);
+  const int arms = FindGroupIndexByName(&flagDefs_, "ARMS");
+  const int armFlag = FindFlagIndexByName(&flagDefs_, "ARMS");
+  const GroupDef& group = shade.flagState->groupHierarchy->groups[size_t(arms)];
+  EXPECT_EQ(group.percentagePerso, 1);
+  EXPECT_EQ(shade.flagState->flagHierarchy->flags[size_t(armFlag)].destroyable, 1);
+  EXPECT_EQ(shade.flagState->flagHierarchy->flags[size_t(armFlag)].regenerable, 1);
+  MeshNode* arm = FindObjectPartByNumber(shade.model, group.nameFrame);
+  ASSERT_NE(arm, nullptr);
+  EXPECT_EQ(arm->name, "Bras - 13");
+  const CompiledMesh* skin = PersoSkinMesh(shade);
+  ASSERT_NE(skin, nullptr);
+  int armFaces = 0;
+  for (size_t f = 0; f < skin->faceWalls.size(); ++f) {
+    if (int(skin->faceWalls[f]) != armFlag) continue;
+    ++armFaces;
+    const size_t bone = skin->vertexBones[skin->indices[f * 3]];
+    EXPECT_EQ(shade.model.nodes[bone].get(), arm) << "face " << f;
+  }
+  EXPECT_EQ(armFaces, 12);
+  // Shot away, the arm takes a tenth of the shade's life with it.
+  float damage = 20.0f;
+  EXPECT_EQ(DamageFlag(shade.flagState, armFlag, damage), 1);
+  EXPECT_FLOAT_EQ(damage, 6.0f);
+  EXPECT_EQ(shade.flagState->lastDestroyedGroup, arms);
 }
 
 // The demo's animations: the hero's walk carries him 80 units a cycle and
