@@ -156,28 +156,30 @@ TEST_F(DemoShade, TrailsAsItWalksAndItsShotAwayArmGrowsBack) {
       << "the arm was never shot away; life " << shade.life;
   EXPECT_EQ(shade.flagState->lastDestroyedGroup, arms);
   EXPECT_LT(shade.life, lifeBefore);
-  EXPECT_NE(shade.flags & kPersoFlagDead, kPersoFlagDead);
+  EXPECT_FALSE(shade.flags & kPersoFlagDead);
   // It shrinks to nothing at once and takes no damage while it grows back.
   Step();
   EXPECT_LT(FrameGetScale(&arm->frame, WorldFrame()), 0.01f);
   EXPECT_TRUE(shade.flagState->groups[size_t(arms)].bits & kGroupNoDamage);
   const int lifeHit = shade.life;
 
-  // The shade regains a point a second meanwhile; at a fifth of its life
-  // the arm swells back and is whole again within a second.
-  float smallest = 1.0f;
+  // The group and the shade regain a point a second meanwhile; the arm
+  // stays tiny until the group has a fifth of its life, then swells back
+  // and is whole again within a second.
+  float life = 0.0f, maxLife = 0.0f, shareWhenGrowing = -1.0f;
   ASSERT_TRUE(StepUntil(5.0, [&] {
     const float scale = FrameGetScale(&arm->frame, WorldFrame());
-    smallest = std::min(smallest, scale);
+    if (scale >= 0.01f && shareWhenGrowing < 0.0f) {
+      GetGroupLife(shade.flagState, arms, &life, &maxLife);
+      shareWhenGrowing = life / maxLife;
+    }
     return scale > 0.999f;
   })) << "the arm never grew back: scale " << FrameGetScale(&arm->frame, WorldFrame());
-  EXPECT_LT(smallest, 0.01f);
+  EXPECT_GT(shareWhenGrowing, 0.2f);
+  EXPECT_LT(shareWhenGrowing, 0.5f);
   EXPECT_GT(shade.life, lifeHit);
   EXPECT_LE(shade.life, shade.lifeMax);
   EXPECT_FALSE(shade.flagState->groups[size_t(arms)].bits & kGroupNoDamage);
-  float life = 0.0f, maxLife = 0.0f;
-  GetGroupLife(shade.flagState, arms, &life, &maxLife);
-  EXPECT_GT(life, 0.2f * maxLife);
 }
 
 }  // namespace
