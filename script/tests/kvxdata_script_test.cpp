@@ -38,7 +38,7 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   ASSERT_EQ(build.exitCode, 0) << build.output;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator("out")) files.push_back(e.path().filename().string());
-  EXPECT_EQ(files.size(), 17u);  // fourteen lists, the .cfg, Main.dio and Sentry.dio
+  EXPECT_EQ(files.size(), 18u);  // fourteen lists, the .cfg, Main.dio, Sentry.dio and Blur.dio
   ASSERT_TRUE(fs::exists("out/Level25ScriptIndex.lst"));
   ASSERT_TRUE(fs::exists("out/Level25VarsIndex.dbg"));
 
@@ -46,12 +46,15 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   ASSERT_EQ(main.exitCode, 0) << main.output;
   EXPECT_NE(main.output.find("start \"Sentry\""), std::string::npos) << main.output;
   EXPECT_NE(main.output.find("in_room \"r3\""), std::string::npos) << main.output;
-  CommandResult sentry = Script("dump out/Sentry.dio --lists out");
-  ASSERT_EQ(sentry.exitCode, 0) << sentry.output;
+  EXPECT_NE(main.output.find("start \"Blur\""), std::string::npos) << main.output;
+  for (const char* name : {"Sentry", "Blur"}) {
+    CommandResult script = Script(std::string("dump out/") + name + ".dio --lists out");
+    ASSERT_EQ(script.exitCode, 0) << script.output;
+    dir.Write(std::string("again/") + name + ".kvs", script.output);
+  }
   CommandResult lists = Script("dump out/Level25.cfg --lists out");
   ASSERT_EQ(lists.exitCode, 0) << lists.output;
   dir.Write("again/Main.kvs", main.output);
-  dir.Write("again/Sentry.kvs", sentry.output);
   dir.Write("again/lists.txt", lists.output);
   ASSERT_EQ(Script("build again out2").exitCode, 0);
   for (const std::string& f : files) EXPECT_EQ(ReadFileBytes("out2/" + f), ReadFileBytes("out/" + f)) << f;

@@ -14,18 +14,23 @@
 #include "fx/fx_managers.h"
 #include "fx/hit_tables.h"
 #include "math/collision/footsteps.h"
+#include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
 #include "resources/level/level_data.h"
+#include "resources/level/object_queries.h"
 #include "resources/level/perso_anims.h"
 #include "resources/level/perso_attacks.h"
 #include "resources/level/perso_library.h"
+#include "resources/scene/compiled_mesh.h"
+#include "resources/scene/model_slots.h"
 #include "shell/config_file.h"
 #include "weapons/def_lists.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -107,7 +112,7 @@ TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
 
   EXPECT_EQ(flagDefs_.flagCount, 5);
   EXPECT_EQ(flagDefs_.groupCount, 4);
-  ASSERT_EQ(types_.entries.size(), 2u);
+  ASSERT_EQ(types_.entries.size(), 3u);
   const PersoTypeEntry* corvan = types_.FindByName("CORVAN");
   const PersoTypeEntry* sentry = types_.FindByNumber(1);
   ASSERT_NE(corvan, nullptr);
@@ -131,14 +136,46 @@ TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
   EXPECT_EQ(lowered.FindByNumber(1)->impactBody->name, "ImpactBodyNoBlood.Gen");
 }
 
+// The hero's lamp sits on his head, by his eye, and "LightD" lies ahead
+// of it the way the eye looks (his model's -Z, turned with the torso), so
+// the light shines where he looks; the nodes after the eye keep the tracks
+// of their own names.
+void HeroLampPointsWhereHeLooks(Perso& hero) {
+  MeshNode* light = FindObjectPart(hero.model, "Light");
+  MeshNode* ahead = FindObjectPart(hero.model, "LightD");
+  ASSERT_NE(light, nullptr);
+  ASSERT_NE(ahead, nullptr);
+  Vec3 lamp, target, eye;
+  TransformPointBetweenFrames(&lamp, &hero.model.frame, &light->frame, Vec3{0.0f, 0.0f, 0.0f});
+  TransformPointBetweenFrames(&target, &hero.model.frame, &ahead->frame, Vec3{0.0f, 0.0f, 0.0f});
+  TransformPointBetweenFrames(&eye, &hero.model.frame, hero.bodyNodes[kBodyNodeEye], Vec3{0.0f, 0.0f, 0.0f});
+  EXPECT_LT(std::hypot(lamp.x - eye.x, lamp.y - eye.y, lamp.z - eye.z), 10.0f);
+  Vec3 look;  // ahead of the eye, which turns with his head
+  RotateDirBetweenFrames(&look, &hero.model.frame, hero.bodyNodes[kBodyNodeEye], Vec3{0.0f, 0.0f, -1.0f});
+  const float dx = target.x - lamp.x, dy = target.y - lamp.y, dz = target.z - lamp.z;
+  EXPECT_NEAR((dx * look.x + dy * look.y + dz * look.z) / std::hypot(dx, dy, dz), 1.0f, 1e-4f);
+  EXPECT_LT(look.z, -0.5f);
+  const AnimationSlot& stand = AnimationSlotTable[hero.animHandles[0][A_STAT]];
+  for (size_t i = 0; i < hero.model.nodes.size() && i < stand.skeletonTracks.size(); ++i) {
+    const AnimTrack* track = stand.skeletonTracks[i];
+    if (track) {
+      EXPECT_EQ(track->name, hero.model.nodes[i]->name);
+    }
+  }
+  EXPECT_EQ(stand.skeletonTracks[size_t(hero.model.IndexOf(&light->frame))], nullptr);
+  EXPECT_EQ(stand.skeletonTracks[size_t(hero.model.IndexOf(&ahead->frame))], nullptr);
+}
+
 TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   LoadPerso(0, "Corvan", "Corvan");
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(hero.life, 100);
   EXPECT_NE(hero.modelSlot, -1);
-  // With the weapon nodes "arme" and "attache colt", and the hips, legs and
-  // foot probes the leg placement needs.
-  EXPECT_EQ(hero.model.nodes.size(), 25u);
+  // With the weapon nodes "arme" and "attache colt", the hips, legs and
+  // foot probes the leg placement needs, and the lamp "Light" with
+  // "LightD" ahead of it.
+  EXPECT_EQ(hero.model.nodes.size(), 27u);
+  HeroLampPointsWhereHeLooks(PersoTable[0]);
   for (int i = 0; i < kHeroLegNodeCount; ++i) EXPECT_NE(HeroState.legNodes[i], nullptr) << "leg node " << i;
   EXPECT_EQ(hero.bodyNodes[kBodyNodeLeftFoot], HeroState.legNodes[8]);
   EXPECT_EQ(hero.bodyNodes[kBodyNodeRightFoot], HeroState.legNodes[17]);
@@ -195,6 +232,48 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   damage = 10.0f;
   EXPECT_EQ(DamageFlag(sentry.flagState, 4, damage), 0);
   EXPECT_NEAR(damage, 2.0f, 1e-5f);
+}
+
+// The shade of the last room: drawn with after-images, of the sentry's
+// friends' class (no enemy of the hero), walking with root motion, and its
+// arm a regenerable group: the arm's faces carry the ARMS flag and hang on
+// the node that the group's NameFrame names by its number.
+TEST_F(DemoCharacters, TheShadeTrailsAndItsArmIsARegenerableGroup) {
+  LoadPerso(0, "Corvan", "Corvan");
+  LoadPerso(2, "blur_01", "Blur");
+  Perso& shade = PersoTable[2];
+  EXPECT_EQ(shade.life, 60);
+  EXPECT_EQ(shade.classId, kPersoClassVamp);
+  ASSERT_NE(shade.drawStyle, nullptr);
+  EXPECT_EQ(shade.drawStyle->kind, DrawStyleKind::kBlur);
+  EXPECT_NE(shade.bodyNodes[kBodyNodeEye], nullptr);
+  EXPECT_EQ(AnimationSlotTable[shade.animHandles[0][A_WALK]].skeletonTracks.size(), shade.model.nodes.size());
+
+  ASSERT_NE(shade.flagState, nullptr);
+  const int arms = FindGroupIndexByName(&flagDefs_, "ARMS");
+  const int armFlag = FindFlagIndexByName(&flagDefs_, "ARMS");
+  const GroupDef& group = shade.flagState->groupHierarchy->groups[size_t(arms)];
+  EXPECT_EQ(group.percentagePerso, 1);
+  EXPECT_EQ(shade.flagState->flagHierarchy->flags[size_t(armFlag)].destroyable, 1);
+  EXPECT_EQ(shade.flagState->flagHierarchy->flags[size_t(armFlag)].regenerable, 1);
+  MeshNode* arm = FindObjectPartByNumber(shade.model, group.nameFrame);
+  ASSERT_NE(arm, nullptr);
+  EXPECT_EQ(arm->name, "Bras - 13");
+  const CompiledMesh* skin = PersoSkinMesh(shade);
+  ASSERT_NE(skin, nullptr);
+  int armFaces = 0;
+  for (size_t f = 0; f < skin->faceWalls.size(); ++f) {
+    if (int(skin->faceWalls[f]) != armFlag) continue;
+    ++armFaces;
+    const size_t bone = skin->vertexBones[skin->indices[f * 3]];
+    EXPECT_EQ(shade.model.nodes[bone].get(), arm) << "face " << f;
+  }
+  EXPECT_EQ(armFaces, 12);
+  // Shot away, the arm takes a tenth of the shade's life with it.
+  float damage = 20.0f;
+  EXPECT_EQ(DamageFlag(shade.flagState, armFlag, damage), 1);
+  EXPECT_FLOAT_EQ(damage, 6.0f);
+  EXPECT_EQ(shade.flagState->lastDestroyedGroup, arms);
 }
 
 // The demo's animations: the hero's walk carries him 80 units a cycle and
