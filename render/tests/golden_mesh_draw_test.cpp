@@ -144,9 +144,9 @@ TEST_F(GoldenMeshDraw, DemoLevelMeshesFromAKnownCamera) {
   const ModelMesh& bigCrate = meshes.at("r3_cai_01");
   ASSERT_TRUE(floor.flags & kMeshHasLitVertices);
 
-  // The camera at the origin looks along +z; the level's boxes face inwards,
-  // so each shows its far inner faces. The floor runs from behind the eye
-  // to the wall.
+  // The camera at the origin looks along +z; the level's boxes face
+  // outwards, so each shows its near outer faces. The floor runs from behind
+  // the eye to the wall.
   Frame floorAt, wallAt, crateAt, smallAt, bigAt;
   FrameSetPosition(&floorAt, WorldFrame(), Vec3{0, 40, 150});
   FrameSetPosition(&wallAt, WorldFrame(), Vec3{0, -55, 340});
@@ -183,7 +183,9 @@ TEST_F(GoldenMeshDraw, DemoLevelMeshesFromAKnownCamera) {
   Material warmMap = Textured(warm, kMaterialStage1Modulate | kMaterialClamp);
   Material coldMap = Textured(cold, kMaterialStage1Modulate | kMaterialClamp);
   std::vector<Material*> lightmaps;
-  for (uint32_t f = 0; f < floor.faceCount; ++f) lightmaps.push_back(f % 2 ? &coldMap : &warmMap);
+  // The top: its -x, +z half (face 4) cold on the left of the picture, its
+  // +x, -z half warm on the right.
+  for (uint32_t f = 0; f < floor.faceCount; ++f) lightmaps.push_back(f % 2 ? &warmMap : &coldMap);
 
   const std::vector<Vec2> wallPairs = PlanarPairs(wall, 50.0f);
   const std::vector<Vec2> cratePairs = PlanarPairs(crate, 25.0f);

@@ -66,16 +66,17 @@ TEST_F(DemoLevelQueriesTest, ALookAcrossTheRoomsPassesTheDoorwayAndStopsAtTheClo
   EXPECT_EQ(LastHit.objectIndex, FindObjectIndexByName("R2_DOR_R3"));
   EXPECT_NEAR(LastHit.worldPoint.x, -1105.0f, kEps);
   const Vec3 back = LastHit.worldPoint;
-  // The ray query, front faces only, meets the door's far face when
-  // looking back from room three (the level's boxes face inwards).
+  // The ray query, front faces only, meets the door's near face (its +x
+  // side, faces 10 and 11) when looking back from room three: the level's
+  // boxes face outwards.
   RayQuery query;
   const Vec3 r3{-800, -50, -2300}, r1{-1500, -50, -2300};
   ASSERT_EQ(RayQueryCast(&query, &r3, &r1), 1);
   EXPECT_EQ(query.name, "R2_DOR_R3");
   EXPECT_EQ(query.hitObjectIndex, FindObjectIndexByName("R2_DOR_R3"));
-  EXPECT_EQ(query.hitFace, 8);
-  EXPECT_NEAR(query.worldPoint.x, -1105.0f, kEps);
-  EXPECT_NEAR(query.distance, 305.0f, kEps);
+  EXPECT_EQ(query.hitFace, 11);
+  EXPECT_NEAR(query.worldPoint.x, -1095.0f, kEps);
+  EXPECT_NEAR(query.distance, 295.0f, kEps);
   Vec3 normal;
   RayQueryGetHitNormal(&query, &normal);
   EXPECT_GT(normal.x, 0.0f);  // towards the start
