@@ -30,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,32 @@ void HeroLampPointsWhereHeLooks(Perso& hero) {
   EXPECT_EQ(stand.skeletonTracks[size_t(hero.model.IndexOf(&ahead->frame))], nullptr);
 }
 
+// The game draws and shoots at one mesh of a character, the second node of
+// its skin: the hero's must hold his whole body, the body box (hit as
+// BODY) and the head box above it (hit as HEAD), not the head alone.
+void HeroSkinHoldsBodyAndHead(const Perso& hero) {
+  const CompiledMesh* skin = PersoSkinMesh(hero);
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(hero.faceCount, 24);
+  ASSERT_EQ(skin->faceWalls.size(), 24u);
+  EXPECT_EQ(skin->materialFaceCounts, (std::vector<uint16_t>{12, 12}));
+  const int body = FindFlagIndexByName(PersoFlagDefs, "BODY");
+  const int head = FindFlagIndexByName(PersoFlagDefs, "HEAD");
+  float bodyTop = 1e9f, headBottom = -1e9f;  // up is -y
+  for (size_t f = 0; f < skin->faceWalls.size(); ++f) {
+    const bool isHead = f >= 12;
+    EXPECT_EQ(int(skin->faceWalls[f]), isHead ? head : body) << "face " << f;
+    for (size_t k = 0; k < 3; ++k) {
+      const float y = skin->vertices[skin->indices[3 * f + k]].y;
+      if (isHead) headBottom = std::max(headBottom, y);
+      else bodyTop = std::min(bodyTop, y);
+    }
+  }
+  EXPECT_LT(headBottom, bodyTop);
+  // Its bounds are the two boxes' together: 107 units high.
+  EXPECT_FLOAT_EQ(skin->bounds[14], 53.5f);
+}
+
 TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   LoadPerso(0, "Corvan", "Corvan");
   const Perso& hero = PersoTable[0];
@@ -184,7 +212,7 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
   EXPECT_NE(HeroState.rightHandNode, nullptr);
   EXPECT_NE(hero.envMaterial, nullptr);
-  EXPECT_EQ(hero.faceCount, 12);
+  HeroSkinHoldsBodyAndHead(hero);
   for (int action : {A_STAT, A_WALK, A_RUN, A_SHOOT}) EXPECT_NE(hero.animHandles[0][action], -1) << action;
   EXPECT_NE(hero.animHandles[1][A_STICK], -1);
   EXPECT_EQ(hero.attacks[0].type, kAttackTypeStick);

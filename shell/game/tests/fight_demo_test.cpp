@@ -1,19 +1,21 @@
 // A fight on the demo level, in one process on the fake platform with a
 // seeded random stream: the hero draws his colt and fires at the sentry
 // standing with its back to him; the shot lodges in a body part and hits
-// its flag, the sentry reels, turns on the hero and fires back; the next
-// shots kill it, and the ammunition it carried falls to the ground, where
-// the hero picks it up.
+// its flag, the sentry reels, turns on the hero and fires back, its rounds
+// lodging in the hero's body; the next shots kill it, and the ammunition
+// it carried falls to the ground, where the hero picks it up.
 #include "characters/action_table.h"
 #include "characters/hero_aim_recenter.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
+#include "characters/perso_flags.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "resources/level/weapon_defs.h"
+#include "resources/scene/compiled_mesh.h"
 #include "shell/clock.h"
 #include "shell/config/config_settings.h"
 #include "shell/config_file.h"
@@ -33,12 +35,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,22 @@ class DemoFight : public DemoGameTest {
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kFightStep);
     GameFrameTask(&FrameTask);
+    NoteSentryRoundsInTheHero();
+  }
+  // The hit flags of the faces the sentry's lodged rounds hit on the hero.
+  void NoteSentryRoundsInTheHero() {
+    const CompiledMesh* skin = PersoSkinMesh(*HeroPerso);
+    for (int n = 0; n < kProjectileCount; ++n) {
+      const Projectile& p = ProjectilePool[n];
+      const bool inHero =
+          p.state == kProjectileResting && p.ownerRow == kEnemy && p.hitKind == 2 && p.hitIndex == HeroRow;
+      if (!inHero || lodgedInHero_[n]) continue;
+      lodgedInHero_[n] = true;
+      const size_t face = size_t(p.hitFace);
+      heroHitFlags_.push_back(skin && face < skin->faceWalls.size() ? int(skin->faceWalls[face]) : -1);
+    }
+    for (int n = 0; n < kProjectileCount; ++n)
+      if (ProjectilePool[n].state == 0) lodgedInHero_[n] = false;
   }
   bool FramesUntil(double seconds, const std::function<bool()>& until, std::initializer_list<int> held = {}) {
     for (int i = 0; i < int(seconds / kFightStep); ++i) {
@@ -74,6 +94,8 @@ class DemoFight : public DemoGameTest {
     return false;
   }
 
+  bool lodgedInHero_[kProjectileCount] = {};
+  std::vector<int> heroHitFlags_;
 };
 
 TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
@@ -130,6 +152,7 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
   EXPECT_TRUE(FramesUntil(6.0, firedBack)) << "the sentry never fired back";
   EXPECT_TRUE(reeled);
   EXPECT_EQ(enemy.targetRow, HeroRow);
+  const int heroLifeBefore = hero.life;
 
   // More shots, one every half second, until it falls.
   for (int shot = 0; shot < 30 && !(enemy.flags & kPersoFlagDead); ++shot) {
@@ -138,6 +161,11 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
     FramesUntil(0.5, [&] { return (enemy.flags & kPersoFlagDead) != 0; });
   }
   ASSERT_TRUE(enemy.flags & kPersoFlagDead) << "the sentry never died: life " << enemy.life;
+  // Its rounds find the hero's whole body, not only his head: they lodge
+  // in his body's faces (BODY, whose shield takes part of each hit).
+  ASSERT_FALSE(heroHitFlags_.empty()) << "no round of the sentry lodged in the hero";
+  const int bodyFlag = FindFlagIndexByName(PersoFlagDefs, "BODY");
+  EXPECT_NE(std::find(heroHitFlags_.begin(), heroHitFlags_.end(), bodyFlag), heroHitFlags_.end());
 
   // Its body goes after its dead-body time and leaves its ammunition.
   ASSERT_TRUE(FramesUntil(12.0, [&] { return enemy.life == 0; })) << "the body was never removed";
@@ -152,6 +180,8 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
       << PickupTable[dropped].position.y << " " << PickupTable[dropped].position.z << " state "
       << PickupTable[dropped].state << " pickup zone " << PickupTable[dropped].zoneCode << " hero zone " << hero.zoneCode;
   EXPECT_GT(GetInventoryQuantity(kColtAmmo), ammoBefore);
+  // By now the rounds lodged in him have taken effect.
+  EXPECT_LT(hero.life, heroLifeBefore);
 }
 
 }  // namespace
