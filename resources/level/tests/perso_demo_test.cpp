@@ -170,28 +170,40 @@ void HeroLampPointsWhereHeLooks(Perso& hero) {
 
 // The game draws and shoots at one mesh of a character, the second node of
 // its skin: the hero's must hold his whole body, the body box (hit as
-// BODY) and the head box above it (hit as HEAD), not the head alone.
-void HeroSkinHoldsBodyAndHead(const Perso& hero) {
+// BODY), the head box above it (hit as HEAD) and the four leg boxes below
+// it on the leg joints (hit as BODY, which takes no other part with it), not the head alone.
+void HeroSkinHoldsBodyHeadAndLegs(const Perso& hero) {
   const CompiledMesh* skin = PersoSkinMesh(hero);
   ASSERT_NE(skin, nullptr);
-  EXPECT_EQ(hero.faceCount, 24);
-  ASSERT_EQ(skin->faceWalls.size(), 24u);
-  EXPECT_EQ(skin->materialFaceCounts, (std::vector<uint16_t>{12, 12}));
+  EXPECT_EQ(hero.faceCount, 72);
+  ASSERT_EQ(skin->faceWalls.size(), 72u);
+  EXPECT_EQ(skin->materialFaceCounts, (std::vector<uint16_t>{12, 12, 48}));
   const int body = FindFlagIndexByName(PersoFlagDefs, "BODY");
   const int head = FindFlagIndexByName(PersoFlagDefs, "HEAD");
-  float bodyTop = 1e9f, headBottom = -1e9f;  // up is -y
+  float bodyTop = 1e9f, headBottom = -1e9f, legTop = 1e9f, legBottom = -1e9f;  // up is -y
   for (size_t f = 0; f < skin->faceWalls.size(); ++f) {
-    const bool isHead = f >= 12;
+    const bool isHead = f >= 12 && f < 24, isLeg = f >= 24;
     EXPECT_EQ(int(skin->faceWalls[f]), isHead ? head : body) << "face " << f;
     for (size_t k = 0; k < 3; ++k) {
       const float y = skin->vertices[skin->indices[3 * f + k]].y;
-      if (isHead) headBottom = std::max(headBottom, y);
-      else bodyTop = std::min(bodyTop, y);
+      if (isHead) {
+        headBottom = std::max(headBottom, y);
+      } else if (isLeg) {
+        legTop = std::min(legTop, y);
+        legBottom = std::max(legBottom, y);
+      } else {
+        bodyTop = std::min(bodyTop, y);
+      }
     }
   }
+  // Vertices are kept relative to their bone: the body and head on the
+  // torso, each leg box on its thigh or shin joint, hanging 10 units below
+  // it (down to the floor under his feet at rest).
   EXPECT_LT(headBottom, bodyTop);
-  // Its bounds are the two boxes' together: 107 units high.
-  EXPECT_FLOAT_EQ(skin->bounds[14], 53.5f);
+  EXPECT_EQ(legTop, 0.0f);
+  EXPECT_EQ(legBottom, 10.0f);
+  // Its bounds are the boxes' together: 127 units high.
+  EXPECT_FLOAT_EQ(skin->bounds[14], 63.5f);
 }
 
 TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
@@ -212,7 +224,7 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   EXPECT_EQ(hero.bodyNodes[kBodyNodeHead], hero.bodyNodes[kBodyNodeTorso]);
   EXPECT_NE(HeroState.rightHandNode, nullptr);
   EXPECT_NE(hero.envMaterial, nullptr);
-  HeroSkinHoldsBodyAndHead(hero);
+  HeroSkinHoldsBodyHeadAndLegs(hero);
   for (int action : {A_STAT, A_WALK, A_RUN, A_SHOOT}) EXPECT_NE(hero.animHandles[0][action], -1) << action;
   EXPECT_NE(hero.animHandles[1][A_STICK], -1);
   EXPECT_EQ(hero.attacks[0].type, kAttackTypeStick);
