@@ -84,19 +84,17 @@ void ProcessDestroyedGroups(int row, int& reaction) {
   Perso& p = PersoTable[row];
   PersoFlagState* state = p.flagState;
   const int group = state->lastDestroyedGroup;
-  if (group >= 0 && state->groupHierarchy && size_t(group) < state->groupHierarchy->groups.size()) {
-    const int anim = state->groupHierarchy->groups[size_t(group)].anim;
-    reaction = (anim >= 0 && PersoGroupHasAction(row, anim)) ? anim : A_IMPACT;
-  }
+  const GroupDef* def = group >= 0 && state->groupHierarchy && size_t(group) < state->groupHierarchy->groups.size()
+                            ? &state->groupHierarchy->groups[size_t(group)]
+                            : nullptr;
+  if (def) reaction = (def->anim >= 0 && PersoGroupHasAction(row, def->anim)) ? def->anim : A_IMPACT;
   std::vector<int32_t> flags;
   CollectFlagsNotRegenerable(state, flags);
   for (int32_t f : flags) RemoveBodyPart(row, f);
   // The regenerable parts stay on the body (their node shrinks and grows
   // back); the pieces thrown off are an effect, started with the effects
   // subsystem.
-  if (group >= 0 && state->groupHierarchy && size_t(group) < state->groupHierarchy->groups.size() &&
-      state->groupHierarchy->groups[size_t(group)].percentagePerso)
-    StartGroupRegrowth(p.burnState, &p, group, kRegrowSeconds);
+  if (def && def->percentagePerso) StartGroupRegrowth(p.burnState, &p, group, kRegrowSeconds);
   for (size_t g = 0; g < state->groups.size(); ++g)
     if (state->groups[g].bits & kGroupDestroyedPending) ClearGroupFlagRecursive(state, int32_t(g), kGroupDestroyedPending);
 }

@@ -6,10 +6,7 @@
 #include "characters/draw_style_pools.h"
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
-#include "render/material.h"
-#include "render/tests/test_mesh_builder.h"
-#include "resources/scene/compiled_mesh.h"
-#include "resources/scene/mesh_object.h"
+#include "characters/tests/two_triangle_character.h"
 
 #include <gtest/gtest.h>
 
@@ -94,34 +91,6 @@ TEST(PooledArrayTest, AHolderKeepsItsArrayWhileItFitsAndGivesItBackWhenItGoes) {
   EXPECT_EQ(pool.NodeCount(), 2u);
 }
 
-// A character whose skin (two triangles over one node) the dissolve reads.
-struct PoolRig {
-  PoolRig() {
-    perso.model.nodes.push_back(
-        std::make_unique<MeshNode>(&perso.model.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    TestMeshBuilder b;
-    b.Face(b.Vertex(-1, -1, 16), b.Vertex(0, 1, 16), b.Vertex(1, -1, 16));
-    b.Face(b.Vertex(2, -1, 16), b.Vertex(3, 1, 16), b.Vertex(4, -1, 16));
-    skin = b.Build();
-    skin.materialFaceCounts = {2};
-    skin.materialGroupCount = 1;
-    material.diffuse = Vec4{1, 1, 1, 1};
-    skin.materials = {&material};
-    skin.boneVertexCounts = {static_cast<uint16_t>(skin.vertexCount)};
-    for (int i = 0; i < 2; ++i)
-      perso.secondModel.nodes.push_back(
-          std::make_unique<MeshNode>(&perso.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    perso.secondModel.nodes[1]->mesh = &skin;
-  }
-  ~PoolRig() {
-    perso.model.nodes.clear();
-    perso.secondModel.nodes.clear();
-  }
-  CompiledMesh skin;
-  Material material;
-  Perso perso;
-};
-
 // The arrays a dissolving style holds.
 std::set<const void*> HeldArrays(const ParticuleDraw& style) {
   return {style.ratios.data(), style.colours.data(), style.positions.data(), style.faceBytes.data(),
@@ -152,7 +121,7 @@ TEST(DrawStylePoolsTest, ThePoolsLiveFromTheFirstStyleToTheLast) {
 }
 
 TEST(DrawStylePoolsTest, StylesAliveTogetherNeverHoldTheSameArrayAndGiveTheirsBackWhenTheyGo) {
-  PoolRig rig;
+  TwoTriangleCharacter rig;
   rig.perso.lastHitPoint = Vec3{-1, -1, 16};
   auto a = std::make_unique<ParticuleDraw>();
   ParticuleDraw b;

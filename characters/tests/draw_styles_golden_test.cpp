@@ -19,6 +19,7 @@
 #include "resources/scene/mesh_object.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
 #include "tools/testing/golden_files.h"
 #include "view/projection/view_projection.h"
 #include "view/view_services.h"
@@ -48,13 +49,7 @@ class DrawStylesGolden : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(rig.Open(kWidth, kHeight, 32, true, &why)) << why;
-    Zentrik::D3DDeviceObject = &rig.device();
-    Zentrik::DDrawObject = &rig.driver();
-    Direct3D* d3d = nullptr;
-    rig.driver().QueryDirect3D(&d3d);
-    record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-    record.name = "Direct3D HAL";
-    Zentrik::SetSelectedD3DDevice(&record);
+    LendRigDevice(rig, record);
     GlobalMaterialStates.InitDeviceStates();
     rig.ClearAll(0xFF203040u);
     GlobalVertexBatch.Reset();
@@ -108,9 +103,7 @@ class DrawStylesGolden : public ::testing::Test {
     CurrentViewProjection = nullptr;
     GlobalVertexBatch.Reset();
     GlobalMaterialStates = MaterialStateManager{};
-    Zentrik::SetSelectedD3DDevice(nullptr);
-    Zentrik::D3DDeviceObject = nullptr;
-    Zentrik::DDrawObject = nullptr;  // the rig owns it
+    EndRigDeviceLoan();
   }
   // One frame of the character in the style, read back and compared.
   void DrawFrame(RazoveDraw& style, uint32_t frame) {

@@ -8,12 +8,12 @@
 #include "characters/object_point_map.h"
 #include "characters/perso.h"
 #include "characters/perso_burn_state.h"
+#include "characters/tests/two_triangle_character.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
 #include "render/material.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
-#include "render/tests/test_mesh_builder.h"
 #include "render/vertex_batch.h"
 #include "image/texture/texture_manager.h"
 #include "render/scene_passes.h"
@@ -46,38 +46,20 @@ class PlainDrawStyle : public ::testing::Test {
     GlobalMeshRenderer.batch = &GlobalVertexBatch;
     GlobalMeshRenderer.materialStates = &GlobalMaterialStates;
     view_ = GameView();
-    // A skeleton of one node at the origin, the skin two triangles ahead.
-    Perso& p = perso_;
-    p.model.nodes.push_back(std::make_unique<MeshNode>(&p.model.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    TestMeshBuilder b;
-    const uint16_t a = b.Vertex(-1, -1, 16), c = b.Vertex(0, 1, 16), d = b.Vertex(1, -1, 16);
-    const uint16_t e = b.Vertex(2, -1, 16), f = b.Vertex(3, 1, 16), g = b.Vertex(4, -1, 16);
-    b.Face(a, c, d);
-    b.Face(e, f, g);
-    skin_ = b.Build();
-    skin_.materialFaceCounts = {2};
-    skin_.materialGroupCount = 1;
-    material_.diffuse = Vec4{1, 1, 1, 1};
-    skin_.materials = {&material_};
-    skin_.boneVertexCounts = {static_cast<uint16_t>(skin_.vertexCount)};
-    for (int i = 0; i < 2; ++i)
-      p.secondModel.nodes.push_back(
-          std::make_unique<MeshNode>(&p.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
-    p.secondModel.nodes[1]->mesh = &skin_;
   }
   void TearDown() override {
     ResetRenderLists(GlobalMeshRenderer);
     GlobalVertexBatch.Reset();
     CurrentViewProjection = nullptr;
     Zentrik::D3DDeviceObject = nullptr;
-    perso_.model.nodes.clear();
-    perso_.secondModel.nodes.clear();
   }
   devicetest::DeviceRig rig_;
   ViewProjection view_;
-  CompiledMesh skin_;
-  Material material_;
-  Perso perso_;
+  // A skeleton of one node at the origin, the skin two triangles ahead.
+  TwoTriangleCharacter character_;
+  CompiledMesh& skin_ = character_.skin;
+  Material& material_ = character_.material;
+  Perso& perso_ = character_.perso;
 };
 
 TEST_F(PlainDrawStyle, DrawsTheSkinInTheCurrentView) {

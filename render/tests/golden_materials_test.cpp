@@ -17,6 +17,7 @@
 #include "resources/scene/light.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
 #include "tools/testing/golden_files.h"
 
 #include <gtest/gtest.h>
@@ -108,13 +109,7 @@ class GoldenMaterials : public ::testing::Test {
     dev = &rig.device();
     // The game's device and driver are the rig's for the set-up, the probe
     // texture and the test's textures; the selected device is the rig's.
-    Zentrik::D3DDeviceObject = dev;
-    Zentrik::DDrawObject = &rig.driver();
-    Direct3D* d3d = nullptr;
-    rig.driver().QueryDirect3D(&d3d);
-    record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-    record.name = "Direct3D HAL";
-    Zentrik::SetSelectedD3DDevice(&record);
+    LendRigDevice(rig, record);
     states.InitDeviceStates();
     rig.ClearAll(kMaterialsBackground);
     GlobalVertexBatch.Reset();
@@ -129,9 +124,7 @@ class GoldenMaterials : public ::testing::Test {
   void TearDown() override {
     textures.clear();
     GlobalVertexBatch.Reset();
-    Zentrik::SetSelectedD3DDevice(nullptr);
-    Zentrik::D3DDeviceObject = nullptr;
-    Zentrik::DDrawObject = nullptr;  // the rig owns it
+    EndRigDeviceLoan();
   }
   Texture* AddTexture(uint32_t size, uint32_t formatId, uint32_t (*texel)(uint32_t, uint32_t)) {
     textures.push_back(MakeGameTexture(size, formatId, 0, texel));

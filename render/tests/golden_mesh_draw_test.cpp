@@ -20,6 +20,7 @@
 #include "resources/scene/scene_file.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
 #include "shell/screen_size.h"
 #include "tools/testing/golden_files.h"
 
@@ -61,13 +62,7 @@ class GoldenMeshDraw : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(rig.Open(kSceneWidth, kSceneHeight, 32, true, &why)) << why;
     dev = &rig.device();
-    Zentrik::D3DDeviceObject = dev;
-    Zentrik::DDrawObject = &rig.driver();
-    Direct3D* d3d = nullptr;
-    rig.driver().QueryDirect3D(&d3d);
-    record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-    record.name = "Direct3D HAL";
-    Zentrik::SetSelectedD3DDevice(&record);
+    LendRigDevice(rig, record);
     GlobalMaterialStates.InitDeviceStates();
     rig.ClearAll(kSceneBackground);
     GlobalVertexBatch.Reset();
@@ -84,9 +79,7 @@ class GoldenMeshDraw : public ::testing::Test {
     textures.clear();
     GlobalVertexBatch.Reset();
     GlobalMaterialStates = MaterialStateManager{};
-    Zentrik::SetSelectedD3DDevice(nullptr);
-    Zentrik::D3DDeviceObject = nullptr;
-    Zentrik::DDrawObject = nullptr;  // the rig owns it
+    EndRigDeviceLoan();
   }
   Texture* AddTexture(uint32_t size, uint32_t formatId, uint32_t (*texel)(uint32_t, uint32_t)) {
     textures.push_back(MakeGameTexture(size, formatId, 0, texel));

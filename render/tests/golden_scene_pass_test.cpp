@@ -14,6 +14,7 @@
 #include "shell/directx/directdraw_window.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
 #include "shell/screen_size.h"
 #include "tools/testing/golden_files.h"
 
@@ -72,14 +73,9 @@ TEST(GoldenScenePass, TheTargetHoldsTheTopLeftOfThePassRender) {
   DeviceRig rig;
   std::string why;
   ASSERT_TRUE(rig.Open(kScreenW, kScreenH, 32, true, &why)) << why;
-  Zentrik::D3DDeviceObject = Zentrik::D3DViewportObject = &rig.device();
-  Zentrik::DDrawObject = &rig.driver();
-  Direct3D* d3d = nullptr;
-  rig.driver().QueryDirect3D(&d3d);
   Zentrik::Direct3DDeviceRecord record;
-  record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-  record.name = "Direct3D HAL";
-  Zentrik::SetSelectedD3DDevice(&record);
+  LendRigDevice(rig, record);
+  Zentrik::D3DViewportObject = &rig.device();
   GlobalMaterialStates.InitDeviceStates();
   GlobalMeshRenderer.batch = &GlobalVertexBatch;
   GlobalMeshRenderer.materialStates = &GlobalMaterialStates;
@@ -137,9 +133,7 @@ TEST(GoldenScenePass, TheTargetHoldsTheTopLeftOfThePassRender) {
   ResetRenderLists();
   GlobalVertexBatch.Reset();
   GlobalMaterialStates = MaterialStateManager{};
-  Zentrik::SetSelectedD3DDevice(nullptr);
-  Zentrik::D3DDeviceObject = Zentrik::D3DViewportObject = nullptr;
-  Zentrik::DDrawObject = nullptr;
+  EndRigDeviceLoan();
 }
 
 }  // namespace

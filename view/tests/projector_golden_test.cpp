@@ -18,6 +18,7 @@
 #include "render/vertex_batch.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
 #include "tools/testing/golden_files.h"
 #include "view/projection/view_projection.h"
 
@@ -37,13 +38,7 @@ class ProjectorGolden : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(rig.Open(kWidth, kHeight, 32, true, &why)) << why;
-    Zentrik::D3DDeviceObject = &rig.device();
-    Zentrik::DDrawObject = &rig.driver();
-    Direct3D* d3d = nullptr;
-    rig.driver().QueryDirect3D(&d3d);
-    record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-    record.name = "Direct3D HAL";
-    Zentrik::SetSelectedD3DDevice(&record);
+    LendRigDevice(rig, record);
     GlobalMaterialStates.InitDeviceStates();
     rig.ClearAll(0xFF202020u);
     GlobalVertexBatch.Reset();
@@ -69,9 +64,7 @@ class ProjectorGolden : public ::testing::Test {
     MaterialCacheInstance = savedCache_;
     GlobalVertexBatch.Reset();
     GlobalMaterialStates = MaterialStateManager{};
-    Zentrik::SetSelectedD3DDevice(nullptr);
-    Zentrik::D3DDeviceObject = nullptr;
-    Zentrik::DDrawObject = nullptr;  // the rig owns it
+    EndRigDeviceLoan();
   }
 
   DeviceRig rig;

@@ -8,14 +8,25 @@
 
 namespace devicetest {
 
-GameDisplayLoan::GameDisplayLoan(DeviceRig& rig) : rig_(rig) {
-  Zentrik::D3DDeviceObject = Zentrik::D3DViewportObject = &rig.device();
+void LendRigDevice(DeviceRig& rig, Zentrik::Direct3DDeviceRecord& record) {
+  Zentrik::D3DDeviceObject = &rig.device();
   Zentrik::DDrawObject = &rig.driver();
   platform::Direct3D* d3d = nullptr;
   rig.driver().QueryDirect3D(&d3d);
-  record_.hardwareDesc = d3d->EnumDevices().at(0).hardware;
-  record_.name = "Direct3D HAL";
-  Zentrik::SetSelectedD3DDevice(&record_);
+  record.hardwareDesc = d3d->EnumDevices().at(0).hardware;
+  record.name = "Direct3D HAL";
+  Zentrik::SetSelectedD3DDevice(&record);
+}
+
+void EndRigDeviceLoan() {
+  Zentrik::SetSelectedD3DDevice(nullptr);
+  Zentrik::D3DDeviceObject = Zentrik::D3DViewportObject = nullptr;
+  Zentrik::DDrawObject = nullptr;  // the rig owns it
+}
+
+GameDisplayLoan::GameDisplayLoan(DeviceRig& rig) : rig_(rig) {
+  LendRigDevice(rig, record_);
+  Zentrik::D3DViewportObject = &rig.device();
   Zentrik::BackBufferImage.InitializeFromSurface(&rig.target());
   std::swap(Zentrik::ZBufferSurface, rig.zbufferOwner());
   savedWidth_ = ScreenWidth;
@@ -29,9 +40,7 @@ GameDisplayLoan::~GameDisplayLoan() {
   ScreenHeight = savedHeight_;
   std::swap(Zentrik::ZBufferSurface, rig_.zbufferOwner());
   Zentrik::BackBufferImage.Uninitialize();
-  Zentrik::SetSelectedD3DDevice(nullptr);
-  Zentrik::D3DDeviceObject = Zentrik::D3DViewportObject = nullptr;
-  Zentrik::DDrawObject = nullptr;  // the rig owns it
+  EndRigDeviceLoan();
 }
 
 }  // namespace devicetest

@@ -12,6 +12,13 @@
 
 namespace devicetest {
 
+// The smaller loan, for tests that draw through the game's device globals
+// without its frame render: the rig's device and driver as the game's, and
+// its hardware device (described in `record`, which must outlive the loan)
+// selected. EndRigDeviceLoan gives them back.
+void LendRigDevice(DeviceRig& rig, Zentrik::Direct3DDeviceRecord& record);
+void EndRigDeviceLoan();
+
 class GameDisplayLoan {
  public:
   explicit GameDisplayLoan(DeviceRig& rig);
