@@ -69,6 +69,25 @@ uint32_t ImaSamplesPerBlock(uint16_t blockAlign, uint16_t channels) {
   return (blockAlign - header) / group * 8 + 1;
 }
 
+uint32_t ImaSmallestBlock(uint16_t channels) { return kHeaderBytes * channels; }
+
+uint32_t ImaLargestBlock(uint16_t channels) {
+  if (channels == 0) return 0;
+  const uint32_t header = kHeaderBytes * channels, group = kGroupBytes * channels;
+  // Both the block size and the samples per block are 16-bit fields of the
+  // format record.
+  const uint32_t groups = std::min((0xFFFFu - header) / group, (0xFFFFu - 1) / 8);
+  return header + groups * group;
+}
+
+std::string ImaBlockRule(uint16_t channels) {
+  const uint32_t header = kHeaderBytes * channels, group = kGroupBytes * channels;
+  return "a block of " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " is " +
+         std::to_string(header) + " bytes of header and whole groups of " + std::to_string(group) + " bytes: " +
+         std::to_string(header) + ", " + std::to_string(header + group) + ", " + std::to_string(header + 2 * group) +
+         " ... " + std::to_string(ImaLargestBlock(channels));
+}
+
 std::vector<int16_t> DecodeImaAdpcm(std::span<const uint8_t> data, uint16_t channels, uint16_t blockAlign) {
   std::vector<int16_t> out;
   const uint32_t perBlock = ImaSamplesPerBlock(blockAlign, channels);

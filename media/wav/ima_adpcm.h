@@ -6,11 +6,21 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // Samples per channel in a block of `blockAlign` bytes; 0 when the block
 // cannot hold a header and whole groups.
 uint32_t ImaSamplesPerBlock(uint16_t blockAlign, uint16_t channels);
+
+// What a block of `channels` channels is made of, for messages: "a block is
+// 4 bytes of header and whole groups of 4 bytes per channel: 4, 8, 12 ...".
+std::string ImaBlockRule(uint16_t channels);
+// The smallest block that holds a sample, and the largest whose size and
+// samples per block the format's 16-bit fields can name, for `channels`
+// channels.
+uint32_t ImaSmallestBlock(uint16_t channels);
+uint32_t ImaLargestBlock(uint16_t channels);
 
 // Decodes every whole block and the samples a last, shorter block holds;
 // interleaved 16-bit output. Step indices outside 0..88 are clamped.

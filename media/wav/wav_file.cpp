@@ -51,9 +51,13 @@ bool CheckFormat(const WaveFormat& f, size_t chunkSize, std::string* error) {
     if (f.bitsPerSample != 4)
       return Fail(error, "has IMA ADPCM samples of " + std::to_string(f.bitsPerSample) + " bits (4 are played)");
     const uint32_t perBlock = ImaSamplesPerBlock(f.blockAlign, f.channels);
-    if (perBlock == 0 || perBlock != f.samplesPerBlock)
+    if (perBlock == 0)
+      return Fail(error, "has an IMA ADPCM block of " + std::to_string(f.blockAlign) + " bytes (" +
+                             ImaBlockRule(f.channels) + ")");
+    if (perBlock != f.samplesPerBlock)
       return Fail(error, "has an IMA ADPCM block of " + std::to_string(f.blockAlign) + " bytes that does not hold " +
-                             std::to_string(f.samplesPerBlock) + " samples");
+                             std::to_string(f.samplesPerBlock) + " samples (it holds " + std::to_string(perBlock) +
+                             ")");
     return true;
   }
   return Fail(error, "has format tag " + std::to_string(f.formatTag) + " (PCM and IMA ADPCM are played)");
@@ -88,7 +92,9 @@ bool ReadWaveFile(std::span<const uint8_t> bytes, WaveFile* wave, std::string* e
       format.byteRate = Get32(body + 8);
       format.blockAlign = Get16(body + 12);
       format.bitsPerSample = Get16(body + 14);
-      if (size >= kImaFormatBytes) format.samplesPerBlock = Get16(body + 18);
+      // Samples per block follow cbSize in IMA ADPCM's format record only;
+      // what other formats carry there is not a block size.
+      if (format.formatTag == kWaveFormatImaAdpcm && size >= kImaFormatBytes) format.samplesPerBlock = Get16(body + 18);
       formatSize = size;
       haveFormat = true;
     } else if (tag == "data" && !haveData) {
@@ -180,6 +186,21 @@ WavePcm DecodeWaveSamples(const WaveFile& wave, std::vector<uint8_t>* storage) {
   pcm.bits = 16;
   pcm.bytes = *storage;
   return pcm;
+}
+
+std::vector<int16_t> DecodeWaveSamples16(const WaveFile& wave) {
+  std::vector<uint8_t> storage;
+  const WavePcm pcm = DecodeWaveSamples(wave, &storage);
+  std::vector<int16_t> out;
+  if (pcm.bits == 8) {
+    // The mixer's widening of unsigned 8-bit samples: 128 is silence.
+    out.reserve(pcm.bytes.size());
+    for (uint8_t b : pcm.bytes) out.push_back(int16_t((int(b) - 128) * 256));
+    return out;
+  }
+  out.reserve(pcm.bytes.size() / 2);
+  for (size_t i = 0; i + 1 < pcm.bytes.size(); i += 2) out.push_back(int16_t(Get16(&pcm.bytes[i])));
+  return out;
 }
 
 uint32_t WaveFrameCount(const WaveFile& wave) {

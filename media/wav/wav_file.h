@@ -60,6 +60,11 @@ struct WavePcm {
 };
 WavePcm DecodeWaveSamples(const WaveFile& wave, std::vector<uint8_t>* storage);
 
+// The same samples as 16-bit values, as the mixer plays them: 8-bit PCM
+// widened (128 is silence, each step 256), 16-bit PCM as it stands, IMA
+// ADPCM decoded; interleaved, whole frames.
+std::vector<int16_t> DecodeWaveSamples16(const WaveFile& wave);
+
 // Whole frames in the data chunk.
 uint32_t WaveFrameCount(const WaveFile& wave);
 
