@@ -29,5 +29,3 @@ void LoadScriptIndexLists();
 // zeroes the variables and the once flags and empties the door sounds.
 void CheckLevelCfg();
 
-// More once flags than this is a damaged .cfg, not a level.
-inline constexpr uint32_t kMaxOnceFlags = 1u << 20;

@@ -32,6 +32,10 @@ inline constexpr uint32_t kOperatorMultiply2 = 245;
 inline constexpr uint32_t kOperatorSubtract = 246;
 inline constexpr uint32_t kOperatorAdd = 247;
 inline constexpr uint32_t kOpcodeJump = 67;
+// The two instructions that name a once flag (their first word).
+inline constexpr uint32_t kOpcodeOnceZone = 82;
+inline constexpr uint32_t kOpcodeOnce = 89;
+inline constexpr bool IsOnceOpcode(uint32_t opcode) { return opcode == kOpcodeOnceZone || opcode == kOpcodeOnce; }
 
 enum class ScriptOperandKind : uint8_t {
   kWord,        // W: one raw word

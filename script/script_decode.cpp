@@ -198,7 +198,7 @@ std::string FindScriptFault(const std::vector<uint32_t>& code, const std::string
       std::string reason = PieceFault(code, p, variableCount);
       if (!reason.empty()) return ScriptFaultMessage(script, pos, reason);
     }
-    if (d.info && (d.opcode == 82 || d.opcode == 89)) {
+    if (d.info && IsOnceOpcode(d.opcode)) {
       const uint32_t flag = code[d.pieces[1].first];
       if (flag >= onceFlagCount) return ScriptFaultMessage(script, pos, ScriptOnceFlagOutside(flag, onceFlagCount));
     }

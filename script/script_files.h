@@ -71,6 +71,10 @@ inline constexpr std::array<ScriptListId, kScriptListCount> kLevelCfgCountOrder 
 // The program version the .cfg names (compared without regard to case).
 inline constexpr const char* kLevelCfgMagic = "TALVORN2.5";
 
+// More once flags than this is a damaged .cfg, not a level (the level
+// loader refuses it; the script builder never writes it).
+inline constexpr uint32_t kMaxOnceFlags = 1u << 20;
+
 struct LevelCfg {
   std::string magic = kLevelCfgMagic;
   uint32_t onceFlagCount = 0;

@@ -114,3 +114,41 @@ TEST(KvxdataScript, BuildErrorsNameTheFileAndLine) {
   EXPECT_EQ(Script("frobnicate").exitCode, 3);
   EXPECT_EQ(Script("check . x").exitCode, 3);
 }
+
+// The once flags a build writes are those the level loader takes: a flag
+// past them (-1 would make the default count wrap to 0) is refused with its
+// line, and so is a count over them; flags within them build, and the level
+// then checks as the game loads it.
+TEST(KvxdataScript, BuildRefusesOnceFlagsTheLevelLoaderWouldRefuse) {
+  TempGameDir dir;
+  struct Case {
+    const char* setting;  // a line of lists.txt
+    const char* main;
+    const char* reason;  // empty: builds and checks
+  } cases[] = {
+      {"", "end\nonce -1 @a $n == 1\na:\nend\n", "Main.kvs: line 2: once flag -1 outside 0..1048575"},
+      {"", "once 2147483647 @a $n == 1\na:\nend\n", "Main.kvs: line 1: once flag 2147483647 outside 0..1048575"},
+      {"", "once_zone 1048576 @a #0\na:\nend\n", "Main.kvs: line 1: once flag 1048576 outside 0..1048575"},
+      {"", "wait 1\nwords 82 4294967295 67 1 0\nend\n", "Main.kvs: line 2: once flag -1 outside"},
+      {"once_flags 4\n", "once 2147483647 @a $n == 1\na:\nend\n", "line 1: once flag 2147483647 outside"},
+      {"once_flags 1048577\n", "end\n", "lists.txt: line 2: a level has at most 1048576 once flags"},
+      {"", "once 1048575 @a $n == 1\na:\nend\n", ""},
+      {"once_flags 1048576\n", "once_zone 3 @a #0\na:\nend\n", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all("out");
+    dir.Write("src/lists.txt", "level 9\n" + std::string(c.setting) + "[scripts]\nMain\n[vars]\nn\n[zones]\nR1\n");
+    dir.Write("src/Main.kvs", std::string_view(c.main));
+    CommandResult build = Script("build src DATAS/Level9");
+    if (*c.reason != '\0') {
+      EXPECT_EQ(build.exitCode, 1) << c.main;
+      EXPECT_NE(build.output.find(c.reason), std::string::npos) << c.main << ": " << build.output;
+      EXPECT_FALSE(fs::exists("DATAS/Level9/Level9.cfg")) << c.main;
+      continue;
+    }
+    ASSERT_EQ(build.exitCode, 0) << c.main << ": " << build.output;
+    CommandResult check = Script("check . 9");
+    EXPECT_EQ(check.exitCode, 0) << c.main << ": " << check.output;
+    fs::remove_all("DATAS");
+  }
+}

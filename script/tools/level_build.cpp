@@ -36,7 +36,7 @@ uint32_t OnceFlagsUsed(const std::vector<uint32_t>& code) {
   uint32_t needed = 0;
   for (size_t pos = 0; pos < code.size();) {
     const DecodedScriptInstruction d = DecodeScriptInstruction(code.data(), code.size(), pos);
-    if (!d.truncated && (d.opcode == 82 || d.opcode == 89))
+    if (!d.truncated && IsOnceOpcode(d.opcode))
       needed = std::max<uint32_t>(needed, code[d.pieces[1].first] + 1u);
     pos += d.length;
   }

@@ -1,6 +1,7 @@
 // The level source's text form; see level_source.h.
 #include "script/tools/level_source.h"
 
+#include "script/script_files.h"
 #include "script/tools/script_text.h"
 
 #include <sstream>
@@ -64,6 +65,8 @@ bool ParseLevelSource(const std::string& text, LevelSource& out, std::string* er
       if (*value > 255) return Fail(error, number, "levels are numbered 0 to 255");
       out.level = int(*value);
     } else if (key == "once_flags") {
+      if (*value > kMaxOnceFlags)
+        return Fail(error, number, "a level has at most " + std::to_string(kMaxOnceFlags) + " once flags");
       out.onceFlags = *value;
     } else if (key == "door_sounds") {
       out.doorSounds = *value;
