@@ -27,6 +27,7 @@ class VolumeMixer;
 class DriveTable;
 class WaveOutput;
 class SoundBufferSystem;
+class Fonts;
 
 // One backend: a set of services. Later areas (display, input, sound, fonts)
 // add their own pointers here.
@@ -50,6 +51,7 @@ struct Backend {
   DriveTable* drives = nullptr;         // where the game disc may be
   WaveOutput* waveOutput = nullptr;     // movie sound and periodic timers
   SoundBufferSystem* soundBuffers = nullptr;  // the media libraries' sound buffers
+  Fonts* fonts = nullptr;               // fonts, text metrics, text into pictures
 };
 
 // The current backend. Created on first use: `fake` when the environment

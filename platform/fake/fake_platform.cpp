@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_display.h"
+#include "platform/fake/fake_fonts.h"
 #include "platform/fake/fake_sound.h"
 #include "platform/fake/fake_sound_buffers.h"
 #include "platform/fake/fake_wave_output.h"
@@ -186,6 +187,7 @@ Backend& Use() {
     b.drives = &drives;
     b.waveOutput = &FakeWaveOutputInstance();
     b.soundBuffers = &FakeSoundBufferSystem();
+    b.fonts = &FakeFontsInstance();
     return b;
   }();
   Install(&backend);
@@ -216,6 +218,7 @@ void Reset() {
   ResetSoundBuffers();
   ResetInput();
   ResetDisplay();
+  ResetFonts();
 }
 
 void SetDisplayAdapters(std::vector<DisplayAdapter> adapters) { S().adapters = std::move(adapters); }

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_app_window.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_display_discovery.h"
+#include "platform/sdl/freetype_fonts.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_wave_output.h"
@@ -99,6 +100,7 @@ Backend& Instance() {
     b.drives = &drives;
     b.waveOutput = &WaveOutputInstance();
     b.soundBuffers = &openal::SoundBufferSystemInstance();
+    b.fonts = &FreeTypeFontsInstance();
     return b;
   }();
   return backend;

@@ -1,0 +1,65 @@
+// The characters each CJK line breaker treats specially, stored as the
+// bytes of the breaker's code page (932 Shift-JIS, 936 GB2312, 950 Big5,
+// 949 Hangul): A may hang at a row end, B may not end a row, C may not
+// begin one.
+#include "hud/line_breakers.h"
+
+namespace {
+
+// , . ｡ ､ 、 。 ， ．
+const char* const kShiftJisA[] = {"\x2C", "\x2E", "\xA1", "\xA4", "\x81\x41", "\x81\x42", "\x81\x43", "\x81\x44"};
+
+// $ ( [ \ { ｢ ‘ “ （ 〔 ［ ｛ 〈 《 「 『 【 ￥ ＄ ￡
+const char* const kShiftJisB[] = {"\x24", "\x28", "\x5B", "\x5C", "\x7B", "\xA2", "\x81\x65", "\x81\x67", "\x81\x69", "\x81\x6B", "\x81\x6D", "\x81\x6F", "\x81\x71", "\x81\x73", "\x81\x75", "\x81\x77", "\x81\x79", "\x81\x8F", "\x81\x90", "\x81\x92"};
+
+// ! % ) , . ? ] } ｡ ｣ ､ ･ ｧ ｨ ｩ ｪ ｫ ｬ ｭ ｮ ｯ ｰ ﾞ ﾟ 、 。 ， ． ・ ： ； ？ ！ ゛ ゜ ヽ ヾ ゝ ゞ 々 ー ’ ” ） 〕 ］ ｝ 〉 》 」 』 】 ° ′ ″ ℃ ￠ ％ ‰ ぁ ぃ ぅ ぇ ぉ っ ゃ ゅ ょ ゎ ァ ィ ゥ ェ ォ ッ ャ ュ ョ ヮ ヵ ヶ
+const char* const kShiftJisC[] = {"\x21", "\x25", "\x29", "\x2C", "\x2E", "\x3F", "\x5D", "\x7D", "\xA1", "\xA3", "\xA4", "\xA5", "\xA7", "\xA8", "\xA9", "\xAA", "\xAB", "\xAC", "\xAD", "\xAE", "\xAF", "\xB0", "\xDE", "\xDF", "\x81\x41", "\x81\x42", "\x81\x43", "\x81\x44", "\x81\x45", "\x81\x46", "\x81\x47", "\x81\x48", "\x81\x49", "\x81\x4A", "\x81\x4B", "\x81\x52", "\x81\x53", "\x81\x54", "\x81\x55", "\x81\x58", "\x81\x5B", "\x81\x66", "\x81\x68", "\x81\x6A", "\x81\x6C", "\x81\x6E", "\x81\x70", "\x81\x72", "\x81\x74", "\x81\x76", "\x81\x78", "\x81\x7A", "\x81\x8B", "\x81\x8C", "\x81\x8D", "\x81\x8E", "\x81\x91", "\x81\x93", "\x81\xF1", "\x82\x9F", "\x82\xA1", "\x82\xA3", "\x82\xA5", "\x82\xA7", "\x82\xC1", "\x82\xE1", "\x82\xE3", "\x82\xE5", "\x82\xEC", "\x83\x40", "\x83\x42", "\x83\x44", "\x83\x46", "\x83\x48", "\x83\x62", "\x83\x83", "\x83\x85", "\x83\x87", "\x83\x8E", "\x83\x95", "\x83\x96"};
+
+// ! ) , . : ; ? ] }
+const char* const kGb2312A[] = {"\x21", "\x29", "\x2C", "\x2E", "\x3A", "\x3B", "\x3F", "\x5D", "\x7D"};
+
+// ( [ { ‘ 〔 〈 《 「 『 〖 【 （ ． ０ １ ２ ３ ４ ５ ６ ７ ８ ９ ［ ｛
+const char* const kGb2312B[] = {"\x28", "\x5B", "\x7B", "\xA1\xAE", "\xA1\xB2", "\xA1\xB4", "\xA1\xB6", "\xA1\xB8", "\xA1\xBA", "\xA1\xBC", "\xA1\xBE", "\xA3\xA8", "\xA3\xAE", "\xA3\xB0", "\xA3\xB1", "\xA3\xB2", "\xA3\xB3", "\xA3\xB4", "\xA3\xB5", "\xA3\xB6", "\xA3\xB7", "\xA3\xB8", "\xA3\xB9", "\xA3\xDB", "\xA3\xFB"};
+
+// ! ) , . : ; ? ] } 、 。 · ˉ ˇ ¨ 〃 々 — ～ ‖ … ’ ” 〕 〉 》 」 』 〗 】 ∶ ！ ＂ ＇ ） ， ． ： ； ？ ］ ｀ ｜ ｝
+const char* const kGb2312C[] = {"\x21", "\x29", "\x2C", "\x2E", "\x3A", "\x3B", "\x3F", "\x5D", "\x7D", "\xA1\xA2", "\xA1\xA3", "\xA1\xA4", "\xA1\xA5", "\xA1\xA6", "\xA1\xA7", "\xA1\xA8", "\xA1\xA9", "\xA1\xAA", "\xA1\xAB", "\xA1\xAC", "\xA1\xAD", "\xA1\xAF", "\xA1\xB1", "\xA1\xB3", "\xA1\xB5", "\xA1\xB7", "\xA1\xB9", "\xA1\xBB", "\xA1\xBD", "\xA1\xBF", "\xA1\xC3", "\xA3\xA1", "\xA3\xA2", "\xA3\xA7", "\xA3\xA9", "\xA3\xAC", "\xA3\xAE", "\xA3\xBA", "\xA3\xBB", "\xA3\xBF", "\xA3\xDD", "\xA3\xE0", "\xA3\xFC", "\xA3\xFD"};
+
+// ! ) , . : ; ? ] }
+const char* const kBig5A[] = {"\x21", "\x29", "\x2C", "\x2E", "\x3A", "\x3B", "\x3F", "\x5D", "\x7D"};
+
+// ( [ { （ ｛ ︷ 〔 ︹ 【 ︻ 《 ︽ 〈 ︿ 「 ﹁ 『 ﹃ ﹙ ﹛ ﹝ ‘ “ 〝 ‵
+const char* const kBig5B[] = {"\x28", "\x5B", "\x7B", "\xA1\x5D", "\xA1\x61", "\xA1\x63", "\xA1\x65", "\xA1\x67", "\xA1\x69", "\xA1\x6B", "\xA1\x6D", "\xA1\x6F", "\xA1\x71", "\xA1\x73", "\xA1\x75", "\xA1\x77", "\xA1\x79", "\xA1\x7B", "\xA1\x7D", "\xA1\xA1", "\xA1\xA3", "\xA1\xA5", "\xA1\xA7", "\xA1\xA9", "\xA1\xAB"};
+
+// ! ) , . : ; ? ] } ， 、 。 ． ‧ ； ： ？ ！ ︰ … ‥ ﹐ ﹑ ﹒ · ﹔ ﹕ ﹖ ﹗ ｜ – ︱ — ︳ ╴ ︴ ﹏ ） ︶ ｝ ︸ 〕 ︺ 】 ︼ 》 ︾ 〉 ﹀ 」 ﹂ 』 ﹄ ﹚ ﹜ ﹞ ’” 〞 ′
+const char* const kBig5C[] = {"\x21", "\x29", "\x2C", "\x2E", "\x3A", "\x3B", "\x3F", "\x5D", "\x7D", "\xA1\x41", "\xA1\x42", "\xA1\x43", "\xA1\x44", "\xA1\x45", "\xA1\x46", "\xA1\x47", "\xA1\x48", "\xA1\x49", "\xA1\x4A", "\xA1\x4B", "\xA1\x4C", "\xA1\x4D", "\xA1\x4E", "\xA1\x4F", "\xA1\x50", "\xA1\x51", "\xA1\x52", "\xA1\x53", "\xA1\x54", "\xA1\x55", "\xA1\x56", "\xA1\x57", "\xA1\x58", "\xA1\x59", "\xA1\x5A", "\xA1\x5B", "\xA1\x5C", "\xA1\x5E", "\xA1\x60", "\xA1\x62", "\xA1\x64", "\xA1\x66", "\xA1\x68", "\xA1\x6A", "\xA1\x6C", "\xA1\x6E", "\xA1\x70", "\xA1\x72", "\xA1\x74", "\xA1\x76", "\xA1\x78", "\xA1\x7A", "\xA1\x7C", "\xA1\x7E", "\xA1\xA2", "\xA1\xA4", "\xA1\xA6\xA1\xA8", "\xA1\xAA", "\xA1\xAC"};
+
+
+// ( [ \ “ 〔 〈 《 「 『 【 ＄ （ ［ ￦ ｛
+const char* const kHangulB[] = {"\x28", "\x5B", "\x5C", "\xA1\xB0", "\xA1\xB2", "\xA1\xB4", "\xA1\xB6", "\xA1\xB8", "\xA1\xBA", "\xA1\xBC", "\xA3\xA4", "\xA3\xA8", "\xA3\xDB", "\xA3\xDC", "\xA3\xFB"};
+
+// ! % ) , . : ; ? ] } 、 ’ ” 〕 〉 》 」 』 】 ° ′ ″ ℃ ￠ ！ ％ ） ， ． ： ； ？ ￦ ］ ｝
+const char* const kHangulC[] = {"\x21", "\x25", "\x29", "\x2C", "\x2E", "\x3A", "\x3B", "\x3F", "\x5D", "\x7D", "\xA1\xA2", "\xA1\xAF", "\xA1\xB1", "\xA1\xB3", "\xA1\xB5", "\xA1\xB7", "\xA1\xB9", "\xA1\xBB", "\xA1\xBD", "\xA1\xC6", "\xA1\xC7", "\xA1\xC8", "\xA1\xC9", "\xA1\xCB", "\xA3\xA1", "\xA3\xA5", "\xA3\xA9", "\xA3\xAC", "\xA3\xAE", "\xA3\xBA", "\xA3\xBB", "\xA3\xBF", "\xA3\xDC", "\xA3\xDD", "\xA3\xFD"};
+
+template <size_t N>
+constexpr BreakTable Table(const char* const (&entries)[N]) {
+  return {entries, N};
+}
+
+}  // namespace
+
+const BreakTables& ShiftJisBreakTables() {
+  static const BreakTables tables{Table(kShiftJisA), Table(kShiftJisB), Table(kShiftJisC)};
+  return tables;
+}
+const BreakTables& Gb2312BreakTables() {
+  static const BreakTables tables{Table(kGb2312A), Table(kGb2312B), Table(kGb2312C)};
+  return tables;
+}
+const BreakTables& Big5BreakTables() {
+  static const BreakTables tables{Table(kBig5A), Table(kBig5B), Table(kBig5C)};
+  return tables;
+}
+const BreakTables& HangulBreakTables() {
+  static const BreakTables tables{{nullptr, 0}, Table(kHangulB), Table(kHangulC)};
+  return tables;
+}
