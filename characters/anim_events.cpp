@@ -6,6 +6,7 @@
 #include "characters/perso_frame_steps.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
+#include "fx/effect_placeholders.h"
 #include "fx/fx_managers.h"
 #include "platform/ascii.h"
 #include "resources/scene/model_slots.h"
@@ -46,11 +47,15 @@ bool ParseDecimal(const std::string& field, long* value) {
   return digits;
 }
 
-// The W event: the sequence is looked up by name; playing it on the
-// character or the hero's weapon comes with the effect generators.
+// The W event: the sequence is looked up by name and played (the least
+// sequences start nothing yet).
 void FindEventSequence(int row, const std::string& name) {
   if (row == HeroRow && PersoTable[row].currentWeapon == -1) return;
-  FindSequenceAPGenerator(name.c_str());
+  FXGenManager* sequences = GenManagerList ? GenManagerList->FindManager(SequenceAPGenManager::kName) : nullptr;
+  auto* sequence = sequences ? static_cast<SequenceAPGenerator*>(sequences->FindGenerator(name)) : nullptr;
+  if (!sequence) return;
+  FXSpawnInfo spawn;
+  sequence->Play(&spawn);
 }
 
 // The Z event "A_B": effect B between the nodes A and A + "D".

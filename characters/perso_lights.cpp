@@ -51,14 +51,14 @@ void SwitchOn(HeroDraw& hero) {
   } else {
     FrameRotateToWorld(&d, &at->frame, UnitZ);
   }
-  for (Vec3& direction : spawn.directions) direction = d;
+  spawn.shotDirection = spawn.normal = spawn.bounceDirection = d;
 
   if (!hero.projector)
     if (auto* m = FindGenManager<ProjectorGenManager>("ProjectorGenManager"))
-      if (ProjectorGenerator* g = m->Find("PERSOLIGHT")) hero.projector = g->CreateProjector(&spawn);
+      if (auto* g = static_cast<ProjectorGenerator*>(m->FindGenerator("PERSOLIGHT"))) hero.projector = g->CreateProjector(&spawn);
   if (!hero.light)
     if (auto* m = FindGenManager<LightGenManager>("LightGenManager"))
-      if (LightGenerator* g = m->Find("PERSOLIGHT")) {
+      if (auto* g = static_cast<LightGenerator*>(m->FindGenerator("PERSOLIGHT"))) {
         hero.light = g->CreateLight(&spawn);
         if (hero.light) {
           // Kept until switched off: the light groups must not retire a
@@ -69,7 +69,7 @@ void SwitchOn(HeroDraw& hero) {
       }
   if (!hero.volumeLight)
     if (auto* m = FindGenManager<MeshGenManager>("MeshGenManager"))
-      if (MeshGenerator* g = m->Find("VOLUMELIGHT")) {
+      if (auto* g = static_cast<MeshGenerator*>(m->FindGenerator("VOLUMELIGHT"))) {
         hero.volumeLight = g->CreateMesh(&spawn);
         if (hero.volumeLight) {
           hero.volumeLight->AttachToFrame(&at->frame);

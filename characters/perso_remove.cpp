@@ -40,7 +40,7 @@ void RemovePerso(int row) {
   PauseGameTime();
   CompiledMesh* effectModel = PersoSkinMesh(p);
   if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(effectModel, 0.0f);
-  SetModelEmittersLife(effectModel, 0.0f);
+  if (GenManagerList) GenManagerList->SetModelEmittersLife(effectModel, 0.0f);
   ReleaseStuckProjectiles(kStuckInCharacter, row);
   StopPersoTrajects(row);
   StopPersoScripts(row);

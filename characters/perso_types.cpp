@@ -8,6 +8,7 @@
 #include "characters/perso_flags.h"
 #include "fx/fx_managers.h"
 #include "fx/hit_tables.h"
+#include "fx/laser_effects.h"
 #include "math/collision/footsteps.h"
 #include "platform/ascii.h"
 #include "platform/random.h"

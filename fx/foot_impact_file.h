@@ -6,11 +6,15 @@
 #include "fx/fx_generator.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // One footstep effect entry.
 class FootHitGenerator : public FXGenerator {
  public:
+  explicit FootHitGenerator(std::string entryName) : FXGenerator(std::move(entryName)) {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "FootHitGenerator"; }
   int action = 0;   // -1: any action
   int key = 0;      // wall or material number
   int keyKind = 0;  // 0 wall, 1 material

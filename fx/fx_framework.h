@@ -1,70 +1,139 @@
-// The base classes every effect kind builds on: the kind manager (found by
-// its name in GenManagerList), the continuous emitter attached to a model
-// or frame, and the list of live instances found by name in the registry.
-// No kind exists yet beyond the hit tables and the least forms of the
-// projectors, lights and mesh effects the hero's light uses, so nothing
-// derives from the emitter but what the characters release.
+// The bases every effect kind builds on: the kind manager (the registry of
+// a kind's named definitions, found by its class name in GenManagerList),
+// the continuous emitter attached to a model or frame (kept in
+// GenManagerList), and the list of a kind's live instances (found by its
+// name in the FXListRegistry).
 #pragma once
+
+#include "fx/fx_generator.h"
 
 #include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
 
 class CompiledMesh;
 class Frame;
+class FXEmitter;
 
 class FXGenManager {
  public:
-  explicit FXGenManager(std::string managerName) : name(std::move(managerName)) {}
-  virtual ~FXGenManager() = default;
+  // `className` is the manager's class name, its lookup key.
+  explicit FXGenManager(std::string className) : name(std::move(className)) {}
+  // Deletes every generator.
+  virtual ~FXGenManager();
   FXGenManager(const FXGenManager&) = delete;
   FXGenManager& operator=(const FXGenManager&) = delete;
 
-  std::string name;  // the class name text, the lookup key
-  int32_t count = 0;  // generators; none are read yet
+  virtual FXGenManager* GetObject() { return this; }
+  // Takes back an emitter this manager owns: the base deletes it; kinds
+  // that pool their emitters keep it for reuse.
+  virtual void DeleteItem(FXEmitter* item);
+  // Pushes the generator at the head and counts it.
+  virtual FXGenerator* AddItem(FXGenerator* generator);
+
+  // The generator of exactly that name; null when none.
+  FXGenerator* FindGenerator(std::string_view generatorName) const;
+  // That generator, made with the kind's defaults and added when absent.
+  FXGenerator* GetOrCreate(const std::string& generatorName);
+
+  std::string name;
+  int32_t count = 0;
+  FXGenerator* head = nullptr;  // newest first
   FXGenManager* next = nullptr;
+
+ protected:
+  // A generator of the kind with its constructor defaults.
+  virtual FXGenerator* CreateGenerator(const std::string& generatorName) = 0;
+  // Told when GetOrCreate finds a name that exists already (the kinds that
+  // warn about it override this).
+  virtual void NoteRedundantName(const std::string&) {}
 };
 
-constexpr uint32_t kEmitterInfiniteLife = 0x1;
+// FXEmitter::flags: the emitter lives until told otherwise.
+inline constexpr uint32_t kEmitterInfiniteLife = 0x1;
 
 class FXEmitter {
  public:
+  FXEmitter() = default;
   virtual ~FXEmitter() = default;
+  FXEmitter(const FXEmitter&) = delete;
+  FXEmitter& operator=(const FXEmitter&) = delete;
+
+  virtual FXEmitter* GetObject() = 0;
+  // The name scripts stop it by; the base has none.
+  virtual const char* GetName() const { return ""; }
   virtual CompiledMesh* GetAttachedModel() { return nullptr; }
   virtual Frame* GetAttachedNode() { return nullptr; }
+  // The emitter ends when `seconds` have passed.
   virtual void SetLife(float seconds) {
     flags &= ~kEmitterInfiniteLife;
     life = seconds;
   }
-  virtual void Update(int frameNumber, float dt, const char* pass) = 0;
+  // One step for the pass; see BeginUpdate.
+  virtual void Update(int32_t frameNumber, float dt, const char* pass) = 0;
+
+  // The test every Update starts with: false when the emitter does not run
+  // in the pass, or has run in this frame already; else the frame is noted.
+  // The pass is tested first, so a pass the emitter skips does not use up
+  // its frame.
+  bool BeginUpdate(int32_t frameNumber, const char* pass);
+  // The emitter stays in GenManagerList after its step.
+  bool Alive() const { return (flags & kEmitterInfiniteLife) != 0 || life > 0.0f; }
 
   uint32_t flags = 0;
   char passCode[3] = {'X', 'X', 0};
   float life = 0.0f;
   int32_t lastFrame = -1;
-  FXGenManager* owner = nullptr;
+  FXGenManager* owner = nullptr;  // the manager that pools it, or none
   FXEmitter* next = nullptr;
 };
 
-// A list of the live effects of one kind. The registry tells every list
-// each frame to advance its effects, to draw those of a pass and to drop
-// the finished ones; a kind does nothing for what it does not override.
+// A kind's list of live instances. The registry broadcasts each frame's
+// update, draws, purge and the detaches to every list.
 class FXList {
  public:
+  FXList() = default;
   virtual ~FXList() = default;
+  FXList(const FXList&) = delete;
+  FXList& operator=(const FXList&) = delete;
+
   virtual const char* GetName() const = 0;
-  virtual void Update(int32_t, float) {}
-  virtual void Draw(int32_t, float, const char*) {}
-  virtual void PurgeDead(int32_t, float) {}
+  virtual FXList* GetObject() = 0;
+  // Instances that follow the frame (the model) are released from it.
+  virtual void DetachNode(Frame* node, float fadeSeconds) = 0;
+  virtual void DetachModel(CompiledMesh* model, float fadeSeconds) = 0;
+  virtual void Update(int32_t frameNumber, float dt) = 0;
+  // Draws the instances whose first or second code is the pass's.
+  virtual void Draw(int32_t frameNumber, float dt, const char* pass) = 0;
+  // Marks the pass as seen in this frame without drawing.
+  virtual void MarkPassFrame(int32_t frameNumber, float dt, const char* pass) = 0;
+  virtual void PurgeDead(int32_t frameNumber, float dt) = 0;
+  // Draws into the debug overlay image (locked by the registry).
   virtual void DrawDebug(const char*) {}
+
   FXList* next = nullptr;
 };
 
-// A laser beam instance of the "Lasers FX" list.
-class LaserInstance;
-class LasersFXList : public FXList {
+// A list with nothing to do in any slot but its name: the kinds fill in
+// the slots they use.
+class QuietFXList : public FXList {
  public:
-  const char* GetName() const override { return "Lasers FX"; }
-  // Takes the laser out of the list; no laser is ever made yet.
-  void RemoveLaser(LaserInstance*) {}
+  FXList* GetObject() override { return this; }
+  void DetachNode(Frame*, float) override {}
+  void DetachModel(CompiledMesh*, float) override {}
+  void Update(int32_t, float) override {}
+  void Draw(int32_t, float, const char*) override {}
+  void MarkPassFrame(int32_t, float, const char*) override {}
+  void PurgeDead(int32_t, float) override {}
+};
+
+// A manager whose generators are of class Generator (made from a name)
+// and whose class name is `Generator::kManagerName`.
+template <typename Generator>
+class KindGenManager : public FXGenManager {
+ public:
+  KindGenManager() : FXGenManager(Generator::kManagerName) {}
+
+ protected:
+  FXGenerator* CreateGenerator(const std::string& generatorName) override { return new Generator(generatorName); }
 };

@@ -1,11 +1,11 @@
 // Loading the body and foot hit tables once by name; see hit_tables.h.
 #include "fx/hit_tables.h"
 
+#include "fx/effect_definition_file.h"
+#include "fx/fx_list_registry.h"
 #include "resources/gen_file.h"
 
 namespace {
-
-constexpr int kDefaultMaxFx = 10;
 
 template <class File>
 void DeleteFiles(File*& files) {
@@ -24,6 +24,14 @@ File* FindFile(File* files, const std::string& fileName) {
 }
 
 }  // namespace
+
+FXGenerator* HitTableGenManager::CreateGenerator(const std::string& generatorName) {
+  return new FootHitGenerator(generatorName);
+}
+
+void BulletHitWallGenManager::GenerateHit(int, int, int, FXSpawnInfo*) {
+  EffectListsReady("BulletHitWallGenManager::GenerateHit");
+}
 
 BulletHitBodyGenManager::~BulletHitBodyGenManager() { DeleteFiles(files); }
 FootHitWallGenManager::~FootHitWallGenManager() { DeleteFiles(files); }
@@ -67,5 +75,6 @@ int FootHitWallGenManager::LoadFile(const std::string& fileName) {
 
 FootHitGenerator* FootHitWallGenManager::GenerateHit(FootImpactFile* file, int action, int wall, int material,
                                                      FXSpawnInfo* spawn) {
-  return file ? file->GenerateHit(action, wall, material, spawn) : nullptr;
+  if (!file || !EffectListsReady("FootHitWallGenManager::GenerateHit")) return nullptr;
+  return file->GenerateHit(action, wall, material, spawn);
 }

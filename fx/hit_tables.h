@@ -1,8 +1,8 @@
-// The body and foot hit tables: each character type names one of each, the
-// managers "BulletHitBodyGenManager" and "FootHitWallGenManager" load every
-// file once (from DATAS/GENs/SFX/) and find it again by its name. The
-// effects a table starts come with the effects subsystem; until then a
-// loaded table holds no entry and starts nothing.
+// The hit tables. Each character type names a body table and a foot table;
+// the managers "BulletHitBodyGenManager" and "FootHitWallGenManager" load
+// every file once (from DATAS/GENs/SFX/) and find it again by its name.
+// Least forms: a loaded table holds no entry and starts nothing; the wall
+// table "BulletHitWallGenManager" reads nothing. None keeps a "DEFAULT".
 #pragma once
 
 #include "fx/foot_impact_file.h"
@@ -17,10 +17,29 @@ struct BodyImpactFile {
   BodyImpactFile* next = nullptr;
 };
 
-class BulletHitBodyGenManager : public FXGenManager {
+// Least form of the hit tables' generators: no table makes one yet.
+class HitTableGenManager : public FXGenManager {
+ public:
+  using FXGenManager::FXGenManager;
+
+ protected:
+  FXGenerator* CreateGenerator(const std::string& generatorName) override;
+};
+
+// What a projectile hitting a level face starts, by bullet type, wall and
+// material. Least form: no table is read; a hit only checks that the
+// effect lists exist (and notes it when not).
+class BulletHitWallGenManager : public HitTableGenManager {
+ public:
+  static constexpr const char* kName = "BulletHitWallGenManager";
+  BulletHitWallGenManager() : HitTableGenManager(kName) {}
+  void GenerateHit(int bulletType, int wall, int material, FXSpawnInfo* spawn);
+};
+
+class BulletHitBodyGenManager : public HitTableGenManager {
  public:
   static constexpr const char* kName = "BulletHitBodyGenManager";
-  BulletHitBodyGenManager() : FXGenManager(kName) {}
+  BulletHitBodyGenManager() : HitTableGenManager(kName) {}
   ~BulletHitBodyGenManager() override;
   // 1 when the file is loaded or was loaded before, 0 when it cannot be
   // opened; a file without an IMPACTB section registers nothing.
@@ -30,15 +49,16 @@ class BulletHitBodyGenManager : public FXGenManager {
   BodyImpactFile* files = nullptr;  // newest first
 };
 
-class FootHitWallGenManager : public FXGenManager {
+class FootHitWallGenManager : public HitTableGenManager {
  public:
   static constexpr const char* kName = "FootHitWallGenManager";
-  FootHitWallGenManager() : FXGenManager(kName) {}
+  FootHitWallGenManager() : HitTableGenManager(kName) {}
   ~FootHitWallGenManager() override;
   // 1 when loaded now or before, 0 when the file cannot be opened; a file
   // without a FOOTW_0 section registers nothing.
   int LoadFile(const std::string& fileName);
-  // The footstep effect of the table that fits; see FootImpactFile.
+  // The footstep effect of the table that fits (see FootImpactFile); none
+  // without the effect lists.
   static FootHitGenerator* GenerateHit(FootImpactFile* file, int action, int wall, int material,
                                        FXSpawnInfo* spawn);
 

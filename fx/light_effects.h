@@ -6,7 +6,7 @@
 #pragma once
 
 #include "fx/fx_generator.h"
-#include "fx/named_generators.h"
+#include "fx/fx_framework.h"
 
 #include <string>
 #include <utility>
@@ -15,17 +15,16 @@ struct DynamicLight;
 
 class LightGenerator : public FXGenerator {
  public:
-  explicit LightGenerator(std::string generatorName) : name(std::move(generatorName)) {}
+  static constexpr const char* kManagerName = "LightGenManager";
+  explicit LightGenerator(std::string generatorName) : FXGenerator(std::move(generatorName)) {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "LightGenerator"; }
   // Starts a light and drops it.
   void Generate(FXSpawnInfo* info) override { CreateLight(info); }
   // A light of the group named by the spawn's pass code; null without the
   // light groups. The groups own it: a light not made permanent is freed
   // when its times have run out.
   DynamicLight* CreateLight(FXSpawnInfo* info);
-  std::string name;
 };
 
-class LightGenManager : public NamedGenManager<LightGenerator> {
- public:
-  LightGenManager() : NamedGenManager("LightGenManager") {}
-};
+class LightGenManager : public KindGenManager<LightGenerator> {};

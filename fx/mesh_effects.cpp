@@ -1,7 +1,7 @@
 // The mesh effects' least form; see mesh_effects.h.
 #include "fx/mesh_effects.h"
 
-#include "fx/fx_managers.h"
+#include "fx/fx_list_registry.h"
 
 #include <algorithm>
 
@@ -18,13 +18,18 @@ int MeshFXList::RemoveMesh(MeshInstance* mesh) {
   return 1;
 }
 
+void MeshFXList::DetachNode(Frame* node, float) {
+  for (auto& m : meshes_)
+    if (m->frame == node) m->frame = nullptr;
+}
+
 MeshInstance* MeshGenerator::CreateMesh(FXSpawnInfo* info) {
-  auto* list =
-      FXListRegistryInstance ? dynamic_cast<MeshFXList*>(FXListRegistryInstance->FindList("MeshFX FX")) : nullptr;
-  if (!list || !info) return nullptr;
+  if (!info || !EffectListsReady("MeshGenerator::CreateMesh")) return nullptr;
+  auto* list = dynamic_cast<MeshFXList*>(FXListRegistryInstance->FindList("MeshFX FX"));
+  if (!list) return nullptr;
   MeshInstance* m = list->AddMesh();
   m->position = info->position;
-  m->direction = info->directions[0];
+  m->direction = info->shotDirection;
   m->passCode = info->passCode;
   return m;
 }

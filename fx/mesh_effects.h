@@ -8,7 +8,6 @@
 
 #include "fx/fx_framework.h"
 #include "fx/fx_generator.h"
-#include "fx/named_generators.h"
 #include "math/vec.h"
 
 #include <cstdint>
@@ -33,9 +32,10 @@ struct MeshInstance {
   std::string passCode;
 };
 
-class MeshFXList : public FXList {
+class MeshFXList : public QuietFXList {
  public:
   const char* GetName() const override { return "MeshFX FX"; }
+  void DetachNode(Frame* node, float fadeSeconds) override;
   // A new instance, held by the list.
   MeshInstance* AddMesh();
   // Takes the instance out and frees it: 1 when the list held it, else 0.
@@ -48,17 +48,19 @@ class MeshFXList : public FXList {
 
 class MeshGenerator : public FXGenerator {
  public:
-  explicit MeshGenerator(std::string generatorName) : name(std::move(generatorName)) {}
+  static constexpr const char* kManagerName = "MeshGenManager";
+  explicit MeshGenerator(std::string generatorName) : FXGenerator(std::move(generatorName)) {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "MeshGenerator"; }
   // Starts a mesh effect and drops it.
   void Generate(FXSpawnInfo* info) override { CreateMesh(info); }
   // An instance of the "MeshFX FX" list at the spawn's position, along its
   // first direction, in its pass code; null without the list. The caller
   // does not own it.
   MeshInstance* CreateMesh(FXSpawnInfo* info);
-  std::string name;
 };
 
-class MeshGenManager : public NamedGenManager<MeshGenerator> {
+class MeshGenManager : public KindGenManager<MeshGenerator> {
  public:
-  MeshGenManager() : NamedGenManager("MeshGenManager") {}
+  MeshGenManager() { GetOrCreate("DEFAULT"); }
 };

@@ -1,7 +1,7 @@
 // The projectors' least form; see projector_effects.h.
 #include "fx/projector_effects.h"
 
-#include "fx/fx_managers.h"
+#include "fx/fx_list_registry.h"
 
 #include <algorithm>
 
@@ -19,12 +19,12 @@ int ProjectorFXList::RemoveProjector(ProjectorInstance* projector) {
 }
 
 ProjectorInstance* ProjectorGenerator::CreateProjector(FXSpawnInfo* info) {
-  auto* list = FXListRegistryInstance ? dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList("Projector FX"))
-                                      : nullptr;
-  if (!list || !info) return nullptr;
+  if (!info || !EffectListsReady("ProjectorGenerator::CreateProjector")) return nullptr;
+  auto* list = dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList("Projector FX"));
+  if (!list) return nullptr;
   ProjectorInstance* p = list->AddProjector();
   p->position = info->position;
-  p->direction = info->directions[0];
+  p->direction = info->shotDirection;
   p->passCode = info->passCode;
   return p;
 }

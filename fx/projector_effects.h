@@ -1,13 +1,13 @@
 // Projectors: a texture thrown onto the level like a torch beam, started by
 // the "ProjectorGenManager" generators and kept in the "Projector FX" list
-// until removed. Least form: Projector.GEN is not read, so generators exist
-// only when asked for by name; a projector only keeps where it was started
-// and the list neither places nor projects anything yet.
+// until removed. Least form: Projector.GEN is not read (the manager makes
+// no "DEFAULT" either), so generators exist only when asked for by name; a
+// projector only keeps where it was started and the list neither places
+// nor projects anything yet.
 #pragma once
 
 #include "fx/fx_framework.h"
 #include "fx/fx_generator.h"
-#include "fx/named_generators.h"
 #include "math/vec.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ struct ProjectorInstance {
   std::string passCode;
 };
 
-class ProjectorFXList : public FXList {
+class ProjectorFXList : public QuietFXList {
  public:
   const char* GetName() const override { return "Projector FX"; }
   // A new projector, held by the list.
@@ -36,17 +36,16 @@ class ProjectorFXList : public FXList {
 
 class ProjectorGenerator : public FXGenerator {
  public:
-  explicit ProjectorGenerator(std::string generatorName) : name(std::move(generatorName)) {}
+  static constexpr const char* kManagerName = "ProjectorGenManager";
+  explicit ProjectorGenerator(std::string generatorName) : FXGenerator(std::move(generatorName)) {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "ProjectorGenerator"; }
   // Starts a projector and drops it.
   void Generate(FXSpawnInfo* info) override { CreateProjector(info); }
   // A projector of the "Projector FX" list at the spawn's position, looking
   // along its first direction, in its pass code; null without the list.
   // The caller does not own it.
   ProjectorInstance* CreateProjector(FXSpawnInfo* info);
-  std::string name;
 };
 
-class ProjectorGenManager : public NamedGenManager<ProjectorGenerator> {
- public:
-  ProjectorGenManager() : NamedGenManager("ProjectorGenManager") {}
-};
+class ProjectorGenManager : public KindGenManager<ProjectorGenerator> {};

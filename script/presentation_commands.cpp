@@ -7,8 +7,8 @@
 #include "script/presentation_commands.h"
 
 #include "characters/perso.h"
-#include "fx/fx_framework.h"
 #include "fx/fx_managers.h"
+#include "fx/laser_effects.h"
 #include "hud/hud_interfaces.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
@@ -77,8 +77,14 @@ void StopObjectEffects(uint32_t objectPosition) {
   const std::string* name = ScriptListEntry(kObjectList, objectPosition);
   MeshNode* node = name && GenManagerList ? FindObjectByName(*name) : nullptr;
   if (!node || !node->mesh) return;
-  for (FXEmitter* e = GenManagerList->firstEmitter; e; e = e->next)
-    if (e->GetAttachedModel() == node->mesh) e->SetLife(0.0f);
+  GenManagerList->SetModelEmittersLife(node->mesh, 0.0f);
+}
+
+// Opcodes 216 and 244: the first emitter of that name stops.
+void StopNamedEffect(uint32_t sfxPosition) {
+  const char* name = ListName(kSfxScriptList, sfxPosition);
+  if (!name || !GenManagerList) return;
+  if (FXEmitter* e = GenManagerList->FindEmitter(name)) e->SetLife(0.0f);
 }
 
 // Opcode 252: "DATAS/GENs/<entry>.GEN" names the model by DIRECTORY and
@@ -106,8 +112,11 @@ void PersoSay(int text, int placementX, int placementY, int row, int voiceArgume
 void StartFadeIn(float seconds) { StartFade(kFadeToClear, seconds); }
 void StartFadeOut(float seconds) { StartFade(kFadeToOpaque, seconds); }
 
-// No action-point effect generator exists yet: nothing starts.
-void StartActionPointFXOnPerso(int, const char*, const char*, const char*, const char*, float, float, float) {}
+// No action-point effect generator exists yet: nothing starts (and
+// without the effect lists that is noted).
+void StartActionPointFXOnPerso(int, const char*, const char*, const char*, const char*, float, float, float) {
+  EffectListsReady("StartActionPointFXOnPerso");
+}
 
 void RemovePersoLaser(int row) {
   if (row < 0 || row >= kPersoCount) return;
@@ -142,6 +151,8 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 206: PlayObjectSound(true, v[0].i, v[1].word, v[2].word, v[3].i); break;
     case 207: PlayObjectSound(false, v[0].i, v[1].word, v[2].word, v[3].i); break;
     case 215: StopObjectEffects(v[0].word); break;
+    case 216:
+    case 244: StopNamedEffect(v[0].word); break;
     case 230: DeleteSniperControl(); break;
     case 231:
       if (const std::string* gen = ScriptListEntry(kGenList, v[6].word))
@@ -160,7 +171,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       break;
     case 255: EnableHudInterfaces(int(v[0].word)); break;
     // The effect starters (214, 226 to 228, 234, 241, 243) find no generator
-    // yet; 216, 242 and 244 find no named emitter or halo.
+    // yet; 242 finds no halo.
     default: break;
   }
 }

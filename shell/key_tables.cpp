@@ -8,6 +8,7 @@ int32_t* KeyCodeTable = VirtualKeyCodes;
 int32_t* KeyNumberTable = VirtualKeyNumbers;
 int KeyCodeMode = 0;
 uint8_t KeyStateTable[256];
+const char* KeyNameMap[kKeyNumberCount];
 
 namespace {
 
@@ -159,16 +160,15 @@ struct KeyTablesInit {
 
 }  // namespace
 
-const char* KeyName(int keyNumber) {
-  if (keyNumber < 1 || keyNumber >= kKeyNumberCount) return "";
-  return kKeys[keyNumber - 1].name;
-}
+
 
 void InitKeyTables() {
   for (auto& k : KeyStateTable) k = 0;
   VirtualKeyCodes[0] = 0;
   DirectInputKeyCodes[0] = 0;
+  KeyNameMap[0] = "";
   for (const KeyInfo& k : kKeys) {
+    KeyNameMap[k.number] = k.name;
     VirtualKeyCodes[k.number] = k.virtualKey;
     DirectInputKeyCodes[k.number] = k.directInput;
   }

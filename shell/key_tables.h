@@ -18,8 +18,9 @@ extern int KeyCodeMode;          // 0 virtual keys, 1 DirectInput
 // The state of every key code of the current source; 0x80 = down.
 extern uint8_t KeyStateTable[256];
 
-// The name of a key number ("escape", "numapdDecimal", ...); "" outside 1..123.
-const char* KeyName(int keyNumber);
+// The key-name table, filled with the other tables: the name of each key
+// number ("escape" at 1, "numapdDecimal" at 83, ...); "" at 0.
+extern const char* KeyNameMap[kKeyNumberCount];
 
 // Fills the tables and selects virtual-key mode (runs before main; again in tests).
 void InitKeyTables();

@@ -4,6 +4,7 @@
 #include "characters/perso_actions.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
+#include "fx/fx_managers.h"
 #include "characters/traject_players.h"
 #include "media/game/sound_manager.h"
 #include "platform/random.h"
@@ -26,6 +27,7 @@ constexpr float kDeathCameraSpeed = 0.3f;
 constexpr float kDeadHeroCameraSpeed = 0.05f;
 constexpr int kDeathSlowMotion = 2;
 constexpr int kActionDeading = 8;
+constexpr float kKilledEffectFade = 1.0f;
 
 // Actions in which a killed character is already falling or reeling.
 bool InImpactOrDeath(int action) {
@@ -59,7 +61,10 @@ void KillCharacter(int row) {
   if (row < 0 || row >= kPersoCount) return;
   Perso& p = PersoTable[row];
   p.life = 1;
-  // Its effects fade with the effects subsystem.
+  // Its effects fade out over a second.
+  CompiledMesh* model = PersoSkinMesh(p);
+  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(model, kKilledEffectFade);
+  if (GenManagerList) GenManagerList->SetModelEmittersLife(model, kKilledEffectFade);
   if (!InImpactOrDeath(p.stateCode)) StartPersoAction(row, kActionDeading, 1.0f);
   p.flags |= kPersoFlagDead;
   if (row == HeroRow) HeroDeath();

@@ -4,13 +4,17 @@
 #include "characters/perso.h"
 #include "characters/perso_perception.h"
 #include "characters/perso_record.h"
+#include "fx/fx_managers.h"
+#include "fx/hit_tables.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
 #include "resources/level/bullet_defs.h"
 #include "resources/level/level_tables.h"
+#include "resources/level/object_queries.h"
 #include "resources/scene/compiled_mesh.h"
 #include "shell/frame_state.h"
 #include "weapons/attack_damage.h"
+#include "weapons/def_lists.h"
 #include "weapons/damage.h"
 #include "weapons/object_actions.h"
 #include "weapons/destructible_objects.h"
@@ -24,7 +28,6 @@ namespace {
 
 // Bullet types that stop in a wall even when the wall lets bullets pass.
 bool StopsInEveryWall(int bulletType) { return bulletType == 6 || bulletType == 10 || bulletType == 13; }
-constexpr uint32_t kObjectCollidableDrawn = kObjectCollides | kObjectDrawn;
 
 MeshNode* HitObjectNode(int index) {
   if (index < 0 || size_t(index) >= LevelObjectList.size()) return nullptr;
@@ -62,6 +65,29 @@ void BodyHit(int i) {
   }
 }
 
+// The wall table's effects for the face the projectile hit.
+void StartWallHitEffect(const Projectile& p, const Vec3& normal, const Vec3& path, const Vec3& bounce) {
+  auto* table = GenManagerList ? static_cast<BulletHitWallGenManager*>(
+                                     GenManagerList->FindManager(BulletHitWallGenManager::kName))
+                               : nullptr;
+  if (!table) return;
+  MeshNode* node = HitObjectNode(p.hitIndex);
+  int wall = -1;
+  if (node && node->mesh && p.hitFace >= 0 && size_t(p.hitFace) < node->mesh->faceWalls.size())
+    wall = int(node->mesh->faceWalls[size_t(p.hitFace)]);
+  FXSpawnInfo spawn;
+  if (node) {
+    spawn.ownerModel = node->mesh;
+    spawn.frameNode = &node->frame;
+  }
+  spawn.polygonKey = p.hitFace;
+  spawn.position = p.hitPoint;
+  spawn.shotDirection = shot::Unit(path);
+  spawn.normal = normal;
+  spawn.bounceDirection = shot::Unit(bounce);
+  table->GenerateHit(BulletDefTable[p.bulletKind].bulletType, wall, GetWallMaterial(WallDefList, wall), &spawn);
+}
+
 void WallHit(int i) {
   Projectile& p = ProjectilePool[i];
   const Vec3 n = HitObjectNormal(p.hitIndex, p.hitFace);
@@ -85,9 +111,7 @@ void WallHit(int i) {
     p.state = kProjectileFlying;
     return;
   }
-  // The wall's impact effect starts with the effects subsystem (showEffect
-  // says whether it would).
-  (void)showEffect;
+  if (showEffect) StartWallHitEffect(p, n, v, r);
   if (passes) {
     if (StopsInEveryWall(BulletDefTable[p.bulletKind].bulletType)) {
       LastHit.passesThrough = 0;
@@ -126,10 +150,10 @@ bool DamageSceneObject(int points) {
   object.hitPoints -= points;
   if (object.hitPoints > 0) return true;
   object.hitPoints = 0;
-  node->objectFlags &= ~kObjectCollidableDrawn;
-  const size_t index = size_t(LastHit.objectIndex);
-  if (index < LevelObjectStateList.size() && LevelObjectStateList[index].node)
-    LevelObjectStateList[index].node->objectFlags &= ~kObjectCollidableDrawn;
+  ClearLevelObjectFlags(LastHit.objectIndex);
+  // The effects that follow the object go with it.
+  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(node->mesh, 0.0f);
+  if (GenManagerList) GenManagerList->SetModelEmittersLife(node->mesh, 0.0f);
   ReleaseStuckProjectiles(kLastHitObject, LastHit.objectIndex);
   return false;
 }

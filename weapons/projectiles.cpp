@@ -5,6 +5,7 @@
 #include "characters/ai_modes.h"
 #include "characters/perso.h"
 #include "characters/perso_record.h"
+#include "fx/fx_managers.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/perso_segment_queries.h"
 #include "math/collision/world_segment_queries.h"
@@ -28,6 +29,7 @@ namespace {
 // Projectiles are sound sources of this kind, numbered by pool index.
 constexpr int kProjectileSoundKind = 6;
 constexpr float kSoundCone = 360.0f;
+constexpr float kReleasedEffectFade = 0.1f;  // seconds
 constexpr float kRandMaxF = float(platform::kRandMax);
 
 bool ValidIndex(int i) { return i >= 0 && i < kProjectileCount; }
@@ -120,6 +122,9 @@ void SetProjectileGuided(int index) {
 void ReleaseProjectile(int index) {
   if (!ValidIndex(index)) return;
   Projectile& p = ProjectilePool[index];
+  // The effects that follow the projectile fade out.
+  if (FXListRegistryInstance) FXListRegistryInstance->DetachNodeAll(&p.frame, kReleasedEffectFade);
+  if (GenManagerList) GenManagerList->SetNodeEmittersLife(&p.frame, kReleasedEffectFade);
   if (p.stuckIndex != -1 && (p.stuckKind == kStuckInPerso || p.stuckKind == kStuckInObject))
     FrameSetParent(&p.frame, WorldFrame(), true);
   p.stuckIndex = -1;

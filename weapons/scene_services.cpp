@@ -19,8 +19,9 @@ constexpr uint32_t kFirstMeshDrawFlags = 0x6700000;
 void UpdateLaserSight() {}
 
 void DrawAllFXForPass(const char* passCode) {
-  if (FXListRegistryInstance)
-    FXListRegistryInstance->DrawAll(FrameNumber, static_cast<float>(LapTime), passCode);
+  const float dt = static_cast<float>(LapTime);
+  if (GenManagerList) GenManagerList->StepEmitters(FrameNumber, dt, passCode);
+  if (FXListRegistryInstance) FXListRegistryInstance->DrawAll(FrameNumber, dt, passCode);
 }
 
 void DrawObjectFirstMesh(ViewProjection& view, Frame* frame, MeshObject& model) {

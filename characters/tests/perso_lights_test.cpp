@@ -119,7 +119,7 @@ class HeroLight : public ::testing::Test {
   }
   void TearDown() override {
     hero_.model.nodes.clear();
-    ReleaseGenManagerList(&managers_);
+    managers_.Release();
     GenManagerList = savedManagers_;
     FXListRegistryInstance = savedLists_;
     DynamicLightGroupsInstance = savedLights_;

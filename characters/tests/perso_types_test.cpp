@@ -57,7 +57,7 @@ class PersoTypesTest : public ::testing::Test {
   void TearDown() override {
     ResetAllPersoRows();
     ParentalLevel = 3;
-    ReleaseGenManagerList(&managers);
+    managers.Release();
     GenManagerList = nullptr;
     PersoFlagDefs = nullptr;
     PersoType = nullptr;

@@ -16,14 +16,18 @@ namespace {
 TEST(EffectKinds, ManagersKeepOneGeneratorPerExactName) {
   ProjectorGenManager projectors;
   EXPECT_EQ(projectors.name, "ProjectorGenManager");
-  EXPECT_EQ(projectors.Find("PERSOLIGHT"), nullptr);
-  ProjectorGenerator* made = projectors.GetOrCreate("PERSOLIGHT");
+  EXPECT_EQ(projectors.FindGenerator("PERSOLIGHT"), nullptr);
+  FXGenerator* made = projectors.GetOrCreate("PERSOLIGHT");
+  EXPECT_STREQ(made->GetClassName(), "ProjectorGenerator");
   EXPECT_EQ(projectors.GetOrCreate("PERSOLIGHT"), made);
-  EXPECT_EQ(projectors.Find("PERSOLIGHT"), made);
-  EXPECT_EQ(projectors.Find("persolight"), nullptr);
+  EXPECT_EQ(projectors.FindGenerator("PERSOLIGHT"), made);
+  EXPECT_EQ(projectors.FindGenerator("persolight"), nullptr);
   EXPECT_EQ(projectors.count, 1);
   EXPECT_EQ(LightGenManager().name, "LightGenManager");
-  EXPECT_EQ(MeshGenManager().name, "MeshGenManager");
+  EXPECT_EQ(LightGenManager().count, 0);
+  MeshGenManager meshes;
+  EXPECT_EQ(meshes.name, "MeshGenManager");
+  EXPECT_NE(meshes.FindGenerator("DEFAULT"), nullptr);  // the mesh kind keeps one
 }
 
 TEST(EffectKinds, GeneratorsStartTheirEffectsInTheirListsWhichRemoveOnlyTheirOwn) {
@@ -34,7 +38,7 @@ TEST(EffectKinds, GeneratorsStartTheirEffectsInTheirListsWhichRemoveOnlyTheirOwn
   DynamicLightGroupsInstance = nullptr;
   FXSpawnInfo spawn;
   spawn.position = Vec3{1, 2, 3};
-  spawn.directions[0] = Vec3{0, 1, 0};
+  spawn.shotDirection = Vec3{0, 1, 0};
   ProjectorGenerator projector("P");
   MeshGenerator mesh("M");
   LightGenerator light("L");

@@ -13,7 +13,7 @@
 namespace {
 
 // A list that notes what it is told.
-class NotingList : public FXList {
+class NotingList : public QuietFXList {
  public:
   NotingList(const char* name, std::vector<std::string>* notes) : name_(name), notes_(notes) {}
   const char* GetName() const override { return name_; }
@@ -23,13 +23,19 @@ class NotingList : public FXList {
     notes_->push_back(std::string(name_) + " purge " + std::to_string(frame));
   }
   void DrawDebug(const char* pass) override { notes_->push_back(std::string(name_) + " debug " + pass); }
+  void DetachNode(Frame* node, float fade) override {
+    notes_->push_back(std::string(name_) + " node " + (node ? "set" : "none") + " " + std::to_string(int(fade * 10)));
+  }
+  void DetachModel(CompiledMesh* model, float fade) override {
+    notes_->push_back(std::string(name_) + " model " + (model ? "set" : "none") + " " + std::to_string(int(fade * 10)));
+  }
 
  private:
   const char* name_;
   std::vector<std::string>* notes_;
 };
 
-TEST(FxRegistry, BroadcastsReachEveryListNewestFirst) {
+TEST(FxRegistry, BroadcastsAndDetachesReachEveryListNewestFirst) {
   std::vector<std::string> notes;
   FXListRegistry registry;
   registry.AddList(new NotingList("Sparks", &notes));
@@ -42,9 +48,14 @@ TEST(FxRegistry, BroadcastsReachEveryListNewestFirst) {
   registry.DrawAll(7, 0.03f, "AB");
   registry.PurgeAll(7, 0.03f);
   registry.DrawDebugAll("XX");
+  Frame node;
+  CompiledMesh model;
+  registry.DetachNodeAll(&node, 0.1f);
+  registry.DetachModelAll(&model, 1.0f);
   EXPECT_EQ(notes, (std::vector<std::string>{"Smoke update 7", "Sparks update 7", "Smoke draw AB", "Sparks draw AB",
                                              "Smoke purge 7", "Sparks purge 7", "Smoke debug XX",
-                                             "Sparks debug XX"}));
+                                             "Sparks debug XX", "Smoke node set 1", "Sparks node set 1",
+                                             "Smoke model set 10", "Sparks model set 10"}));
   registry.DestroyAll();
   EXPECT_EQ(registry.first, nullptr);
   EXPECT_EQ(registry.count, 0);

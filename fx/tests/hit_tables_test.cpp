@@ -12,7 +12,7 @@ TEST(HitTables, ManagersByExactNameAndTablesLoadedOnce) {
   GenManagerListRecord list;
   GenManagerList = &list;
   InitAllGenManagers();
-  EXPECT_EQ(list.count, 2);
+  EXPECT_EQ(list.managerCount, kEffectManagerCount);
   auto* body = static_cast<BulletHitBodyGenManager*>(list.FindManager("BulletHitBodyGenManager"));
   auto* foot = static_cast<FootHitWallGenManager*>(list.FindManager("FootHitWallGenManager"));
   ASSERT_NE(body, nullptr);
@@ -46,8 +46,8 @@ TEST(HitTables, ManagersByExactNameAndTablesLoadedOnce) {
 
   FreeAllGenManagers();  // a level's end keeps the managers and tables
   EXPECT_EQ(list.FindManager("FootHitWallGenManager"), foot);
-  ReleaseGenManagerList(&list);
-  EXPECT_EQ(list.count, 0);
+  list.Release();
+  EXPECT_EQ(list.managerCount, 0);
   GenManagerList = nullptr;
 }
 

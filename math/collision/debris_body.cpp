@@ -128,13 +128,13 @@ int DebrisBodyStep(DebrisBody* body, float dt, float bounce, float spinFactor) {
   if (body->impactListener != nullptr && body->impactReported == 0) {
     FXSpawnInfo info;
     info.frameNode = RayQueryGetHitFrame(query);
-    info.model = RayQueryGetHitMesh(query);
-    info.faceNumber = query->hitFace;
+    info.ownerModel = RayQueryGetHitMesh(query);
+    info.polygonKey = query->hitFace;
     info.position = w;
     info.name = query->name;
-    info.directions[0] = dir;
-    info.directions[1] = n;
-    info.directions[2] = Reflect(dir, n);
+    info.shotDirection = dir;
+    info.normal = n;
+    info.bounceDirection = Reflect(dir, n);
     body->impactListener->Generate(&info);
     body->impactReported = 1;
   }

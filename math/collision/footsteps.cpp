@@ -43,14 +43,14 @@ int ProbeFootGround(const Vec3& footPosition, FXSpawnInfo* spawn, int* wall, int
   MeshNode* node = nullptr;
   if (LastHit.objectIndex >= 0 && size_t(LastHit.objectIndex) < LevelObjectList.size())
     node = LevelObjectList[LastHit.objectIndex].node;
-  spawn->faceNumber = LastHit.faceIndex;
+  spawn->polygonKey = LastHit.faceIndex;
   spawn->position = LastHit.worldPoint;
   spawn->passCode = LastHit.name;
   spawn->secondCode = "  ";
   spawn->power = 1.0f;
   if (node != nullptr) {
     spawn->frameNode = &node->frame;
-    spawn->model = node->mesh;
+    spawn->ownerModel = node->mesh;
     const CompiledMesh* mesh = node->mesh;
     const size_t face = size_t(LastHit.faceIndex);
     if (mesh != nullptr && LastHit.faceIndex >= 0 && face < mesh->facePlanes.size()) {
@@ -60,7 +60,7 @@ int ProbeFootGround(const Vec3& footPosition, FXSpawnInfo* spawn, int* wall, int
       Vec3 n;
       QuatRotateVec3(&n, node->frame.worldQ, mesh->facePlanes[face].normal);
       QuatRotateVec3Inverse(&n, world->worldQ, n);
-      for (Vec3& d : spawn->directions) d = n;
+      spawn->shotDirection = spawn->normal = spawn->bounceDirection = n;
     }
     if (mesh != nullptr && LastHit.faceIndex >= 0 && face < mesh->faceWalls.size()) {
       *wall = int(mesh->faceWalls[face]);

@@ -11,6 +11,7 @@
 #include "shell/clock.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
+#include "shell/key_dispatch_state.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
 #include "view/camera_setup.h"
@@ -44,8 +45,6 @@ struct SlowMotionMessage {
 constexpr SlowMotionMessage kSlowMotionMessages[] = {
     {"", 0.5f}, {"/2", 0.5f}, {"/5", 0.2f}, {"/10", 0.1f}, {"/50", 0.02f}};
 
-int CurrentKeyNumber() { return KeyNumberTable[LastKeyCode & 0xFF]; }
-
 }  // namespace
 
 void ApplyCameraMode() {
@@ -59,7 +58,7 @@ void ApplyCameraMode() {
 }
 
 void GameKeyDown() {
-  const int key = CurrentKeyNumber();
+  const int key = CurrentKeyNumber;
   if (HeroControlEnabled == 1) {
     if (key == kKeyF3) MenuRequestB = 1;
     if (key == kKeyF2) MenuRequestA = 1;
@@ -107,12 +106,13 @@ void GameKeyDown() {
 }
 
 void GameKeyDownHandler(int) {
+  CurrentKeyNumber = KeyNumberTable[LastKeyCode & 0xFF];
   if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
-    InterfaceRegistryInstance->HandleKey(CurrentKeyNumber());
+    InterfaceRegistryInstance->HandleKey(CurrentKeyNumber);
     return;
   }
   if (SniperControlSlot && SniperControlSlot->control) {
-    SniperControlSlot->active = SniperControlSlot->control->OnKey(CurrentKeyNumber());
+    SniperControlSlot->active = SniperControlSlot->control->OnKey(CurrentKeyNumber);
     if (SniperControlSlot->active == 0) return;
   }
   GameKeyDown();

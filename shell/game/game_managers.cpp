@@ -103,8 +103,8 @@ void ReleaseGameManagers() {
   Destroy(ObjectModelCacheInstance);
   Destroy(ScenePassListInstance);
   Destroy(GlobalTextureManager);
-  Destroy(GenManagerList, ReleaseGenManagerList);
-  Destroy(FXListRegistryInstance);
+  Destroy(GenManagerList);  // every emitter, then every manager
+  Destroy(FXListRegistryInstance, [](FXListRegistry* r) { r->DestroyAll(); });
   Destroy(WorldRayQuery);
   Destroy(BulletDefList);
   Destroy(WallDefList);
@@ -115,5 +115,5 @@ void ReleaseGameManagers() {
   Destroy(ARayManagerInstance);
   Destroy(ObjectPointMapInstance);
   Destroy(PersoLibraryInstance, [](PersoLibrary* l) { l->Purge(); });
-  Destroy(FxReplayListInstance);
+  Destroy(FxReplayListInstance, [](FxReplayList* l) { l->FreeAll(); });
 }

@@ -47,10 +47,12 @@ TEST_F(KeyTablesTest, OtherModesChangeNothingAndNamesAreKept) {
   SelectKeyCodes(2);
   EXPECT_EQ(KeyCodeMode, 1);
   EXPECT_EQ(KeyCodeTable, DirectInputKeyCodes);
-  EXPECT_EQ(std::string(KeyName(83)), "numapdDecimal");
-  EXPECT_EQ(std::string(KeyName(123)), "shift");
-  EXPECT_EQ(std::string(KeyName(0)), "");
-  EXPECT_EQ(std::string(KeyName(124)), "");
+  EXPECT_EQ(std::string(KeyNameMap[83]), "numapdDecimal");
+  EXPECT_EQ(std::string(KeyNameMap[123]), "shift");
+  EXPECT_EQ(std::string(KeyNameMap[0]), "");
+  const std::pair<int, const char*> named[] = {{1, "escape"}, {28, "enter"}, {62, "f4"},    {109, "up"},
+                                               {111, "left"},  {112, "right"}, {114, "down"}};
+  for (const auto& [key, name] : named) EXPECT_EQ(std::string(KeyNameMap[key]), name) << key;
 }
 
 }  // namespace

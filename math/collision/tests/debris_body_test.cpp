@@ -18,6 +18,9 @@ namespace {
 
 class RecordingGenerator : public FXGenerator {
  public:
+  RecordingGenerator() : FXGenerator("RECORDER") {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "RecordingGenerator"; }
   void Generate(FXSpawnInfo* info) override { calls.push_back(*info); }
   std::vector<FXSpawnInfo> calls;
 };
@@ -216,13 +219,13 @@ TEST_F(DebrisBodyTest, ImpactListenerOnFirstBounceOnly) {
   ASSERT_EQ(listener.calls.size(), 1u);
   const FXSpawnInfo& info = listener.calls[0];
   EXPECT_EQ(info.name, "aa_floor");
-  EXPECT_EQ(info.model, level.Node(floor)->mesh);
+  EXPECT_EQ(info.ownerModel, level.Node(floor)->mesh);
   EXPECT_EQ(info.frameNode, RayQueryGetHitFrame(&query));
-  EXPECT_EQ(info.faceNumber, query.hitFace);
+  EXPECT_EQ(info.polygonKey, query.hitFace);
   EXPECT_NEAR(info.position.y, 9.0f, kEps);
-  EXPECT_NEAR(info.directions[0].y, 1.0f, kEps);   // path
-  EXPECT_NEAR(info.directions[1].y, -1.0f, kEps);  // face normal
-  EXPECT_NEAR(info.directions[2].y, -1.0f, kEps);  // path mirrored
+  EXPECT_NEAR(info.shotDirection.y, 1.0f, kEps);   // path
+  EXPECT_NEAR(info.normal.y, -1.0f, kEps);  // face normal
+  EXPECT_NEAR(info.bounceDirection.y, -1.0f, kEps);  // path mirrored
   EXPECT_EQ(info.passCode, "XX");
   EXPECT_EQ(info.power, 1.0f);
   EXPECT_EQ(body.impactReported, 1);

@@ -3,6 +3,7 @@
 #include "math/collision/footsteps.h"
 
 #include "fx/foot_impact_file.h"
+#include "fx/fx_list_registry.h"
 #include "math/collision/segment_query_state.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/frame.h"
@@ -17,18 +18,29 @@
 namespace {
 
 
-FootHitGenerator MakeGenerator(int action, int key, int keyKind, float minDelay = 0.0f) {
-  FootHitGenerator g;
-  g.action = action;
-  g.key = key;
-  g.keyKind = keyKind;
-  g.minDelay = minDelay;
-  return g;
-}
+struct TestGenerator : FootHitGenerator {
+  TestGenerator(int a, int k, int kind, float delay = 0.0f) : FootHitGenerator("STEP") {
+    action = a;
+    key = k;
+    keyKind = kind;
+    minDelay = delay;
+  }
+};
+
+// The level's effect lists for the length of a test: footsteps start
+// nothing without them.
+class LevelEffectLists {
+ public:
+  LevelEffectLists() : saved_(FXListRegistryInstance) { FXListRegistryInstance = &lists_; }
+  ~LevelEffectLists() { FXListRegistryInstance = saved_; }
+
+ private:
+  FXListRegistry lists_;
+  FXListRegistry* saved_;
+};
 
 TEST(FootImpactFileTest, WallBeforeMaterialSpecificBeforeAny) {
-  FootHitGenerator actionWall = MakeGenerator(2, 7, 0), anyWall = MakeGenerator(-1, 7, 0),
-                   actionMaterial = MakeGenerator(2, 3, 1), anyMaterial = MakeGenerator(-1, 3, 1);
+  TestGenerator actionWall(2, 7, 0), anyWall(-1, 7, 0), actionMaterial(2, 3, 1), anyMaterial(-1, 3, 1);
   FootImpactFile table;
   // Listed least specific first, so the order comes from the lookup.
   table.generators = {&anyMaterial, &actionMaterial, &anyWall, &actionWall};
@@ -49,6 +61,7 @@ TEST(FootImpactFileTest, WallBeforeMaterialSpecificBeforeAny) {
 }
 
 TEST(FootEffectTest, StepPlaysOnLandingAndWaitsForItsDelay) {
+  LevelEffectLists lists;
   // 'G' on wall 7, 'A' in the air; the step's delay is 0.5 s.
   struct Case {
     const char* frames;
@@ -67,8 +80,8 @@ TEST(FootEffectTest, StepPlaysOnLandingAndWaitsForItsDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frames << " dt " << c.dt);
-    FootHitGenerator step = MakeGenerator(2, 7, 0, 0.5f);
-    FootHitGenerator air = MakeGenerator(5, -1, 0, 0.25f);
+    TestGenerator step(2, 7, 0, 0.5f);
+    TestGenerator air(5, -1, 0, 0.25f);
     FootImpactFile table;
     table.generators = {&step};
     if (c.withAirEffect) table.generators.push_back(&air);
@@ -91,6 +104,7 @@ TEST(FootEffectTest, StepPlaysOnLandingAndWaitsForItsDelay) {
 // A floor slab of wall 7 (material 3) whose upper face lies at y = 9.
 class FootProbeTest : public ::testing::Test {
  protected:
+  LevelEffectLists lists_;
   void SetUp() override {
     floor = level.Add("aa_floor", {50, 1, 50}, {0, 10, 0}, 0x3, 1.0f, {0, 0, 0, 1}, 7);
     level.Build();
@@ -116,10 +130,10 @@ TEST_F(FootProbeTest, GroundUnderTheFootGivesWallMaterialAndSpawnRecord) {
   EXPECT_EQ(material, 3);
   EXPECT_EQ(spawn.passCode, "aa_floor");
   EXPECT_EQ(spawn.secondCode, "  ");
-  EXPECT_EQ(spawn.model, level.Node(floor)->mesh);
+  EXPECT_EQ(spawn.ownerModel, level.Node(floor)->mesh);
   EXPECT_EQ(spawn.frameNode, &level.Node(floor)->frame);
   EXPECT_NEAR(spawn.position.y, 9.0f, kEps);
-  for (const Vec3& d : spawn.directions) EXPECT_NEAR(d.y, -1.0f, kEps);
+  for (const Vec3& d : {spawn.shotDirection, spawn.normal, spawn.bounceDirection}) EXPECT_NEAR(d.y, -1.0f, kEps);
 
   struct Case {
     float footY;
@@ -140,7 +154,7 @@ TEST_F(FootProbeTest, GroundUnderTheFootGivesWallMaterialAndSpawnRecord) {
 }
 
 TEST_F(FootProbeTest, BothFeetLandingOnAWallWithoutOwnEntryPlayItsMaterial) {
-  FootHitGenerator byMaterial = MakeGenerator(2, 3, 1, 1.0f);
+  TestGenerator byMaterial(2, 3, 1, 1.0f);
   FootImpactFile table;
   table.generators = {&byMaterial};
   FootEffectState state;

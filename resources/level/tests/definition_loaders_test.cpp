@@ -1,6 +1,7 @@
 // The bullet, item and weapon loaders on GEN files written by the tests:
 // table limits, skipped rows, defaults and conversions, names found across
 // the tables, and rows with models from a small "Objects" archive.
+#include "fx/effect_placeholders.h"
 #include "fx/fx_managers.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
@@ -193,13 +194,20 @@ TEST_F(DefinitionLoadersTest, BulletModelTransparencyTypeAndSounds) {
 }
 
 TEST_F(DefinitionLoadersTest, AModelledBulletTakesTheEffectSequenceOfItsUpperCasedName) {
-  Gen("BULLETS.GEN", "MAX_BULLET : 1\r\nBULLET_0 :\r\nB_NAME : SHOT\r\nB_FILENAME : MODELS/SHOT\r\nB_FX : smoke\r\n");
+  Gen("BULLETS.GEN",
+      "MAX_BULLET : 2\r\nBULLET_0 :\r\nB_NAME : SHOT\r\nB_FILENAME : MODELS/SHOT\r\nB_FX : smoke\r\n"
+      "BULLET_1 :\r\nB_NAME : SHOT2\r\nB_FILENAME : MODELS/SHOT\r\nB_FX : fog\r\n");
+  GenManagerListRecord managers;
+  GenManagerListRecord* const saved = GenManagerList;
+  GenManagerList = &managers;
+  auto* sequences = new SequenceAPGenManager;
+  FXGenerator* smoke = sequences->GetOrCreate("SMOKE");
+  managers.AddManager(sequences);
   InitAllBullets();
-  ASSERT_NE(BulletDefTable[0].effectSequence, nullptr);
-  EXPECT_EQ(BulletDefTable[0].effectSequence->name, "SMOKE");
-  EXPECT_EQ(BulletDefTable[0].effectSequence, FindSequenceAPGenerator("SMOKE"));
-  const std::vector<std::string> names = RequestedSequenceNames();
-  EXPECT_NE(std::find(names.begin(), names.end(), "SMOKE"), names.end());
+  GenManagerList = saved;
+  EXPECT_EQ(BulletDefTable[0].effectSequence, smoke);
+  // No sequence file is read yet, so an unknown name is no error.
+  EXPECT_EQ(BulletDefTable[1].effectSequence, nullptr);
   EXPECT_EQ(DebugLines.find("Check the FX name !"), std::string::npos);
 }
 

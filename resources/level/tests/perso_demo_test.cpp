@@ -78,7 +78,7 @@ class DemoCharacters : public ::testing::Test {
     ReleaseAllPersos();
     ReleaseItems();
     ReleaseBullets();
-    ReleaseGenManagerList(&managers_);
+    managers_.Release();
     library_.Clear();
     ReleaseAllAnimationSlots();
     ReleaseAllModelSlots();

@@ -9,6 +9,7 @@
 #include "characters/perso_placement.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
+#include "shell/key_dispatch_state.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/frame_state.h"
@@ -87,6 +88,7 @@ class DemoCameras : public DemoGameTest {
   }
   void PressKey(int keyNumber) {
     LastKeyCode = KeyCodeTable[keyNumber];
+    CurrentKeyNumber = keyNumber;
     GameKeyDown();
   }
   std::string CheckPoses(const std::string& name) {

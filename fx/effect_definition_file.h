@@ -1,0 +1,89 @@
+// The conventions every effect definition file shares (the files under
+// "DATAS/GENs/SFX/"): the walk over a kind's numbered sections, value
+// ranges drawn with the effect randomness, colours, vectors, blend words,
+// the GenereDir choice, and references to generators of other kinds with
+// their play probabilities. Each kind reads its own keys with these.
+#pragma once
+
+#include "fx/fx_framework.h"
+#include "math/vec.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class GenFile;
+
+inline constexpr const char* kEffectFileFolder = "DATAS/GENs/SFX/";
+inline constexpr int kDefaultMaxFx = 10;
+
+// How a kind visits its sections "<WORD>_<n>": consecutive numbers from 0
+// until the first missing one, or every number from 0 to "MAXFX"
+// (default 10) inclusive, missing ones skipped.
+enum class SectionWalk { kConsecutive, kCounted };
+
+struct EffectFileLayout {
+  const char* fileName;     // e.g. "Flash.GEN"
+  const char* sectionWord;  // e.g. "FLASH"
+  SectionWalk walk;
+  bool createDefault;  // "DEFAULT" is made before reading, file or not
+};
+
+// Reads a kind's definitions into its manager: "DEFAULT" first where the
+// kind has it; the file opened (a missing one leaves only that); "MAPDIR"
+// into *mapDir when given; every visited section's "Name" (default
+// "DEFAULT", upper case) through GetOrCreate, then `readKeys` on that
+// generator with the section selected. False when the file is missing.
+bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout, std::string* mapDir,
+                           const std::function<void(FXGenerator&, GenFile&)>& readKeys);
+
+// One random draw r = rand() x (the float nearest 1/32767), 0 .. 1 - 2^-30.
+float EffectRandom();
+
+// A value range of the "...Min"/"...Max" keys, kept as the minimum and the
+// span (max - min).
+struct EffectRange {
+  float min = 0.0f;
+  float range = 0.0f;
+  // min + range x r for one new r, the product formed in long double.
+  float Draw() const;
+  // The same for a given r draw (Rand()'s value).
+  float DrawFor(int randValue) const;
+};
+// The pair <stem>Min, <stem>Max of the selected section.
+EffectRange ReadEffectRange(GenFile& file, const std::string& stem, float defaultMin, float defaultMax);
+
+// "%d_%d_%d_%d" (red, green, blue, alpha 0..255) scaled by 1/255; missing
+// numbers keep the default's.
+Vec4 ReadEffectColour(GenFile& file, const char* key, const char* defaultText = "255_255_255_255");
+// "X_:%f_Y_:%f_Z_:%f"; missing numbers keep the default's.
+Vec3 ReadEffectVector(GenFile& file, const char* key, const char* defaultText);
+
+// Material blend flags: "ALPHA" 0x8000, "MUL" 4, anything else 2 (additive).
+inline constexpr uint32_t kBlendAlpha = 0x8000;
+inline constexpr uint32_t kBlendMultiply = 0x4;
+inline constexpr uint32_t kBlendAdd = 0x2;
+uint32_t BlendWordFromText(const char* text);
+// "Transp" (default "ADD").
+uint32_t ReadBlendWord(GenFile& file);
+// "GenereDir": "SHOOT" 0, "NORMALE" 1, anything else ("REBOND") 2.
+int ReadGenereDir(GenFile& file);
+
+// A resolved reference to a generator of another kind.
+struct EffectReference {
+  FXGenerator* generator = nullptr;
+  float probability = 1.0f;
+  // One draw: r <= probability (so 0 still plays when r is 0).
+  bool Plays() const;
+};
+// Reads the keys <word>0 .. <word><count - 1> (with "<key>p", the
+// probability, when `withProbability`) of the selected section into `out`.
+// Empty values are skipped; a name the manager `referencedManager` does not
+// hold, or a manager not created yet, is skipped too and its diagnostic
+// (BadReferenceText) written to the debug stream.
+void ReadEffectReferences(GenFile& file, const char* word, int count, bool withProbability,
+                          const char* referencedManager, const char* kindWord, const std::string& diagnosticOwner,
+                          std::vector<EffectReference>* out);
+// "<owner><>::Bad <kind> reference : <name>".
+std::string BadReferenceText(const std::string& owner, const char* kindWord, const std::string& name);

@@ -1,0 +1,15 @@
+// Effect textures; see effect_material.h.
+#include "fx/effect_material.h"
+
+#include "image/texture/texture_manager.h"
+#include "render/material_cache.h"
+#include "resources/archive_manager.h"
+
+Material* GetEffectMaterial(const std::string& mapDir, const std::string& textureName, uint32_t blend) {
+  if (!GlobalTextureManager || !MaterialCacheInstance) return nullptr;
+  TheArchiveManager().SelectArchive("Objects");
+  GlobalTextureManager->SetDirectory(mapDir);
+  GlobalTextureManager->UseCurrentArchive();
+  Texture* texture = GlobalTextureManager->GetTexture(textureName);
+  return MaterialCacheInstance->GetMaterial(texture, blend | kEffectMaterialFlags);
+}

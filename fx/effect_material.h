@@ -1,0 +1,18 @@
+// The material of an effect texture, found when an effect starts (a
+// definition keeps only texture names): the texture of the kind's texture
+// directory in the "Objects" archive, with the definition's blend word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Material;
+
+// Material flags every effect material carries besides its blend word.
+inline constexpr uint32_t kEffectMaterialFlags = 0x2010;
+
+// The shared material of the texture `textureName` of the directory
+// `mapDir`, flags blend | 0x2010; null without the texture manager or the
+// material cache. No reference is added: a holder that will release it
+// takes its own (MaterialCache::AddRef).
+Material* GetEffectMaterial(const std::string& mapDir, const std::string& textureName, uint32_t blend);

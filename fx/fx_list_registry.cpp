@@ -1,0 +1,97 @@
+// The effect-list registry; see fx_list_registry.h.
+#include "fx/fx_list_registry.h"
+
+#include "image/image.h"
+#include "render/fx_polygon_store.h"
+#include "resources/scene/compiled_mesh.h"
+#include "shell/debug_stream.h"
+#include "shell/directx/directdraw_surface.h"
+#include "shell/directx/directdraw_window.h"
+
+#include <cstring>
+
+FXListRegistry* FXListRegistryInstance = nullptr;
+
+bool EffectListsReady(const char* starter) {
+  if (FXListRegistryInstance) return true;
+  DebugStream << (starter ? starter : "?") << ": no effect lists, effect not started\n";
+  return false;
+}
+
+void FXListRegistry::AddList(FXList* list) {
+  list->next = first;
+  first = list;
+  ++count;
+}
+
+FXList* FXListRegistry::FindList(const char* listName) {
+  if (!listName) return nullptr;
+  for (FXList* l = first; l; l = l->next)
+    if (std::strcmp(l->GetName(), listName) == 0) return l->GetObject();
+  return nullptr;
+}
+
+void FXListRegistry::UpdateAll(int32_t frameNumber, float dt) {
+  for (FXList* l = first; l; l = l->next) l->Update(frameNumber, dt);
+}
+
+void FXListRegistry::DrawAll(int32_t frameNumber, float dt, const char* passCode) {
+  for (FXList* l = first; l; l = l->next) l->Draw(frameNumber, dt, passCode);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->Update(passCode);
+}
+
+void FXListRegistry::PurgeAll(int32_t frameNumber, float dt) {
+  for (FXList* l = first; l; l = l->next) l->PurgeDead(frameNumber, dt);
+  for (FxPolygonStore* s = firstStore; s; s = s->next) s->ReleaseSecondary();
+}
+
+void FXListRegistry::DrawDebugAll(const char* passCode) {
+  Zentrik::CDirectDrawSurface& overlay = Zentrik::BackBufferImage;
+  const bool locked = overlay.surface() != nullptr;
+  if (locked) {
+    overlay.flags |= kImageLockWrite;
+    overlay.Lock(0);
+  }
+  for (FXList* l = first; l; l = l->next) l->DrawDebug(passCode ? passCode : "");
+  if (locked) {
+    overlay.ClearLockBits();
+    overlay.Unlock();
+  }
+}
+
+void FXListRegistry::DetachModelAll(CompiledMesh* model, float fadeSeconds) {
+  for (FXList* l = first; l; l = l->next) l->DetachModel(model, fadeSeconds);
+}
+
+void FXListRegistry::DetachNodeAll(Frame* node, float fadeSeconds) {
+  for (FXList* l = first; l; l = l->next) l->DetachNode(node, fadeSeconds);
+}
+
+FxPolygonStore* FXListRegistry::GetObjectNode(CompiledMesh* mesh, Frame* frame) {
+  if (!mesh) return nullptr;
+  if (mesh->fxPolygons) return mesh->fxPolygons;
+  auto* store = new FxPolygonStore(mesh, frame);
+  store->next = firstStore;
+  firstStore = store;
+  ++storeCount;
+  return store;
+}
+
+void FXListRegistry::DestroyAll() {
+  while (first) {
+    FXList* following = first->next;
+    delete first;
+    first = following;
+  }
+  count = 0;
+  DestroyStores();
+}
+
+void FXListRegistry::DestroyStores() {
+  while (firstStore) {
+    FxPolygonStore* following = firstStore->next;
+    delete firstStore;
+    firstStore = following;
+  }
+  storeCount = 0;
+}

@@ -1,0 +1,60 @@
+// The registry of the level's effect lists and of the effect polygon stores
+// of the objects that carry stuck-on effect polygons: the hub through which
+// the frame updates, draws, purges and detaches every live effect. Lists
+// and stores are pushed at the head, so they are walked newest first.
+#pragma once
+
+#include "fx/fx_framework.h"
+
+#include <cstdint>
+
+class CompiledMesh;
+class Frame;
+class FxPolygonStore;
+
+struct FXListRegistry {
+  FXListRegistry() = default;
+  FXListRegistry(const FXListRegistry&) = delete;
+  FXListRegistry& operator=(const FXListRegistry&) = delete;
+  // Destroys every list and store.
+  ~FXListRegistry() { DestroyAll(); }
+
+  FXList* first = nullptr;
+  int count = 0;
+  FxPolygonStore* firstStore = nullptr;
+  int storeCount = 0;
+
+  // Pushes the list at the head; the registry deletes it.
+  void AddList(FXList* list);
+  // The first list from the head whose name equals `listName` exactly
+  // (case-sensitive); null when none.
+  FXList* FindList(const char* listName);
+  // The per-frame broadcasts: every list's Update; every list's Draw for
+  // the pass, then every store's visit for it; every list's PurgeDead, then
+  // every store's one-frame polygons given back.
+  void UpdateAll(int32_t frameNumber, float dt);
+  void DrawAll(int32_t frameNumber, float dt, const char* passCode);
+  void PurgeAll(int32_t frameNumber, float dt);
+  // Every list's debug drawing, with the debug overlay image locked for
+  // writing around the calls (when the overlay exists).
+  void DrawDebugAll(const char* passCode);
+  // Every list releases the instances that follow the model (the frame).
+  void DetachModelAll(CompiledMesh* model, float fadeSeconds);
+  void DetachNodeAll(Frame* node, float fadeSeconds);
+  // The store of that mesh, made for (mesh, frame) and pushed at the head
+  // when the mesh has none.
+  FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
+  // Deletes every list and store; the heads are left empty.
+  void DestroyAll();
+  // Deletes every store (their meshes are about to go).
+  void DestroyStores();
+};
+
+// The level's registry: none from FreeAllGenManagers to the next
+// CreateFXLists, and no effect starts then.
+extern FXListRegistry* FXListRegistryInstance;
+
+// True when the effect lists exist; else writes one line naming `starter`
+// to the debug stream. Every effect start outside the frame's own effect
+// steps asks this first.
+bool EffectListsReady(const char* starter);

@@ -1,0 +1,253 @@
+// The conventions every effect definition file shares, on files made by the
+// GEN writer and read into a test kind: which sections a consecutive and a
+// counted kind visit, duplicates, the value words, ranges drawn at the ends
+// of the effect randomness, and references with their probabilities and
+// diagnostics.
+#include "fx/effect_definition_file.h"
+#include "fx/gen_manager_list.h"
+#include "platform/random.h"
+#include "resources/gen_file.h"
+#include "resources/gen_writer.h"
+#include "tools/testing/test_capture.h"
+#include "tools/testing/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Seeds whose first Rand() is 0 and 32767.
+constexpr uint32_t kSeedDrawingZero = 2708534849u;
+constexpr uint32_t kSeedDrawingMax = 4028364353u;
+
+// A stand-in kind: one of each shared value.
+class TestGenerator : public FXGenerator {
+ public:
+  static constexpr const char* kManagerName = "TestGenManager";
+  using FXGenerator::FXGenerator;
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "TestGenerator"; }
+  EffectRange size;
+  Vec4 colour{};
+  Vec3 gravity{};
+  uint32_t blend = 0;
+  int genereDir = -1;
+  std::vector<EffectReference> refs;
+};
+
+class TestGenManager : public KindGenManager<TestGenerator> {
+ public:
+  TestGenManager(const char* fileName, SectionWalk walk, bool withDefault = true) {
+    found = ReadEffectDefinitions(*this, EffectFileLayout{fileName, "TEST", walk, withDefault}, &mapDir,
+                                  [](FXGenerator& g, GenFile& file) {
+                                    auto& t = static_cast<TestGenerator&>(g);
+                                    t.size = ReadEffectRange(file, "Size", 1.0f, 2.0f);
+                                    t.colour = ReadEffectColour(file, "Color");
+                                    t.gravity = ReadEffectVector(file, "Gravity", "X_:0.0_Y_:1.0_Z_:0.0");
+                                    t.blend = ReadBlendWord(file);
+                                    t.genereDir = ReadGenereDir(file);
+                                    ReadEffectReferences(file, "Ref", 3, true, "RefGenManager", "Ref",
+                                                         std::string(kEffectFileFolder) + "Test.GEN", &t.refs);
+                                  });
+  }
+  TestGenerator* Get(const char* name) { return static_cast<TestGenerator*>(FindGenerator(name)); }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (FXGenerator* g = head; g; g = g->next) names.insert(g->name);
+    return names;
+  }
+  bool found = false;
+  std::string mapDir = "unset";
+};
+
+class EffectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartCapturingTest();
+    saved_ = GenManagerList;
+    GenManagerList = &managers_;
+  }
+  void TearDown() override {
+    GenManagerList = saved_;
+    LogHook = nullptr;
+  }
+  void Write(const GenWriter& w) { dir_.Write("DATAS/GENs/SFX/Test.GEN", w.Text()); }
+
+  TempGameDir dir_;
+  GenManagerListRecord managers_;
+  GenManagerListRecord* saved_ = nullptr;
+};
+
+TEST_F(EffectFileTest, ConsecutiveAndCountedKindsVisitTheirSections) {
+  const std::set<std::string> upTo3{"DEFAULT", "G0", "G1", "G2", "G3"};
+  std::set<std::string> with5 = upTo3;
+  with5.insert("G5");
+  struct Case {
+    const char* maxFx;  // null: no MAXFX key (10)
+    SectionWalk walk;
+    std::set<std::string> names;
+  };
+  const Case cases[] = {{nullptr, SectionWalk::kConsecutive, upTo3},
+                        {nullptr, SectionWalk::kCounted, with5},
+                        {"10", SectionWalk::kCounted, with5},
+                        {"4", SectionWalk::kCounted, upTo3},
+                        {"-1", SectionWalk::kCounted, {"DEFAULT"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxFx ? c.maxFx : "no MAXFX");
+    GenWriter ordered;
+    if (c.maxFx) ordered.Key("MAXFX", c.maxFx);
+    ordered.Key("MAPDIR", "textures/sfx");
+    for (int n : {0, 1, 2, 3, 5}) ordered.Section("TEST", n).Key("Name", "g" + std::to_string(n));
+    Write(ordered);
+    TestGenManager m("Test.GEN", c.walk);
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.Names(), c.names);
+    EXPECT_EQ(m.count, int(c.names.size()));
+    EXPECT_EQ(m.mapDir, "TEXTURES/SFX");
+  }
+}
+
+TEST_F(EffectFileTest, AMissingFileLeavesOnlyDefaultWhereTheKindHasOne) {
+  TestGenManager withDefault("Absent.GEN", SectionWalk::kCounted);
+  EXPECT_FALSE(withDefault.found);
+  EXPECT_EQ(withDefault.Names(), std::set<std::string>{"DEFAULT"});
+  EXPECT_EQ(withDefault.mapDir, "");
+  ASSERT_NE(withDefault.Get("DEFAULT"), nullptr);
+  EXPECT_FLOAT_EQ(withDefault.Get("DEFAULT")->size.min, 0.0f);  // the constructor's, no key read
+  TestGenManager bare("Absent.GEN", SectionWalk::kConsecutive, false);
+  EXPECT_EQ(bare.count, 0);
+  EXPECT_EQ(DebugLines, "");
+}
+
+TEST_F(EffectFileTest, KeysWordsAndDuplicates) {
+  GenWriter w;
+  w.Section("TEST", 0).Key("Name", "first").Key("SizeMin", "3").Key("SizeMax", "7").Key("Transp", "alpha");
+  w.Key("Color", "255_0_51_255").Key("Gravity", "X_:1.5_Y_:-2.0_Z_:0.25").Key("GenereDir", "shoot");
+  w.Section("TEST", 1).Key("Transp", "SUB").Key("GenereDir", "NORMALE");  // no Name: rewrites DEFAULT
+  w.Section("TEST", 2).Key("Name", "First").Key("Transp", "mul").Key("SizeMin", "5");
+  Write(w);
+  TestGenManager m("Test.GEN", SectionWalk::kConsecutive);
+  EXPECT_EQ(m.Names(), (std::set<std::string>{"DEFAULT", "FIRST"}));
+  TestGenerator* first = m.Get("FIRST");
+  ASSERT_NE(first, nullptr);
+  // The later section wins, absent keys taking their defaults again.
+  EXPECT_EQ(first->blend, kBlendMultiply);
+  EXPECT_FLOAT_EQ(first->size.min, 5.0f);
+  EXPECT_FLOAT_EQ(first->size.range, -3.0f);  // max 2 by default
+  EXPECT_EQ(first->genereDir, kGenereBounce);
+  EXPECT_FLOAT_EQ(first->colour.x, 1.0f);
+  TestGenerator* def = m.Get("DEFAULT");
+  EXPECT_EQ(def->blend, kBlendAdd);
+  EXPECT_EQ(def->genereDir, kGenereNormal);
+
+  GenWriter again;
+  again.Section("TEST", 0).Key("Name", "first").Key("SizeMin", "3").Key("SizeMax", "7").Key("Transp", "alpha");
+  again.Key("Color", "255_0_51_255").Key("Gravity", "X_:1.5_Y_:-2.0_Z_:0.25").Key("GenereDir", "shoot");
+  Write(again);
+  TestGenManager one("Test.GEN", SectionWalk::kConsecutive);
+  TestGenerator* g = one.Get("FIRST");
+  EXPECT_EQ(g->blend, kBlendAlpha);
+  EXPECT_FLOAT_EQ(g->size.min, 3.0f);
+  EXPECT_FLOAT_EQ(g->size.range, 4.0f);
+  EXPECT_FLOAT_EQ(g->colour.y, 0.0f);
+  EXPECT_FLOAT_EQ(g->colour.z, 0.2f);
+  EXPECT_FLOAT_EQ(g->colour.w, 1.0f);
+  EXPECT_FLOAT_EQ(g->gravity.x, 1.5f);
+  EXPECT_FLOAT_EQ(g->gravity.y, -2.0f);
+  EXPECT_FLOAT_EQ(g->gravity.z, 0.25f);
+  EXPECT_EQ(g->genereDir, kGenereShoot);
+  EXPECT_FLOAT_EQ(one.Get("DEFAULT")->gravity.y, 0.0f);  // no section read into it: its constructor's
+}
+
+TEST(EffectWords, BlendAndDirectionChoices) {
+  EXPECT_EQ(BlendWordFromText("ALPHA"), 0x8000u);
+  EXPECT_EQ(BlendWordFromText("MUL"), 4u);
+  for (const char* other : {"ADD", "SUB", "", "ALPHAS"}) EXPECT_EQ(BlendWordFromText(other), 2u) << other;
+  FXSpawnInfo spawn;
+  spawn.shotDirection = Vec3{1, 0, 0};
+  spawn.normal = Vec3{0, 0, 1};
+  EXPECT_FLOAT_EQ(spawn.Direction(kGenereShoot).x, 1.0f);
+  EXPECT_FLOAT_EQ(spawn.Direction(kGenereNormal).z, 1.0f);
+  EXPECT_FLOAT_EQ(spawn.Direction(7).y, -1.0f);
+}
+
+TEST(EffectRandomness, RangesAtBothEndsOfTheDraw) {
+  const uint32_t saved = platform::RandState();
+  platform::SRand(kSeedDrawingZero);
+  ASSERT_EQ(platform::Rand(), 0);
+  platform::SRand(kSeedDrawingMax);
+  ASSERT_EQ(platform::Rand(), 32767);
+
+  const EffectRange range{1.0f, -1.0f};
+  platform::SRand(kSeedDrawingZero);
+  EXPECT_EQ(range.Draw(), 1.0f);
+  platform::SRand(kSeedDrawingMax);
+  // r = 1 - 2^-30: the product kept in long double leaves 2^-30, which
+  // single precision would have rounded away.
+  EXPECT_EQ(range.Draw(), std::ldexp(1.0f, -30));
+  EXPECT_EQ((EffectRange{2.0f, 4.0f}.DrawFor(32767)), 6.0f);
+  platform::SRand(kSeedDrawingMax);
+  EXPECT_LE(EffectRandom(), 1.0f);
+  platform::SRand(saved);
+}
+
+TEST(EffectRandomness, ProbabilityZeroPlaysExactlyOnTheDrawsOfZero) {
+  const uint32_t saved = platform::RandState();
+  const EffectReference never{nullptr, 0.0f}, always{nullptr, 1.0f};
+  constexpr int kDraws = 70000;
+  std::vector<bool> plays;
+  platform::SRand(kSeedDrawingZero);
+  for (int i = 0; i < kDraws; ++i) plays.push_back(never.Plays());
+  platform::SRand(kSeedDrawingZero);
+  int zeros = 0;
+  for (int i = 0; i < kDraws; ++i) {
+    const bool zero = platform::Rand() == 0;
+    zeros += zero;
+    ASSERT_EQ(plays[size_t(i)], zero) << "draw " << i;
+  }
+  EXPECT_GE(zeros, 1);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(always.Plays());
+  platform::SRand(saved);
+}
+
+// A kind made before the test kind, which the test kind may name.
+class RefGenerator : public FXGenerator {
+ public:
+  static constexpr const char* kManagerName = "RefGenManager";
+  using FXGenerator::FXGenerator;
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "RefGenerator"; }
+};
+
+TEST_F(EffectFileTest, ReferencesResolveEarlierManagersAndSkipTheRestWithTheirLine) {
+  GenWriter w;
+  w.Section("TEST", 0).Key("Name", "owner").Key("Ref0", "spark").Key("Ref0p", "0.25").Key("Ref1", "nothing");
+  w.Key("Ref2", "Spark");
+  w.Section("TEST", 1).Key("Name", "empty").Key("Ref0", "");
+  Write(w);
+  {
+    // The referenced manager does not exist yet: every name is skipped.
+    TestGenManager early("Test.GEN", SectionWalk::kConsecutive);
+    EXPECT_TRUE(early.Get("OWNER")->refs.empty());
+    EXPECT_NE(DebugLines.find("DATAS/GENs/SFX/Test.GEN<>::Bad Ref reference : SPARK"), std::string::npos);
+  }
+  auto* refs = new KindGenManager<RefGenerator>;
+  FXGenerator* spark = refs->GetOrCreate("SPARK");
+  managers_.AddManager(refs);
+  DebugLines.clear();
+  TestGenManager m("Test.GEN", SectionWalk::kConsecutive);
+  const auto& r = m.Get("OWNER")->refs;
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].generator, spark);
+  EXPECT_FLOAT_EQ(r[0].probability, 0.25f);
+  EXPECT_EQ(r[1].generator, spark);
+  EXPECT_FLOAT_EQ(r[1].probability, 1.0f);
+  EXPECT_TRUE(m.Get("EMPTY")->refs.empty());
+  EXPECT_EQ(DebugLines, "DATAS/GENs/SFX/Test.GEN<>::Bad Ref reference : NOTHING\n");
+}
+
+}  // namespace
