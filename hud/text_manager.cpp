@@ -13,6 +13,7 @@
 #include "resources/gen_file.h"
 #include "resources/mfc_archive.h"
 #include "shell/config_file.h"
+#include "shell/debug_stream.h"
 #include "shell/fatal_error.h"
 #include "shell/screen_size.h"
 
@@ -317,6 +318,16 @@ int TextManager::Show(int id, int kind, uint32_t appearMask, int row, int voiceA
             other.state == kSlotLeaving)
           other.box.PushUp(boxHeight + ScreenWidth / 40);
       }
+    }
+  }
+  if (shown) {
+    DebugStream << "Text " << uid << " shown in slot " << index;
+    if (kind == kShowTicker) {
+      DebugStream << " as the ticker\n";
+    } else {
+      char held[32];
+      std::snprintf(held, sizeof held, "%.2f", slot->duration);
+      DebugStream << ", held " << held << " s\n";
     }
   }
   return result;
