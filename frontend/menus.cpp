@@ -5,6 +5,7 @@
 // were built for.
 #include "frontend/menus.h"
 
+#include "media/game/sound_manager.h"
 #include "shell/debug_stream.h"
 #include "shell/frame_state.h"
 #include "shell/input/input_dispatch.h"
@@ -15,6 +16,7 @@ MenuContinuations GameFlowForMenus;
 
 namespace {
 void MenuFrame(Task*) {
+  if (GameSoundManager.FadesRunning()) GameSoundManager.UpdateFades(float(LapTime));
   const MenuContinuations& flow = GameFlowForMenus;
   if (!flow.gameInProgress || !flow.startNewGame || !flow.resumeGame) return;
   if (!flow.gameInProgress()) {

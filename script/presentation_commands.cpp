@@ -102,9 +102,9 @@ void PreloadModel(uint32_t genPosition) {
 
 }  // namespace
 
-void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId) {
+void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, int speechId) {
   if (row < 0 || row >= kPersoCount) return;
-  if (TextManagerInstance.ShowSpeech(text, placementX, placementY, row, voiceArgument) == 0) return;
+  if (TextManagerInstance.ShowSpeech(text, uint32_t(appearMask), uint32_t(spare), row, voiceArgument) == 0) return;
   PersoTable[row].speechActive = 1;
   PersoTable[row].speechId = speechId;
 }
@@ -146,7 +146,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 123: GameSoundManager.ResumeMusicChannel(); break;
     case 145: GameSoundManager.SetReverbEnvironment(int(v[0].word)); break;
     case 150: TextManagerInstance.ShowText(v[0].i); break;
-    case 151: TextManagerInstance.ShowTextAt(v[0].i, int(v[1].word), int(v[2].word)); break;
+    case 151: TextManagerInstance.ShowTextAt(v[0].i, uint32_t(v[1].word), uint32_t(v[2].word)); break;
     case 205: PlayMovieByKind(v[0].i, kMovieResumeGame); break;
     case 206: PlayObjectSound(true, v[0].i, v[1].word, v[2].word, v[3].i); break;
     case 207: PlayObjectSound(false, v[0].i, v[1].word, v[2].word, v[3].i); break;

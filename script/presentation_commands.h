@@ -7,7 +7,7 @@
 // The character says text `text`: the text system shows the speech and
 // plays its voice line; when a line played the character is speaking with
 // speech id `speechId`.
-void PersoSay(int text, int placementX, int placementY, int row, int voiceArgument, int speechId);
+void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, int speechId);
 // The screen fades from opaque to clear (in) or from clear to opaque (out)
 // over `seconds`, through the registry's "FadeInterface" (nothing without
 // one).

@@ -3,6 +3,7 @@
 #include "hud/hud_interfaces.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
+#include "hud/tests/text_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,12 @@ TEST(HudRegistry, AddedInFrontFoundByNameAndDeletedWhenRemoved) {
   // The rest goes with the registry.
 }
 
-TEST(HudRegistry, ASpeechPlaysNoVoiceWithoutTexts) {
+TEST(HudRegistry, ASpeechWithoutAVoiceLineShowsItsTextOnly) {
   TextManager texts;
-  EXPECT_EQ(texts.ShowSpeech(1800004, 0xFFFF, 0, 3, 0), 0);
+  EXPECT_EQ(texts.ShowSpeech(1800004, 0xFFFF, 0, 3, 0), 0);  // no texts loaded: refused
+  EXPECT_EQ(texts.SlotText(0), 0);
+  LoadGameFlowTexts(texts);
+  EXPECT_EQ(texts.ShowSpeech(1800004, 0xFFFF, 0, 3, 0), 0);  // shown, but no voice line
   EXPECT_EQ(texts.SlotText(0), 1800004);
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+void SoundManager::UpdateFades(float) {}
+
 void SoundManager::ApplyEndEvents() {
   platform::SoundMixer* mixer = Mixer();
   if (!mixer) return;

@@ -75,6 +75,10 @@ class SoundManager {
   void SetChannelSource(int channel, const Vec3& position, const Vec3& direction);
   // Applies the end events the mixer has queued.
   void ApplyEndEvents();
+  // Volume fades: nothing in the game starts one, so none ever runs;
+  // stepping them does nothing and the query is always false.
+  void UpdateFades(float dt);
+  bool FadesRunning() const { return false; }
 
   // The wave cache (a folder and a name make the key).
   int FindCachedWave(const char* name, int folder) const;

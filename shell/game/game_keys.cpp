@@ -36,7 +36,7 @@ constexpr int kKeyF11 = 84;
 constexpr int kMedikitItem = 100;
 constexpr int kPauseText = 1700001;
 constexpr int kCameraText = 1700015;
-constexpr int kPausePlacement = 0x10000000;
+constexpr uint32_t kPauseAppearMask = 0x10000000;  // the echo effect
 
 struct SlowMotionMessage {
   const char* text;
@@ -84,7 +84,7 @@ void GameKeyDown() {
     } else {
       GameSoundManager.ResumeAll();
     }
-    TextManagerInstance.ShowTextAt(kPauseText, kPausePlacement, kPausePlacement);
+    TextManagerInstance.ShowTextAt(kPauseText, kPauseAppearMask, kPauseAppearMask);
   }
   if (key == kKeyF1 && SlowMotionCameraActive == 0 && HeroControlEnabled == 1 &&
       !(HeroPerso && HeroPerso->life == 1)) {

@@ -391,6 +391,22 @@ TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
   EXPECT_NE(sounds.find("AMB_WIND_1.wav count=0"), std::string::npos) << sounds;
 }
 
+// Main's texts: the ticker line, and the subtitle whose voice line plays
+// (the fake sound log) and holds it for the line's length plus a second;
+// P pauses the game with the pause text.
+TEST_F(GameEndToEnd, TheScriptedLevelShowsItsTextsAndThePauseText) {
+  UseTheScriptedLevel();
+  const std::string soundLog = (dir_ / "sound.log").string();
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=400 key 25; frame=500 close'");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Text 1700101 shown in slot 0 as the ticker"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Text 1700102 shown in slot 1, held 2.60 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Text 1700001 shown in slot"), std::string::npos) << r.output;
+  const std::string sounds = ReadFile(soundLog);
+  EXPECT_NE(sounds.find("CORVAN_01"), std::string::npos) << sounds;
+}
+
 TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
   UseTheScriptedLevel();
   const std::string output = RunOnTheRealBackend(bin_, dir_, "null");

@@ -5,6 +5,7 @@
 #include "characters/perso.h"
 #include "frontend/menus.h"
 #include "hud/text_manager.h"
+#include "hud/tests/text_fixture.h"
 #include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/level/definition_tables.h"
@@ -43,6 +44,7 @@ class FrameTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGameForTest(100.0);
+    LoadGameFlowTexts(TextManagerInstance);
     InitGameManagers();
     InstallGameFrameTask();
     // A level has been loaded; its first frame restarts the game clock.

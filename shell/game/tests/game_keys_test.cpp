@@ -3,6 +3,7 @@
 #include "characters/perso.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
+#include "hud/tests/text_fixture.h"
 #include "script/script_services.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
@@ -32,6 +33,7 @@ class GameKeysTest : public ::testing::Test {
     MonitorTable[0].camera = 0;
     MainCameraIndex = 0;
     TextManagerInstance.HideAll();
+    LoadGameFlowTexts(TextManagerInstance);
   }
   void TearDown() override {
     StopGameTasks();

@@ -3,6 +3,7 @@
 
 #include "frontend/loading_screen.h"
 #include "frontend/menus.h"
+#include "hud/text_database.h"
 #include "platform/atomic_file.h"
 #include "platform/fake/fake_platform.h"
 #include "script/level_script_data.h"
@@ -103,4 +104,11 @@ void GameDirectory::WriteArchives(const std::string& skip) {
       ASSERT_TRUE(platform::WriteFileAtomically(path_ + "/" + a.index, built.str, &error)) << error;
     }
   }
+  // The language's texts, on the disk beside the archives.
+  TextDatabaseFile texts;
+  texts.records.push_back({1700001, "Pause", "", false, {}, {}});
+  texts.records.push_back({1700002, "Press F1 to see the keys", "", false, {}, {}});
+  std::string error;
+  fs::create_directories(fs::path(path_) / "datas/textes");
+  ASSERT_TRUE(platform::WriteFileAtomically(path_ + "/datas/textes/Us.dit", WriteTextDatabase(texts), &error)) << error;
 }

@@ -1,0 +1,192 @@
+// The texts on the real OpenGL device headless with the demo's fonts
+// (FreeType, and a fontconfig that sees only the game's font folder):
+// the ticker over its band, a subtitle of three lines while it appears,
+// the pause text, and a block of text in each of the menus' fonts,
+// compared with committed pictures (tests/goldens/) of their screen areas.
+#include "hud/tests/text_fixture.h"
+#include "hud/text_library.h"
+#include "hud/text_manager.h"
+#include "image/texture/texture_manager.h"
+#include "render/material_states.h"
+#include "render/textured_quad.h"
+#include "render/vertex_batch.h"
+#include "resources/archive_manager.h"
+#include "shell/config_file.h"
+#include "shell/directx/directx_lists.h"
+#include "shell/directx/tests/device_test_fixture.h"
+#include "shell/directx/tests/game_display_loan.h"
+#include "shell/frame_state.h"
+#include "tools/testing/golden_files.h"
+#include "view/view_services.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+using namespace devicetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextGolden : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const char* game = std::getenv("KVX_DEMO_GAME_DIR");
+    ASSERT_NE(game, nullptr);
+    gameDir = game;
+    // Fontconfig sees only the game's fonts and their aliases.
+    const fs::path conf = fs::temp_directory_path() / ("kvx_text_fonts_" + std::to_string(getpid()) + ".conf");
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << gameDir << "/datas/fonts</dir>\n"
+                        << "  <include>" << gameDir << "/datas/fonts/fonts.conf</include>\n"
+                        << "  <cachedir>" << fs::temp_directory_path().string() << "/kvx_text_fontcache</cachedir>\n"
+                        << "</fontconfig>\n";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  }
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(rig.Open(640, 480, 32, true, &why)) << why;
+    display = std::make_unique<GameDisplayLoan>(rig);
+    BindRendererGlobals();
+    savedDirectory = fs::current_path();
+    fs::current_path(gameDir);
+    TheArchiveManager().AddArchive("Texts", "Datas/UsTxt.gtz", "");
+    TheArchiveManager().AddArchive("Gens", "Datas/Gens.gtz", "");
+    savedTextures = GlobalTextureManager;
+    GlobalTextureManager = &textures;
+    ConfigSettings.language = "Us";
+    ConfigSettings.gameTextes = 1;
+    GamePaused = 0;
+    SlowMotionLevel = 0;
+    texts.Init(0);
+    texts.LoadColors();
+  }
+  void TearDown() override {
+    texts.Shutdown();
+    GamePaused = 0;
+    LapTime = 0.0;
+    GlobalTextureManager = savedTextures;
+    TheArchiveManager().CloseArchive("Texts");
+    TheArchiveManager().CloseArchive("Gens");
+    fs::current_path(savedDirectory);
+    GlobalVertexBatch.Reset();
+    GlobalMaterialStates = MaterialStateManager{};
+    display.reset();
+  }
+  // One frame of the text system over a dark screen.
+  void Frame(double lap) {
+    LapTime = lap;
+    rig.ClearAll(0xFF203040);
+    GlobalVertexBatch.Reset();
+    GlobalMaterialStates.BeginFrame();
+    rig.device().BeginScene();
+    texts.DrawAll();
+    GlobalVertexBatch.Flush();
+    rig.device().EndScene();
+  }
+  GoldenPicture Area(uint32_t x0, uint32_t y0, uint32_t w, uint32_t h) {
+    rig.ReadBack();
+    GoldenPicture p;
+    p.width = w, p.height = h;
+    for (uint32_t y = y0; y < y0 + h; ++y)
+      for (uint32_t x = x0; x < x0 + w; ++x) {
+        const Rgba c = rig.Pixel(x, y);
+        p.rgb.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
+      }
+    return p;
+  }
+  static int Lit(const GoldenPicture& p) {
+    int n = 0;
+    for (uint32_t c : p.rgb) n += ((c >> 16) & 0xFF) > 0x90;  // brighter than the background and the band
+    return n;
+  }
+
+  static inline std::string gameDir;
+  DeviceRig rig;
+  std::unique_ptr<GameDisplayLoan> display;
+  TextureManager textures;
+  TextureManager* savedTextures = nullptr;
+  fs::path savedDirectory;
+  TextManager texts;
+};
+
+}  // namespace
+
+TEST_F(TextGolden, TheTickerOverItsBand) {
+  ASSERT_NE(texts.font(0), nullptr);
+  EXPECT_EQ(texts.font(0)->Metrics().height, 16);
+  ASSERT_EQ(texts.ShowText(1700101), 1);
+  TextSlot& s = texts.slot(0);
+  s.speed = s.baseSpeed = 0.0f;  // held still where it stands
+  s.box.tickerPosition = 200;
+  Frame(0.5);  // the band grows to its full width
+  EXPECT_EQ(texts.bandState, 1);
+  Frame(0.5);
+  const GoldenPicture p = Area(0, 448, 640, 28);
+  EXPECT_GT(Lit(p), 200);
+  EXPECT_EQ(CheckGoldenPicture("hud/tests/goldens/text_ticker_band.tga", p), "");
+}
+
+TEST_F(TextGolden, ASubtitleOfThreeLinesAppearing) {
+  LoadTestTexts(texts, {{1700201, "The door of the last room\nopens once the sentry\nno longer stands in its way.", ""}});
+  ASSERT_EQ(texts.ShowTextAt(1700201, TextManager::kUseDefaultAppear, 0), 1);
+  EXPECT_EQ(texts.slot(0).box.lineCount, 3);
+  for (int i = 0; i < 8; ++i) Frame(1.0 / 30.0);
+  EXPECT_EQ(texts.slot(0).state, kSlotAppearing);
+  const GoldenPicture p = Area(96, 392, 448, 80);
+  EXPECT_GT(Lit(p), 100);
+  EXPECT_EQ(CheckGoldenPicture("hud/tests/goldens/text_subtitle_appearing.tga", p), "");
+}
+
+TEST_F(TextGolden, ThePauseText) {
+  GamePaused = 1;
+  ASSERT_EQ(texts.ShowTextAt(1700001, 0x10000000, 0x10000000), 1);
+  Frame(1.0 / 30.0);
+  Frame(1.0 / 30.0);
+  const GoldenPicture p = Area(256, 440, 128, 32);
+  EXPECT_GT(Lit(p), 30);
+  EXPECT_EQ(CheckGoldenPicture("hud/tests/goldens/text_pause.tga", p), "");
+}
+
+TEST_F(TextGolden, BlocksInTheMenuFonts) {
+  for (const char* face : {"Arial", "Coronet MT Bold"}) {
+    SCOPED_TRACE(face);
+    TextFontDesc d;
+    d.height = 24, d.width = 0, d.weight = 400, d.face = face;
+    std::unique_ptr<platform::Font> font = TextLibrary::CreateFont(d);
+    ASSERT_NE(font, nullptr);
+    TextBox box;
+    box.SetText("New game\nOptions", font.get(), 0xFFFFFF, 0);
+    EXPECT_EQ(box.blockWidth, 128);
+    EXPECT_EQ(box.blockHeight, 64);
+    // The block's texture drawn at its own size in the top-left corner.
+    Material m;
+    m.diffuse = Vec4{1, 1, 1, 1};
+    m.flags = 0xA011;
+    m.alphaReference = 20;
+    m.texture = &box.blockTexture;
+    rig.ClearAll(0xFF203040);
+    GlobalVertexBatch.Reset();
+    GlobalMaterialStates.BeginFrame();
+    rig.device().BeginScene();
+    TexturedQuad q;
+    q.material = &m;
+    const float xs[4] = {0, 128, 128, 0}, ys[4] = {0, 0, 64, 64};
+    for (int i = 0; i < 4; ++i) {
+      q.vertices[i].projected.x = xs[i] / 639.0f;
+      q.vertices[i].projected.y = ys[i] / 479.0f;
+      q.vertices[i].uv0 = Vec2{xs[i] / 128.0f, ys[i] / 64.0f};
+    }
+    q.DrawScreenQuad();
+    rig.device().EndScene();
+    const GoldenPicture p = Area(0, 0, 128, 64);
+    EXPECT_GT(Lit(p), 50);
+    EXPECT_EQ(CheckGoldenPicture(std::string("hud/tests/goldens/text_block_") + (face[0] == 'A' ? "arial" : "coronet") +
+                                     ".tga",
+                                 p),
+              "");
+  }
+}
