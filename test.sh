@@ -7,7 +7,7 @@
 #   ./test.sh            everything
 #   ./test.sh -L unit    only tests with this label (unit, e2e, slow);
 #                        other arguments go to ctest as well
-# No test is labelled slow yet; when some are, `./test.sh -L slow` runs them.
+#   ./test.sh -L slow    the tests that run over 10 s
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh

@@ -3,6 +3,8 @@
 # with `kvxdata wav tone` from the list below and added to the "Sound"
 # archive (Datas/sound.gtz, DATAS/SOUND/...) and the voices archive of the
 # language (Datas/Us.gtz, DATAS/VOICES/...), keeping what those hold.
+# The ambience is a quiet bed under the effects: the hero's footsteps, 3D
+# sounds some 100 to 200 units from the camera, stand well out of it.
 # Usage: demo_sounds.sh KVXDATA SRCDIR GAMEDIR
 set -euo pipefail
 kvxdata=$1; game=$3
@@ -27,8 +29,8 @@ sound SOUND menus/Trevix --freq 523 --to 1046 --seconds 1.2 --amplitude 0.4
 sound SOUND menus/Speaker_0102 --freq 784 --to 392 --seconds 0.8 --amplitude 0.4
 sound SOUND menus/WaitADPCM --ima --freq 330 --seconds 0.6
 sound SOUND GAMEOV --freq 220 --to 110 --seconds 1.5 --shape square --amplitude 0.25
-sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.3 --rate 11025
-sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.3 --rate 11025
+sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.6 --rate 11025
+sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.6 --rate 11025
 sound SOUND weapons/Snipe/SNIP_TIR_1 --shape noise --freq 3 --seconds 0.35 --amplitude 0.6
 sound SOUND weapons/Beretta/BERETTA_REARME_1 --shape square --freq 900 --to 600 --seconds 0.25 --bits 8 --rate 11025
 sound SOUND weapons/Beretta/BERETTA_RECHARGE_1 --shape square --freq 1200 --seconds 0.06 --bits 8 --rate 11025
@@ -37,7 +39,7 @@ sound SOUND doors/OPENABLE_OUVDEBU_01_PORTE_01 --shape square --freq 90 --to 140
 sound SOUND doors/OPENABLE_OUVFIN_01_PORTE_01 --shape noise --freq 4 --seconds 0.2 --amplitude 0.4
 sound SOUND doors/OPENABLE_FERMDEBU_01_PORTE_01 --shape square --freq 140 --to 90 --seconds 0.5 --amplitude 0.3
 sound SOUND doors/OPENABLE_FERMFIN_01_PORTE_01 --shape noise --freq 5 --seconds 0.25 --amplitude 0.5
-sound SOUND Ambiance/AMB_WIND_1 --shape noise --freq 6 --seconds 2 --channels 2 --amplitude 0.15 --rate 11025 --fade 0.2
+sound SOUND Ambiance/AMB_WIND_1 --shape noise --freq 6 --seconds 2 --channels 2 --amplitude 0.04 --rate 11025 --fade 0.2
 Us VOICES Corvan/CORVAN_01 --freq 180 --to 240 --seconds 1.6 --rate 11025 --bits 8
 Us VOICES Corvan/CORVAN_02 --freq 200 --to 150 --seconds 2.2 --rate 11025 --bits 8
 Us VOICES Corvan/CORVAN_03 --ima --freq 160 --to 220 --seconds 1.3 --rate 22050

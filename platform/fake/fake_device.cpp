@@ -1,6 +1,7 @@
 // The fake 3D device: keeps the state, records every draw call with the
 // states, textures, viewport and vertices it received, and writes every call
-// into the display call log in Direct3D's names; in counting mode it keeps
+// into the display call log in Direct3D's names (a draw call's vertices in
+// lines after it); in counting mode it keeps
 // the state and only counts its calls.
 #include "platform/device_state.h"
 #include "platform/fake/fake_device_log.h"
@@ -91,6 +92,8 @@ class FakeDevice final : public Device3D {
     }
     Log("DrawPrimitive TRIANGLELIST " + Hex(kVertexFormatTL) + " " + std::to_string(count) + " " +
         Hex(kDrawPrimitiveFlags));
+    if (count <= 65535)
+      for (uint32_t i = 0; i < count; ++i) Log(VertexLine(vertices[i]));
     if (Result r = Failure("Draw")) return r;
     if (count > 65535) return D3DERR_TOOMANYVERTICES;
     if (count % 3 != 0) return DDERR_INVALIDPARAMS;

@@ -167,4 +167,12 @@ std::string TransformLine(uint32_t state, const float matrix[16]) {
   return line;
 }
 
+std::string VertexLine(const TLVertex& v) {
+  char line[160];
+  std::snprintf(line, sizeof line, "Vertex %.3f %.3f %.6f %.6f 0x%08X 0x%08X %.4f %.4f %.4f %.4f", double(v.x),
+                double(v.y), double(v.z), double(v.rhw), unsigned(v.diffuse), unsigned(v.specular), double(v.u0),
+                double(v.v0), double(v.u1), double(v.v1));
+  return line;
+}
+
 }  // namespace platform::fake

@@ -4,6 +4,8 @@
 // whole frame's calls with a committed log a person can read.
 #pragma once
 
+#include "platform/device3d.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,10 @@ std::string StageStateLine(const char* call, uint32_t stage, uint32_t state, uin
 std::string RenderStateName(uint32_t state);
 std::string StageStateName(uint32_t state);
 std::string TransformLine(uint32_t state, const float matrix[16]);
+// One vertex of a draw call, logged after the call's line: "Vertex X Y Z RHW
+// DIFFUSE SPECULAR U0 V0 U1 V1", screen pixels to 3 decimals, depth and 1/w
+// to 6, colours in hexadecimal ARGB, texture pairs to 4.
+std::string VertexLine(const TLVertex& vertex);
 // "0.995", "1", "-2.5": the shortest decimal that names the float.
 std::string FloatText(float value);
 

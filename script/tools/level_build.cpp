@@ -6,6 +6,7 @@
 #include "platform/input_file.h"
 #include "resources/mfc_archive.h"
 #include "script/script_decode.h"
+#include "script/script_files.h"
 #include "script/tools/script_text.h"
 
 #include <algorithm>
@@ -31,16 +32,26 @@ bool Write(const fs::path& path, const std::vector<uint8_t>& bytes, std::string*
   return false;
 }
 
-// One more than the highest once flag the code names.
-uint32_t OnceFlagsUsed(const std::vector<uint32_t>& code) {
-  uint32_t needed = 0;
+// One more than the highest once flag the code names; false with the line
+// of a flag past those a level can have (the level loader refuses more, and
+// the count of a flag of -1 would wrap to 0).
+bool OnceFlagsUsed(const AssembledScript& script, uint32_t* needed, std::string* error) {
+  const std::vector<uint32_t>& code = script.code;
+  *needed = 0;
   for (size_t pos = 0; pos < code.size();) {
     const DecodedScriptInstruction d = DecodeScriptInstruction(code.data(), code.size(), pos);
-    if (!d.truncated && IsOnceOpcode(d.opcode))
-      needed = std::max<uint32_t>(needed, code[d.pieces[1].first] + 1u);
+    if (!d.truncated && d.info && IsOnceOpcode(d.opcode)) {
+      const uint32_t flag = code[d.pieces[1].first];
+      if (flag >= kMaxOnceFlags) {
+        *error = "line " + std::to_string(AssembledLineAt(script, pos)) + ": once flag " + FormatScriptWord(flag) +
+                 " outside 0.." + std::to_string(kMaxOnceFlags - 1) + " (the once flags a level can have)";
+        return false;
+      }
+      *needed = std::max<uint32_t>(*needed, flag + 1u);
+    }
     pos += d.length;
   }
-  return needed;
+  return true;
 }
 
 }  // namespace
@@ -93,7 +104,12 @@ bool BuildLevelScripts(const std::string& sourceDir, const std::string& outputDi
       return false;
     }
     for (const std::string& w : script.warnings) warnings.push_back(file.string() + ": " + w);
-    onceFlags = std::max(onceFlags, OnceFlagsUsed(script.code));
+    uint32_t used = 0;
+    if (!OnceFlagsUsed(script, &used, error)) {
+      *error = file.string() + ": " + *error;
+      return false;
+    }
+    onceFlags = std::max(onceFlags, used);
     built.emplace_back(name, std::move(script.code));
   }
   if (level.onceFlags && *level.onceFlags < onceFlags)

@@ -4,7 +4,6 @@
 #include "script/opcode_table.h"
 #include "script/script_action_names.h"
 #include "script/script_decode.h"
-#include "script/script_files.h"
 #include "script/tools/script_text.h"
 
 #include <map>
@@ -39,6 +38,8 @@ class Assembler {
       return false;
     }
     out.code = std::move(code_);
+    out.lines.clear();
+    for (const Placed& p : placed_) out.lines.emplace_back(p.start, p.line);
     out.warnings = std::move(warnings_);
     return true;
   }
@@ -342,30 +343,6 @@ class Assembler {
       if (d.truncated) Fail("the machine would read past the end of the script here");
       if (d.length != p.length) Fail("the word after this instruction would be read as part of it");
     }
-    VerifyOnceFlags();
-  }
-
-  // Every once flag the machine will read (in raw words too) is one a level
-  // can have: the level's count, one more than the highest flag by
-  // default, must stay within what the level loader takes.
-  void VerifyOnceFlags() {
-    for (size_t pos = 0; pos < code_.size();) {
-      const DecodedScriptInstruction d = DecodeScriptInstruction(code_.data(), code_.size(), pos);
-      if (d.truncated) break;
-      if (d.info && IsOnceOpcode(d.opcode) && code_[d.pieces[1].first] >= kMaxOnceFlags) {
-        line_ = LineAt(pos);
-        Fail("once flag " + FormatScriptWord(code_[d.pieces[1].first]) + " outside 0.." +
-             std::to_string(kMaxOnceFlags - 1) + " (the once flags a level can have)");
-      }
-      pos += d.length;
-    }
-  }
-
-  // The line of the source that placed the word at `pos`.
-  int LineAt(size_t pos) const {
-    for (const Placed& p : placed_)
-      if (pos >= p.start && pos < p.start + p.length) return p.line;
-    return line_;
   }
 
   const ScriptListSet& lists_;
@@ -384,4 +361,11 @@ class Assembler {
 bool AssembleScript(const std::string& text, const ScriptListSet& lists, AssembledScript& out, std::string* error) {
   Assembler assembler(lists);
   return assembler.Run(text, out, error);
+}
+
+int AssembledLineAt(const AssembledScript& script, size_t position) {
+  int line = 0;
+  for (const auto& [start, at] : script.lines)
+    if (start <= position) line = at;
+  return line;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ScriptListSet = std::array<std::vector<std::string>, kScriptListCount>;
@@ -17,7 +18,13 @@ struct AssembledScript {
   // Positions and variables outside the level's lists, which the game
   // would meet as such.
   std::vector<std::string> warnings;
+  // The source line of each instruction (or run of `words`), by its first
+  // code word, in the order of the code.
+  std::vector<std::pair<size_t, int>> lines;
 };
+
+// The source line that placed the code word at `position` (0 when none).
+int AssembledLineAt(const AssembledScript& script, size_t position);
 
 // False with "line N: reason" on an error.
 bool AssembleScript(const std::string& text, const ScriptListSet& lists, AssembledScript& out, std::string* error);

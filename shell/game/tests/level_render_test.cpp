@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -83,7 +84,7 @@ TEST_F(LevelRender, TheDemoMirrorFromInsideTheThirdRoom) {
 }
 
 TEST_F(LevelRender, AClosedPortalTakesTheRoomBehindItOutOfTheDrawing) {
-  // On the fake device.
+  // On the fake device, whose call log holds every draw call's vertices.
   request_.callLog = (out_ / "calls.log").string();
   std::string zones[2];
   size_t lines[2] = {0, 0};
@@ -97,9 +98,31 @@ TEST_F(LevelRender, AClosedPortalTakesTheRoomBehindItOutOfTheDrawing) {
     std::string error;
     ASSERT_TRUE(RenderLevelFrames(request_, &error)) << error;
     zones[closed] = VisibleZoneCodes;
+    // Each draw call is followed by its vertices, one line each.
     std::ifstream in(request_.callLog);
     std::string line;
-    while (std::getline(in, line)) lines[closed] += line.rfind("DrawPrimitive", 0) == 0;
+    unsigned expected = 0, count = 0;
+    while (std::getline(in, line)) {
+      if (std::sscanf(line.c_str(), "DrawPrimitive TRIANGLELIST 0x2C4 %u 0x18", &count) == 1) {
+        ++lines[closed];
+        EXPECT_EQ(expected, 0u) << "a draw call short of its vertices";
+        expected = count;
+        continue;
+      }
+      if (line.rfind("Vertex ", 0) != 0) continue;
+      float x, y, z, rhw, u0, v0, u1, v1;
+      unsigned diffuse, specular;
+      ASSERT_EQ(std::sscanf(line.c_str(), "Vertex %f %f %f %f 0x%8X 0x%8X %f %f %f %f", &x, &y, &z, &rhw, &diffuse,
+                            &specular, &u0, &v0, &u1, &v1),
+                10)
+          << line;
+      ASSERT_GT(expected, 0u) << "a vertex line after its draw call's last: " << line;
+      --expected;
+      EXPECT_GE(z, 0.0f) << line;
+      EXPECT_LE(z, 1.0f) << line;
+      EXPECT_GT(rhw, 0.0f) << line;
+    }
+    EXPECT_EQ(expected, 0u);
   }
   EXPECT_NE(zones[0].find("R3"), std::string::npos) << zones[0];
   EXPECT_EQ(zones[1].find("R3"), std::string::npos) << zones[1];

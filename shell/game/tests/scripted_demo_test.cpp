@@ -155,10 +155,12 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   // Main's first run: the level movie, the ambience loop, the sentry.
   ASSERT_TRUE(StepUntil(1.0, [] { return !MovieState.path.empty(); })) << "no level movie";
   EXPECT_EQ(MovieState.path, ".\\Datas\\Videos\\Us.qev");
+  // The movie stops every sound: the ambience starts after it.
+  EXPECT_FALSE(Played("AMB_WIND_1.wav"));
   MoviePlaybackTask.Stop();  // the movie's end hands back to the game
+  EXPECT_TRUE(StepUntil(0.5, [] { return Played("AMB_WIND_1.wav count=0"); }));
   const int sentry = FindPersoRowByName("sentry_01");
   ASSERT_GE(sentry, 1) << "Main did not load the sentry";
-  EXPECT_TRUE(Played("AMB_WIND_1.wav count=0"));
   EXPECT_NE(PersoTable[sentry].patrolTraject, -1);
   Perso& hero = *HeroPerso;
   Perso& enemy = PersoTable[sentry];

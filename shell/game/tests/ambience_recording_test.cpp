@@ -1,0 +1,235 @@
+// What a player hears in the demo level: the real KVX on its real backend
+// (headless SDL and OpenGL, OpenAL Soft writing its mix into a wave file
+// through an alsoft.conf named by ALSOFT_CONF), the scripted level, the
+// hero running from the first frame of play. Per second of play the wind
+// ambience is there at about its wave's own level, and the hero's footsteps
+// stand out of it.
+#include "media/wav/wav_file.h"
+#include "tools/testing/run_command.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRecordingRate = 22050;
+constexpr double kWindowSeconds = 0.05;
+constexpr int kWindowsPerSecond = 20;
+constexpr double kSilentDb = -70.0;
+// The seconds of play recorded after the level movie.
+constexpr double kPlaySeconds = 4.5;
+// A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
+constexpr double kDefaultEffectGain = 0.70 * 0.80;
+
+// The output file OpenAL Soft's wave driver writes: 16-bit PCM in a
+// WAVE_FORMAT_EXTENSIBLE record. Its sizes are written when the device
+// closes; the data is read to the end of the file whatever they say.
+bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* samples, std::string* error) {
+  const std::string bytes = ReadFileContents(path.string());
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    *error = "not a RIFF WAVE file (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+  }
+  auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  *channels = 0;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string tag = bytes.substr(at, 4);
+    const size_t size = u32(at + 4);
+    const size_t body = at + 8;
+    if (tag == "fmt " && body + 16 <= bytes.size()) {
+      *channels = int(u16(body + 2));
+      if (u32(body + 4) != unsigned(kRecordingRate) || u16(body + 14) != 16) {
+        *error = "not 16-bit at " + std::to_string(kRecordingRate) + " Hz";
+        return false;
+      }
+    } else if (tag == "data") {
+      if (*channels < 1) break;
+      const size_t end = bytes.size();  // the size may not have been written
+      for (size_t i = body; i + 1 < end; i += 2) samples->push_back(int16_t(u16(i)));
+      samples->resize(samples->size() / size_t(*channels) * size_t(*channels));
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  *error = "no format and data";
+  return false;
+}
+
+double Db(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }
+
+// The level of each 50 ms of interleaved samples (all channels together).
+std::vector<double> WindowLevels(const std::vector<int16_t>& samples, int channels, int rate) {
+  const size_t window = size_t(kWindowSeconds * rate) * size_t(channels);
+  std::vector<double> levels;
+  for (size_t at = 0; at + window <= samples.size(); at += window) {
+    double sum = 0;
+    for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
+    levels.push_back(Db(std::sqrt(sum / double(window))));
+  }
+  return levels;
+}
+
+// The level below which `fraction` of the windows lie.
+double Quantile(std::vector<double> v, double fraction) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -200.0 : v[std::min(v.size() - 1, size_t(fraction * double(v.size())))];
+}
+
+class AmbienceRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("KVX_BIN");
+    const char* game = std::getenv("KVX_SCRIPTED_GAME_DIR");
+    ASSERT_NE(bin, nullptr);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "sound.gtz")) << "the demo game directory is not built";
+    bin_ = bin;
+    game_ = game;
+    dir_ = fs::temp_directory_path() / ("kvx_ambience_e2e_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy(game, dir_ / "game", fs::copy_options::recursive);
+    fs::remove(dir_ / "game" / "Config.ini");
+    fs::remove(dir_ / "game" / "KVXSemaphore.lock");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The wind's own level: the median of its 50 ms windows as the game
+  // decodes it (the fades of its ends are a few of them).
+  double WindLevel() {
+    const fs::path out = dir_ / "sound";
+    const CommandResult r = RunKvxdata("archive extract '" + (game_ / "Datas" / "sound.gtz").string() + "' '" +
+                                       out.string() + "' --index '" + (game_ / "Datas" / "sound.str").string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    fs::path wind;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+      if (e.path().filename() == "AMB_WIND_1.wav") wind = e.path();
+    const std::string bytes = ReadFileContents(wind.string());
+    WaveFile wave;
+    std::string error;
+    if (!ReadWaveFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &wave, &error)) {
+      ADD_FAILURE() << wind << ": " << error;
+      return 0;
+    }
+    return Quantile(WindowLevels(DecodeWaveSamples16(wave), wave.format.channels, int(wave.format.sampleRate)),
+                    0.5);
+  }
+
+  // Runs the game with the up key held from the start, until kPlaySeconds
+  // after the level movie has ended; its output.
+  std::string Record(const fs::path& wave) {
+    const fs::path conf = dir_ / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency="
+                        << kRecordingRate << "\n[wave]\nfile=" << wave.string() << "\n";
+    const fs::path log = dir_ / "output.txt";
+    pid_t game = fork();
+    if (game < 0) return "fork failed";
+    if (game == 0) {
+      if (chdir((dir_ / "game").c_str()) != 0) _exit(99);
+      unsetenv("KVX_PLATFORM");
+      unsetenv("ALSOFT_DRIVERS");  // it would override the configuration's driver
+      setenv("ALSOFT_CONF", conf.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "offscreen", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("KVX_NO_MESSAGEBOX", "1", 1);
+      // Up (0xC8) and left (0xCB), held from the start (the movies and the
+      // logo screen leave held keys alone): the hero runs round in a circle
+      // in the first room from the first frame of play.
+      setenv("KVX_FAKE_SCRIPT", "frame=1 keydown 0xC8; frame=2 keydown 0xCB", 1);
+      FILE* out = std::freopen(log.c_str(), "w", stderr);
+      if (!out || dup2(fileno(stderr), 1) < 0) _exit(97);
+      execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
+      _exit(98);
+    }
+    int status = 0;
+    bool ended = false;
+    const auto movieEnded = [&] { return ReadFileContents(log.string()).find("Us.qev ended") != std::string::npos; };
+    for (int i = 0; i < 1200 && !movieEnded(); ++i) {
+      if (waitpid(game, &status, WNOHANG) == game) {
+        ended = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(kPlaySeconds));
+      kill(game, SIGTERM);
+      waitpid(game, &status, 0);
+    }
+    std::string output = ReadFileContents(log.string());
+    if (ended) output += "\n[the game ended by itself]";
+    output += WIFEXITED(status) ? "\n[exit " + std::to_string(WEXITSTATUS(status)) + "]" : "\n[no normal exit]";
+    return output;
+  }
+
+  std::string bin_;
+  fs::path game_, dir_;
+};
+
+TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt) {
+  const double wind = WindLevel();
+  const fs::path wave = dir_ / "mix.wav";
+  const std::string output = Record(wave);
+  ASSERT_NE(output.find("[exit 0]"), std::string::npos) << output;
+  ASSERT_NE(output.find("Us.qev ended"), std::string::npos) << output;
+  int channels = 0;
+  std::vector<int16_t> samples;
+  std::string error;
+  ASSERT_TRUE(ReadRecording(wave, &channels, &samples, &error)) << wave << ": " << error;
+  const std::vector<double> levels = WindowLevels(samples, channels, kRecordingRate);
+
+  // Play starts where the sound comes back after the level's load and
+  // movie: after the last second or more of silence, or from the first
+  // sound when the recording starts after the movie (the movie shuts the
+  // sound down, and OpenAL Soft starts its file again when the game opens
+  // its device anew). The end of the recording is the shutdown.
+  size_t start = levels.size(), silent = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] < kSilentDb) {
+      ++silent;
+    } else {
+      if (start == levels.size() || silent >= size_t(kWindowsPerSecond)) start = i;
+      silent = 0;
+    }
+  }
+  ASSERT_LT(start, levels.size()) << "a silent recording";
+  const size_t end = levels.size() - std::min(levels.size(), size_t(kWindowsPerSecond / 2));
+  const size_t seconds = end > start ? (end - start) / kWindowsPerSecond : 0;
+  ASSERT_GE(seconds, 3u) << "too little play recorded";
+
+  // The wind, a 2D sound at volume 100, plays at the effects' share of the
+  // output: the quieter windows of each second are the wind alone (the
+  // footsteps can fill nearly half of them; the seam of the loop, where it
+  // fades out and in, a few). The footsteps, 3D sounds at the hero's feet,
+  // are the loudest moments of each second.
+  const double expected = wind + Db(32768.0 * kDefaultEffectGain);
+  for (size_t s = 0; s < seconds; ++s) {
+    const auto first = levels.begin() + std::ptrdiff_t(start + s * kWindowsPerSecond);
+    const std::vector<double> second(first, first + kWindowsPerSecond);
+    const double ambience = Quantile(second, 0.3);
+    const double loudest = *std::max_element(second.begin(), second.end());
+    EXPECT_NEAR(ambience, expected, 3.0) << "second " << s << " of play: the ambience";
+    EXPECT_GT(loudest, ambience + 6.0) << "second " << s << " of play: no footstep stands out";
+  }
+}
+
+}  // namespace
