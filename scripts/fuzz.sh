@@ -57,7 +57,7 @@ wait
 status=0
 printf '%-16s %12s %8s  %s\n' reader executions corpus findings
 for t in "${targets[@]}"; do
-  execs=$(sed -n 's/^stat::number_executed_units: *//p' "$logs/$t.log" | tail -1)
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$t.log" | tail -1)
   rc=$(cat "$logs/$t.rc")
   found=none
   if [ "$rc" != 0 ]; then
