@@ -25,6 +25,12 @@ configure() {
 }
 configure build -DCMAKE_BUILD_TYPE=Release -DKVX_TESTS=e2e
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DKVX_SANITIZE=ON -DKVX_BENCH=OFF -DKVX_TESTS=unit -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
+# No source reuses a precompiled header built with other flags, here and in
+# the fuzz build (clang), which is configured for the check but not built.
+for dir in build build-asan; do
+  cmake -DCOMPILE_COMMANDS="$dir/compile_commands.json" -P cmake/CheckPrecompiledHeaders.cmake >/dev/null
+done
+bash scripts/fuzz.sh --configure
 
 cmake --build build -j "$JOBS"
 cmake --build build-asan -j "$JOBS"

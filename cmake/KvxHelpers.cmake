@@ -22,7 +22,7 @@ endfunction()
 # sanitizer build, the undefined-behaviour checks of their own code (the
 # libraries under test keep every check; the address checks stay on).
 function(kvx_test_compile_settings target)
-  target_precompile_headers(${target} REUSE_FROM kvx_test_pch)
+  set_target_properties(${target} PROPERTIES KVX_PCH_FROM kvx_test_pch)  # cmake/PrecompiledHeaders.cmake
   target_compile_options(${target} PRIVATE ${KVX_TEST_COMPILE_OPTIONS})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
@@ -68,8 +68,9 @@ endfunction()
 function(kvx_fuzz_target reader)
   cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
   if(KVX_FUZZ)
+    # Its source is instrumented like every library (-fsanitize=fuzzer-no-link,
+    # the top-level CMakeLists.txt); linking adds libFuzzer's driver.
     add_executable(fuzz_${reader} ${F_SOURCE})
-    target_compile_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${reader} PRIVATE ${F_LIBS})
     # scripts/fuzz.sh finds the fuzzers at the top of the build directory.

@@ -1,22 +1,69 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for N seconds
-# (default 60) on a copy of its seed corpus: scripts/fuzz.sh [SECONDS] [READER...]
+# (default 60) on a copy of its seed corpus:
+#   scripts/fuzz.sh [SECONDS] [READER...]
+#   scripts/fuzz.sh --configure   only configures build-fuzz/ and checks that no
+#                                 source reuses a precompiled header built with
+#                                 other flags (./test.sh runs this)
+# KVX_FUZZ_JOBS=N runs N targets at a time (default 1). Each target writes its
+# output to build-fuzz/fuzz-logs/<reader>.log and the inputs that make it fail
+# (crash, leak, sanitizer report, time-out) to build-fuzz/findings/. A table of
+# executions, corpus sizes and findings ends the run, which fails when any
+# target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-seconds=${1:-60}; shift || true
-export CCACHE_BASEDIR="$PWD" ASAN_OPTIONS=detect_leaks=0
+export CCACHE_BASEDIR="$PWD"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKVX_FUZZ=ON -DKVX_SANITIZE=ON >/dev/null
+# clang refuses a precompiled header built with other flags.
+cmake -DCOMPILE_COMMANDS=build-fuzz/compile_commands.json -P cmake/CheckPrecompiledHeaders.cmake >/dev/null
+if [ "${1:-}" = --configure ]; then
+  exit 0
+fi
+seconds=${1:-60}; shift || true
+jobs=${KVX_FUZZ_JOBS:-1}
 cmake --build build-fuzz -j "$(nproc)"
+
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in build-fuzz/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
 fi
-for t in "${targets[@]}"; do
+logs=build-fuzz/fuzz-logs
+rm -rf "$logs"
+mkdir -p "$logs" build-fuzz/findings
+
+# One target on a scratch copy of its seed corpus; the corpus size it ends
+# with is kept beside its log.
+run_target() {
+  local t=$1 work rc=0
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
-  echo "== fuzz_$t for ${seconds}s"
-  "build-fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 "$work"
+  "build-fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/findings/$t-" "$work" >"$logs/$t.log" 2>&1 || rc=$?
+  find "$work" -type f | wc -l >"$logs/$t.corpus"
+  echo "$rc" >"$logs/$t.rc"
   rm -rf "$work"
+  echo "== fuzz_$t done (exit $rc)"
+}
+
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "== fuzz_$t for ${seconds}s"
+  run_target "$t" &
 done
+wait
+
+status=0
+printf '%-16s %12s %8s  %s\n' reader executions corpus findings
+for t in "${targets[@]}"; do
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$t.log" | tail -1)
+  rc=$(cat "$logs/$t.rc")
+  found=none
+  if [ "$rc" != 0 ]; then
+    status=1
+    found="exit $rc: $(grep -m1 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$logs/$t.log" || echo "see $logs/$t.log")"
+  fi
+  printf '%-16s %12s %8s  %s\n' "$t" "${execs:-?}" "$(cat "$logs/$t.corpus")" "$found"
+done
+exit $status

@@ -9,6 +9,7 @@
 #include "view/view_services.h"
 
 #include <algorithm>
+#include <utility>
 
 DynamicLightGroups* DynamicLightGroupsInstance = nullptr;
 
