@@ -59,21 +59,6 @@ void KeyTrack(AnimTrack& t, int node, float phase) {
   }
 }
 
-bool LoadLargeLevel() {
-  platform::fake::Use();
-  const std::string largeDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(BenchGameDir())));
-  if (chdir(largeDir.c_str()) != 0) return false;
-  LoadLevelData(25, 0, 0);
-  return !ObjectBoxes.empty();
-}
-
-// The rooms of demo copy k lie at x -1650..-750 along z -2300 + 2000 k.
-Vec3 PlaceInCopy(int row) {
-  const int copy = row % 10;
-  const int slot = row / 10;
-  return Vec3{-1650.0f + 140.0f * float(slot), 0.0f, -2300.0f + 2000.0f * float(copy) + (slot % 2 ? 60.0f : -60.0f)};
-}
-
 struct Crowd {
   std::vector<std::unique_ptr<AnimRig>> rigs;
 
@@ -101,7 +86,7 @@ struct Crowd {
       p.classId = row == 0 ? kPersoClassHero : (row % 2 ? kPersoClassDead : kPersoClassSail);
       p.aiKind = row == 0 ? kAiKindNone : kAiKindAutonomous;
       p.flags |= kPersoFlagInvulnerable;
-      p.position = PlaceInCopy(row);
+      p.position = BenchPlaceInCopy(row);
       FrameSetPosition(&p.model.frame, WorldFrame(), p.position);
       FrameSetPosition(&p.placement, WorldFrame(), p.position);
       StartPersoAction(row, A_STAT, 0.0f);
@@ -126,7 +111,7 @@ void CharacterFrame() {
 }
 
 void BM_CharacterFrames63(benchmark::State& state) {
-  if (!LoadLargeLevel()) {
+  if (!BenchLoadLargeLevel()) {
     state.SkipWithError("the large level did not load");
     return;
   }

@@ -4,6 +4,7 @@
 #include "characters/perso.h"
 #include "characters/perso_lights.h"
 #include "characters/perso_record.h"
+#include "render/draw_flags.h"
 #include "render/mesh_renderer.h"
 #include "resources/level/weapon_defs.h"
 #include "resources/scene/compiled_mesh.h"
@@ -15,8 +16,6 @@
 
 namespace {
 // Transformed, lit, in camera space over the skeleton's nodes.
-constexpr uint32_t kBodyDrawFlags = 0x6700000;
-constexpr uint32_t kOverlayDrawFlags = 0x10000000;
 constexpr float kHumanBodyTime = 10.0f;
 constexpr float kExplodedBodyTime = 1.5f;
 constexpr uint32_t kMeshStateFacesMasked = 0x1;
@@ -85,7 +84,7 @@ void RazoveDraw::DrawBody(Perso* perso, float, uint32_t) {
   if (perso->modelScaleOn)
     FrameSetScale(&perso->model.frame, WorldFrame(), perso->modelScale != 0.0f ? perso->modelScale : 1.0f);
   if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kBodyDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kDrawSceneNode, 0);
 }
 
 void RazoveDraw::DrawHeld(Perso*) {}
@@ -94,7 +93,7 @@ void RazoveDraw::DrawOverlay(Perso* perso) {
   // Fogged as the body under it, or it would shine through the fog.
   if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
   GlobalMeshRenderer.overrideMaterial = perso->envMaterial;
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kOverlayDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kDrawReuseColors, 0);
 }
 
 // No marker model is loaded by the game, so the marker shows nothing; its

@@ -8,6 +8,7 @@
 #include "characters/skin_positions.h"
 #include "math/frame.h"
 #include "math/transform.h"
+#include "render/draw_flags.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kLivingDrawFlags = 0x700000;
-constexpr uint32_t kDissolveDrawFlags = 0x300000;
 constexpr float kDissolveSeconds = 1.5f;
 constexpr float kFrontWidth = 1.1f;  // the front's far edge, over its near one
 constexpr uint32_t kMeshStateFacesMasked = 0x1;
@@ -65,7 +64,7 @@ void ParticuleDraw::DrawBody(Perso* perso, float, uint32_t) {
   }
   if (perso->meshStateFlags & kMeshStateFacesMasked) GlobalMeshRenderer.faceMask = perso->faceStates;
   if (DrawStylesFogOn) GlobalMeshRenderer.fogMode = kFogFromDepth;
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kLivingDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kDrawLitMesh, 0);
 }
 
 // Each lit vertex's place in the sweep: its distance to the last hit point
@@ -113,7 +112,7 @@ void ParticuleDraw::DrawDissolve(Perso* perso) {
   UseMaterialCopies(copies, *mesh);
   GlobalMeshRenderer.faceMask = faceBytes.data();
   GlobalMeshRenderer.vertexColors = colours.data();
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kDissolveDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kDrawPlainMesh, 0);
   RestoreMaterials(copies, *mesh);
 }
 

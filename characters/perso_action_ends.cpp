@@ -4,6 +4,7 @@
 #include "characters/perso_action_ends.h"
 
 #include "characters/action_table.h"
+#include "characters/ai_modes.h"
 #include "characters/hero_aim_recenter.h"
 #include "characters/hero_control.h"
 #include "characters/hero_weapon_actions.h"
@@ -23,12 +24,6 @@
 
 namespace {
 
-constexpr int kModeLinked = 17;
-constexpr int kModeFleeing = 7;
-constexpr int kModeDown = 19;
-constexpr int kModeKeepsGo = 14;
-constexpr int kEventReload = 3;
-constexpr int kEventBlocked = 4;
 constexpr uint32_t kFrozenLying = kPersoFlagAnimFrozen | kPersoFlagLying;
 constexpr float kJumpMass = 250.0f;
 constexpr float kReloadNoise = 100.0f;
@@ -81,7 +76,7 @@ void CheckLinkedTarget(int row) {
   Vec3 from, to;
   GetWorldPosition(&from, eye);
   GetWorldPosition(&to, torso);
-  if (IsSegmentBlocked(&from, &to)) PersoEvent(&p, kEventBlocked);
+  if (IsSegmentBlocked(&from, &to)) PersoEvent(&p, kAiEventReposition);
 }
 
 void EndJump(int row) {
@@ -108,7 +103,7 @@ void StartFollowUp(int row, int ended, int rememberedPriority, int rememberedAtt
     case A_STARTWALK:
     case A_STARTRUN: {
       const int next = ended == A_STARTWALK ? A_WALK : A_RUN;
-      SetPersoAction(row, p.aiMode == kModeFleeing && PersoGroupHasAction(row, A_ESCAPE) ? A_ESCAPE : next, 3.0f);
+      SetPersoAction(row, p.aiMode == kAiGotoHideout && PersoGroupHasAction(row, A_ESCAPE) ? A_ESCAPE : next, 3.0f);
       return;
     }
     case A_STARTBACKRUN: SetPersoAction(row, A_BACKRUN, 2.0f); return;
@@ -148,13 +143,13 @@ void StartFollowUp(int row, int ended, int rememberedPriority, int rememberedAtt
       // frame and keeps the priority that refuses every lesser request.
       p.actionPriority = rememberedPriority;
       p.flags |= kFrozenLying;
-      p.aiMode = kModeDown;
+      p.aiMode = kAiDown;
       return;
     case A_IMPACT_EXPLO:
     case A_LAY:
       p.posture = 1;
       SetPersoStanding(row, 0);
-      p.aiMode = kModeDown;
+      p.aiMode = kAiDown;
       return;
     case A_GETUP:
       if (row == HeroRow) return;
@@ -198,7 +193,7 @@ void StartFollowUp(int row, int ended, int rememberedPriority, int rememberedAtt
       SetPersoAction(row, A_DEADING, 1.0f);
     else
       SetPersoAction(row, A_STAT, 3.0f);
-    p.aiMode = kModeDown;
+    p.aiMode = kAiDown;
     return;
   }
   if ((ended >= A_STICK && ended <= A_STICK_4) || ended == A_STICKUP) {
@@ -225,11 +220,11 @@ void OnPersoActionEnd(int row) {
   const int ended = p.stateCode;
   if (ended >= A_LINK_0 && ended <= A_LINK_9) {
     p.posture = ended - A_LINK_0;
-    p.aiMode = kModeLinked;
+    p.aiMode = kAiFirePosition;
     CheckLinkedTarget(row);
   } else if (ended >= A_GO_0 && ended <= A_GO_9) {
     p.posture = ended - A_GO_0;
-    if (p.posture == 0 && p.aiMode != kModeKeepsGo) ResumePersoDefaultMode(row);
+    if (p.posture == 0 && p.aiMode != kAiDodgeMove) ResumePersoDefaultMode(row);
   }
   const int rememberedAttack = p.currentAttack;
   p.currentAttack = -1;
@@ -258,15 +253,15 @@ void OnPersoShotEnd(int row) {
     return;
   }
   const PersoAttack& attack = p.attacks[p.currentAttack];
-  if (p.aiMode != kModeLinked && attack.type == kAttackTypeGun) p.aiMode = kModeLinked;
+  if (p.aiMode != kAiFirePosition && attack.type == kAttackTypeGun) p.aiMode = kAiFirePosition;
   if (attack.type == kAttackTypeHand && p.ammo) {
     PersoAmmo& ammo = *p.ammo;
     if (--ammo.bulletsLeft <= 0) {
       ammo.bulletsLeft = ammo.bulletsPerReload;
-      PersoEvent(&p, kEventReload);
+      PersoEvent(&p, kAiEventReload);
     } else if (--ammo.eventCount <= 0) {
       ammo.eventCount = ammo.eventMin + int(Draw() * float(ammo.eventMax - ammo.eventMin) + 0.5f);
-      PersoEvent(&p, platform::Rand() % 3 < 2 ? kEventReload : kEventBlocked);
+      PersoEvent(&p, platform::Rand() % 3 < 2 ? kAiEventReload : kAiEventReposition);
     }
   }
   p.currentAttack = -1;

@@ -1,6 +1,7 @@
 // The script setters of the AI words; see perso_script_setters.h.
 #include "characters/perso_script_setters.h"
 
+#include "characters/ai_modes.h"
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "platform/ascii.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kAiModeTwoTargets = 12;
-constexpr int kAiModeSurround = 13;
 constexpr int kRandomSurroundSlots = 5;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
@@ -47,7 +46,7 @@ void SetPersoSurroundSlot(int row, int keyRow, int slot) {
     slot = 0;
   }
   p.surroundNotice = 0;
-  p.aiMode = kAiModeSurround;
+  p.aiMode = kAiSurround;
 }
 
 void SetPersoRandomSurroundSlot(int row, int keyRow) {
@@ -74,7 +73,7 @@ void SetPersoSurroundSlotNotice(int row, int keyRow, int slot) {
   p.surroundSlot = slot;
   p.surroundKey = keyRow;
   p.surroundNotice = 1;
-  p.aiMode = kAiModeSurround;
+  p.aiMode = kAiSurround;
 }
 
 void SetPersoMayDodge(int row, int value) {
@@ -96,7 +95,7 @@ void SetPersoTwoTargets(int row, int firstRow, int secondRow) {
   Perso& p = PersoTable[row];
   p.mode12FirstRow = firstRow;
   p.mode12SecondRow = secondRow;
-  p.aiMode = kAiModeTwoTargets;
+  p.aiMode = kAiInterpose;
 }
 
 void SetPersoFrozen(int row, int frozen) {

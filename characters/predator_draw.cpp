@@ -8,6 +8,7 @@
 #include "image/texture/texture_manager.h"
 #include "math/frame.h"
 #include "math/transform.h"
+#include "render/draw_flags.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/compiled_mesh.h"
 #include "shell/directx/directdraw_surface.h"
@@ -25,7 +26,6 @@ constexpr uint32_t kPassSize = 64;
 // surface would leave the material without a texture and the body white).
 constexpr uint32_t kPassTextureOptions = Zentrik::kSurfaceTexture | Zentrik::kSurfaceManaged;
 constexpr uint32_t kPassMaterialFlags = 0x2010;  // own vertex colours, clamped
-constexpr uint32_t kBodyDrawFlags = 0x300000;
 constexpr float kNormalBend = 0.2f;
 constexpr float kBackOff = 0.3f;
 constexpr float kDissolveSeconds = 1.5f;
@@ -185,5 +185,5 @@ void PredatorDraw::DrawBody(Perso* perso, float, uint32_t frameNumber) {
   const size_t lit = size_t(std::max(mesh->litVertexCount, 0));
   white.Assign(DrawStylePools->ints, lit, 0xFFFFFFFFu);
   GlobalMeshRenderer.vertexColors = white.data();
-  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kBodyDrawFlags, 0);
+  GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *mesh, kDrawPlainMesh, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const char* key : kKeys) {
         gen.GetString(key, "");
         gen.GetInt(key, 0);
-        gen.GetFloat(key, 0.0f);
+        try {
+          gen.GetFloat(key, 0.0f);
+        } catch (const std::runtime_error&) {
+          // a value that is not a finite number is refused
+        }
       }
       gen.GetStringOrNull(own.c_str());
     }

@@ -13,12 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  GenFile gen;
-  if (!gen.LoadText(data, size)) return 0;
+namespace {
 
+void ReadAll(GenFile& gen) {
   // Row 0 reads the hero's nodes as well; a row without a model finds none.
   for (int row : {0, 1}) {
     ReadPersoKeys(row, gen);
@@ -66,6 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const WallDefNode* w = walls.head; w; w = w->next) {
     FindWallNumber(&walls, w->name.c_str());
     GetWallMaterial(&walls, w->NumWall);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  GenFile gen;
+  if (!gen.LoadText(data, size)) return 0;
+  try {
+    ReadAll(gen);
+  } catch (const std::runtime_error&) {
+    // A refused value (a number that is not finite) ends the game's load
+    // with its "Error" box; here the rows are cleared for the next input.
+    for (int row : {0, 1}) ResetPersoRecord(row);
+    ClearHeroNodePointers();
   }
   return 0;
 }

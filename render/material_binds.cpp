@@ -14,13 +14,9 @@
 using namespace platform;
 using material_states::DeviceRenderState;
 using material_states::DeviceStageState;
+using material_states::PackedColour;
 
 namespace {
-
-uint32_t PackedColour(const Material& m) {
-  Color32 c;
-  return *Float4ToColor32(&c, m.diffuse);
-}
 
 bool Translucent(const Material& m) { return m.diffuse.w < 1.0f; }
 

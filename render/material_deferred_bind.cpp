@@ -16,13 +16,9 @@
 using namespace platform;
 using material_states::DeviceRenderState;
 using material_states::DeviceStageState;
+using material_states::PackedColour;
 
 namespace {
-
-uint32_t PackedColour(const Material& m) {
-  Color32 c;
-  return *Float4ToColor32(&c, m.diffuse);
-}
 
 // M's blend bits in the order they are looked at, with their blend.
 struct DeferredBlend {

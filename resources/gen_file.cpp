@@ -4,6 +4,7 @@
 #include "resources/archive_manager.h"
 #include "platform/ascii.h"
 #include "resources/data_file.h"
+#include "shell/fatal_error.h"
 
 #include <locale.h>
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 char GenValueBuffer[kGenValueSize];
@@ -35,10 +37,61 @@ int ParseInt(const char* s) {
   return v > INT_MAX ? INT_MAX : int(v);
 }
 
-// atof in the "C" locale whatever the process's locale is.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the decimal number atof reads at the start of `s`: blanks,
+// a sign, digits with at most one point, and an exponent when digits follow
+// its letter. Nothing else is a number: "0X1P3" reads 0 (the "0"), as the
+// game's own atof read it, never as a hexadecimal float.
+size_t DecimalNumberLength(const char* s) {
+  size_t n = 0;
+  while (IsCSpace(s[n])) ++n;
+  if (s[n] == '-' || s[n] == '+') ++n;
+  size_t digits = 0;
+  for (; IsDigit(s[n]); ++n) ++digits;
+  if (s[n] == '.') {
+    ++n;
+    for (; IsDigit(s[n]); ++n) ++digits;
+  }
+  if (digits == 0) return 0;
+  if (s[n] == 'E' || s[n] == 'e') {
+    size_t e = n + 1;
+    if (s[e] == '-' || s[e] == '+') ++e;
+    if (IsDigit(s[e])) {
+      while (IsDigit(s[e])) ++e;
+      n = e;
+    }
+  }
+  return n;
+}
+
+bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Whether the value spells one of the C library's non-numbers: "INF",
+// "INFINITY", "NAN" or "NAN(...)", signed or not (the text is upper-cased).
+bool SpellsNonFinite(const char* s) {
+  while (IsCSpace(*s)) ++s;
+  if (*s == '-' || *s == '+') ++s;
+  if (std::strncmp(s, "INFINITY", 8) == 0) {
+    s += 8;
+  } else if (std::strncmp(s, "INF", 3) == 0) {
+    s += 3;
+  } else if (std::strncmp(s, "NAN", 3) == 0) {
+    s += 3;
+    if (*s == '(') return true;
+  } else {
+    return false;
+  }
+  return !IsAlnum(*s) && *s != '_';
+}
+
+// atof of the decimal number at the start of `s`, in the "C" locale
+// whatever the process's locale is; 0 when there is none.
 double ParseDouble(const char* s) {
   static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  return strtod_l(s, nullptr, c);
+  const size_t n = DecimalNumberLength(s);
+  if (n == 0) return 0.0;
+  return strtod_l(std::string(s, n).c_str(), nullptr, c);
 }
 
 std::string Header(const char* name, int number) {
@@ -66,18 +119,19 @@ int GenFile::Open(std::string& path) {
     if (std::vector<uint8_t>* data = tree->GetEntryData(path)) {
       std::vector<uint8_t> bytes;
       bytes.swap(*data);  // empties the entry's buffer
-      return LoadText(bytes.data(), bytes.size());
+      return LoadText(bytes.data(), bytes.size(), path);
     }
   }
   if (GetDataFileSize(path) == 0) return 0;
   std::optional<std::vector<uint8_t>> bytes = ReadDataFile(path);
   if (!bytes) return 0;
-  return LoadText(bytes->data(), bytes->size() - 1);
+  return LoadText(bytes->data(), bytes->size() - 1, path);
 }
 
-int GenFile::LoadText(const uint8_t* bytes, size_t size) {
+int GenFile::LoadText(const uint8_t* bytes, size_t size, std::string_view name) {
   Close();
   if (!bytes || size == 0) return 0;
+  name_ = name;
   text_.assign(reinterpret_cast<const char*>(bytes), reinterpret_cast<const char*>(bytes) + size);
   text_.push_back('\0');
   for (char& c : text_) c = UpperAscii(c);
@@ -91,6 +145,8 @@ void GenFile::Close() {
   text_.clear();
   text_.shrink_to_fit();
   length_ = sectionStart_ = sectionEnd_ = 0;
+  name_.clear();
+  section_.clear();
 }
 
 size_t GenFile::Search(const std::string& pattern, size_t from) const {
@@ -104,12 +160,14 @@ int GenFile::SelectSection(const char* name, int number) {
   if (!name) {
     sectionStart_ = 0;
     sectionEnd_ = text_.size() - 1;
+    section_.clear();
     return 1;
   }
   const std::string header = Header(name, number);
   size_t at = Search(header, 0);
   if (at == std::string_view::npos) return 0;
   sectionStart_ = at + header.size();
+  section_ = header.substr(0, header.size() - 2);
   GenKeyFound = 1;
   size_t end = Search(Header(name, number + 1), sectionStart_);
   // A plain substring: the end marker of section 1 also matches END_10.
@@ -153,9 +211,15 @@ int GenFile::GetInt(const char* key, int defaultValue) {
 float GenFile::GetFloat(const char* key, float defaultValue) {
   if (!key) return 0.0f;
   if (!FindKey(key)) return defaultValue;
+  // An infinity or NaN in tuning data spreads through every position it
+  // touches; such a value, spelled out or out of float range, is refused.
   const double v = ParseDouble(GenValueBuffer);
-  // Out of float range gives infinity, as the conversion of the hardware does.
-  if (v > FLT_MAX) return HUGE_VALF;
-  if (v < -FLT_MAX) return -HUGE_VALF;
+  if (SpellsNonFinite(GenValueBuffer) || !std::isfinite(v) || v > FLT_MAX || v < -FLT_MAX) {
+    std::string keyName = key;
+    UpperCaseAscii(keyName);
+    RaiseGameError(0, (name_.empty() ? std::string("GEN text") : name_) + ": " + keyName +
+                          (section_.empty() ? std::string() : " in " + section_) +
+                          " is not a finite number: " + GenValueBuffer);
+  }
   return float(v);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The value text of the last key found; texts handed out by GetString and
@@ -27,8 +28,9 @@ class GenFile {
   // 1 when loaded, 0 when absent or empty.
   int Open(std::string& path);
   int Open(const char* path);
-  // Loads the text from bytes already in memory (tools, fuzzing).
-  int LoadText(const uint8_t* bytes, size_t size);
+  // Loads the text from bytes already in memory (tools, fuzzing); `name`
+  // is the file errors name.
+  int LoadText(const uint8_t* bytes, size_t size, std::string_view name = {});
   void Close();
 
   // With no name the whole file; else from the header "<NAME>_<n> :" to the
@@ -39,6 +41,8 @@ class GenFile {
   const char* GetString(const char* key, const char* defaultText);
   const char* GetStringOrNull(const char* key);
   int GetInt(const char* key, int defaultValue);
+  // A decimal number only; a value that spells an infinity or NaN, or lies
+  // beyond float range, is a fatal error naming the file, section and key.
   float GetFloat(const char* key, float defaultValue);
 
   size_t Size() const { return text_.size(); }  // the file's length + 1
@@ -50,4 +54,6 @@ class GenFile {
   size_t length_ = 0;       // up to the first NUL: what searches see
   size_t sectionStart_ = 0;
   size_t sectionEnd_ = 0;
+  std::string name_;     // the file, for errors
+  std::string section_;  // the selected section ("WEAPON_1"), empty for the whole file
 };

@@ -53,7 +53,7 @@ int KvxdataCommand_gen(int argc, char** argv) {
     return 3;
   }
   GenFile gen;
-  if (!gen.LoadText(bytes.data(), bytes.size())) {
+  if (!gen.LoadText(bytes.data(), bytes.size(), file)) {
     std::fprintf(stderr, "kvxdata gen: %s is empty\n", file);
     return section ? 2 : 1;  // an empty file holds no section and no key
   }

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int kModeDown = 19;
-constexpr int kModeIdle = 1;
-constexpr int kModeGuard = 8;
-constexpr int kModeFleeing = 7;
-constexpr int kModeNoticeBlocked = 18;
 constexpr int kPostureLying = 1;
 constexpr int kPerceivedSeen = 2;
 constexpr float kNoticeTimer = 216000.0f;
@@ -51,7 +46,7 @@ int ScriptActionId(uint32_t position) {
 void SetPersoPosture(int row, int posture) {
   Perso* p = Row(row);
   if (!p) return;
-  if (p->aiMode == kModeDown || (p->stateCode >= A_IMPACT_JG1 && p->stateCode <= A_IMPACT_JD2)) return;
+  if (p->aiMode == kAiDown || (p->stateCode >= A_IMPACT_JG1 && p->stateCode <= A_IMPACT_JD2)) return;
   p->posture = posture;
   ClearPersoAction(row);
   StartPersoAction(row, A_STAT, 0.0f);
@@ -68,12 +63,12 @@ int IsPersoNotBusy(int row) {
 
 int IsPersoIdle(int row) {
   Perso* p = Row(row);
-  return p && (p->aiMode == kModeIdle || p->aiMode == kModeGuard) && p->patrolTraject == -1 ? 1 : 0;
+  return p && (p->aiMode == kAiIdle || p->aiMode == kAiPatrol) && p->patrolTraject == -1 ? 1 : 0;
 }
 
 void ScriptPersoNotice(int row, int other) {
   Perso* p = Row(row);
-  if (!p || p->posture == kPostureLying || p->aiMode == kModeNoticeBlocked || p->aiMode == kModeFleeing) return;
+  if (!p || p->posture == kPostureLying || p->aiMode == kAiPathChase || p->aiMode == kAiGotoHideout) return;
   PersoNoticeTarget(row, other, kNoticeTimer);
 }
 

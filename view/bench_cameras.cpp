@@ -14,6 +14,7 @@
 #include "resources/level/level_tables.h"
 #include "shell/frame_state.h"
 #include "tools/testing/bench_data.h"
+#include "tools/testing/bench_random.h"
 #include "view/camera_characters.h"
 #include "view/camera_modes.h"
 #include "view/camera_setup.h"
@@ -36,17 +37,6 @@ struct Place {
 
 std::vector<Place> g_places;
 Frame g_torso, g_eye;
-
-uint32_t NextRandom(uint32_t& state) {
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
-float Between(uint32_t& state, float lo, float hi) {
-  return lo + (hi - lo) * float(NextRandom(state) & 0xFFFF) / 65535.0f;
-}
 
 void PutHero(const Place& place) {
   Perso& hero = PersoTable[0];

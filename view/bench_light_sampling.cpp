@@ -14,6 +14,7 @@
 #include "resources/level/level_tables.h"
 #include "shell/frame_state.h"
 #include "tools/testing/bench_data.h"
+#include "tools/testing/bench_random.h"
 #include "view/light_sampling.h"
 
 #include <benchmark/benchmark.h>
@@ -38,17 +39,6 @@ struct Place {
 };
 
 std::vector<Place> g_places;
-
-uint32_t NextRandom(uint32_t& state) {
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
-float Between(uint32_t& state, float lo, float hi) {
-  return lo + (hi - lo) * float(NextRandom(state) & 0xFFFF) / 65535.0f;
-}
 
 // 20 smooth point lights over the three rooms (x -1700 to -700 around
 // z -2300), each reaching far enough that every place is in all their boxes.

@@ -4,11 +4,13 @@
 
 #include "image/texture/texture_formats.h"
 #include "media/game/sound_manager.h"
+#include "platform/display_results.h"
 #include "render/material_states.h"
 #include "resources/scene/model_slot_setup.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
+#include "shell/directx/directx_errors.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/display_startup.h"
 #include "shell/fatal_error.h"
@@ -21,6 +23,8 @@
 #include "view/monitors.h"
 #include "view/projection/view_projection.h"
 #include "view/screen_services.h"
+
+#include <string>
 
 PixelFormat ZBufferFormat;
 ScreenRect FullScreenRect;
@@ -42,6 +46,28 @@ constexpr intptr_t kDefaultAnswer = 0;
 
 constexpr const char* kReloadNotice = "Reloading Textures, please wait...";
 
+// Whether a failed window opening means the display cannot show the size
+// asked for (the mode, or surfaces of its size).
+bool IsDisplaySizeRefusal(int32_t code) {
+  return code == platform::DDERR_INVALIDMODE || code == platform::DDERR_UNSUPPORTEDMODE ||
+         code == platform::DDERR_TOOBIGSIZE || code == platform::DDERR_OUTOFVIDEOMEMORY ||
+         code == platform::DDERR_OUTOFMEMORY;
+}
+
+// Opens the game window at the configured resolution; a size the display
+// cannot show ends the game naming the setting, so the player knows what
+// to change.
+void OpenGameWindow(Zentrik::CDirectDrawWindow& window) {
+  try {
+    window.Open(ScreenWidth, ScreenHeight, PixelFormatFromId(kFormatA8R8G8B8), kGameWindowOptions, ZBufferFormat,
+                WindowTitle.c_str());
+  } catch (const Zentrik::CDirectDrawException& e) {
+    if (!IsDisplaySizeRefusal(e.code)) throw;
+    RaiseGameError(0, "The display mode of Config.ini's Resolution = " + std::to_string(ScreenWidth) + "x" +
+                          std::to_string(ScreenHeight) + " cannot be set. Please launch setup again.\n" + e.what());
+  }
+}
+
 }  // namespace
 
 PixelFormat ChooseDepthFormat(const std::list<PixelFormat>& formats) {
@@ -59,8 +85,7 @@ void InitDisplay() {
   if (!Zentrik::SelectD3DDevice(ConfigSettings.device, "Direct3D HAL")) RaiseGameError(kNoHardwareDeviceText, "");
   ZBufferFormat = ChooseDepthFormat(*Zentrik::ZBufferFormatList);
   Zentrik::CDirectDrawWindow& window = Zentrik::GameWindowObject();
-  window.Open(static_cast<int>(ScreenWidth), static_cast<int>(ScreenHeight), PixelFormatFromId(kFormatA8R8G8B8),
-              kGameWindowOptions, ZBufferFormat, WindowTitle.c_str());
+  OpenGameWindow(window);
   Zentrik::ActivationCallback.Bind(&DeviceRestoredCallback);
   Zentrik::WindowProcHook = &GameWindowProc;
   ChooseTextureFormats(*Zentrik::TextureFormatList);

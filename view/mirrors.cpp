@@ -6,6 +6,7 @@
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/device3d.h"
+#include "render/draw_flags.h"
 #include "render/material.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
@@ -23,6 +24,7 @@
 #include "view/light_sampling.h"
 #include "view/projection/box_screen_rect.h"
 #include "view/scene_drawing.h"
+#include "view/screen_rect_overlap.h"
 #include "view/view_services.h"
 #include "view/zone_drawing.h"
 #include "weapons/world_objects.h"
@@ -38,7 +40,6 @@ int MirrorViewActive = 0;
 namespace {
 
 // Mirror surfaces: the node transformed, lit and drawn as a whole object.
-constexpr uint32_t kMirrorSurfaceDrawFlags = 0x6700000;
 
 // The vertical line the reflections are mirrored about while a pass runs,
 // and the nodes a reflection's walk found.
@@ -118,19 +119,6 @@ bool BehindMirror(MeshNode& node) {
   return true;
 }
 
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-  return !(a.top > b.bottom || a.bottom < b.top || a.right < b.left || a.left > b.right);
-}
-
-ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
-  ScreenRect r;
-  r.top = std::max(a.top, b.top);
-  r.left = std::max(a.left, b.left);
-  r.bottom = std::min(a.bottom, b.bottom);
-  r.right = std::min(a.right, b.right);
-  return r;
-}
-
 // The mirror's rectangle as the reflected camera sees it (the whole
 // mirrored screen while the mirror reaches before the near plane).
 bool ReflectedMirrorRect(ViewProjection& view, MeshNode& mirror, ScreenRect* rect) {
@@ -199,7 +187,7 @@ void DrawMirrorSurfaces(int flushDeferred) {
     if (fog) r.fogMode = kFogFromDepth;
     for (Material* material : m.node->mesh->materials)
       if (material) material->flags |= kMaterialKeepDepthWrites;
-    r.DrawMesh(*CurrentViewProjection, &m.node->frame, *m.node->mesh, kMirrorSurfaceDrawFlags, 0);
+    r.DrawMesh(*CurrentViewProjection, &m.node->frame, *m.node->mesh, kDrawSceneNode, 0);
   }
   if (flushDeferred) r.FlushDeferredPolygons();
   GlobalVertexBatch.Flush();

@@ -3,6 +3,7 @@
 // a point; see zone_drawing.h.
 #include "characters/perso.h"
 #include "math/geometry_queries.h"
+#include "render/draw_flags.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
 #include "resources/level/bullet_defs.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr uint32_t kNotFogged = 0x200;
-constexpr uint32_t kTintDrawFlags = 0x300000;
-constexpr uint32_t kMainMeshDrawFlags = 0x6700000;
 constexpr uint32_t kProjectileTint = 0xFFFFFFFFu;
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 constexpr uint32_t kOpaqueBlackColour = 0xFF000000u;
@@ -93,7 +92,7 @@ void DrawObjectMainMesh(ViewProjection& view, MeshObject& object) {
   MeshNode* node = FirstMeshNode(object);
   if (!node) return;
   if (FogThisFrame) GlobalMeshRenderer.fogMode = (node->objectFlags & kNotFogged) ? kFogNone : kFogFromDepth;
-  GlobalMeshRenderer.DrawMesh(view, &node->frame, *node->mesh, kMainMeshDrawFlags, 0);
+  GlobalMeshRenderer.DrawMesh(view, &node->frame, *node->mesh, kDrawSceneNode, 0);
 }
 
 void DrawObjectMeshTinted(ViewProjection& view, Frame* frame, MeshObject& model, uint32_t colour) {
@@ -104,7 +103,7 @@ void DrawObjectMeshTinted(ViewProjection& view, Frame* frame, MeshObject& model,
   if (tint.size() < lit) tint.resize(lit);
   std::fill(tint.begin(), tint.begin() + static_cast<std::ptrdiff_t>(lit), colour);
   GlobalMeshRenderer.vertexColors = tint.data();
-  GlobalMeshRenderer.DrawMesh(view, frame, *node->mesh, kTintDrawFlags, colour & kAlphaMask);
+  GlobalMeshRenderer.DrawMesh(view, frame, *node->mesh, kDrawPlainMesh, colour & kAlphaMask);
 }
 
 void ShadeObjectAroundPoint(MeshNode* node, const Vec3& point, uint32_t colour) {

@@ -9,6 +9,7 @@
 #include "characters/perso_burn_state.h"
 #include "characters/perso_record.h"
 #include "math/bounds.h"
+#include "render/draw_flags.h"
 #include "render/material.h"
 #include "render/material_states.h"
 #include "render/mesh_renderer.h"
@@ -36,10 +37,6 @@ constexpr uint32_t kPersoUnlit = 0x40000;
 constexpr uint32_t kPersoInMirrors = 0x1000000;
 // Transformed and lit with vertex colours; the same without lighting; the
 // light-only second pass over a lightmapped node; animated objects.
-constexpr uint32_t kPrelitDrawFlags = 0x700000;
-constexpr uint32_t kPlainDrawFlags = 0x300000;
-constexpr uint32_t kLightPassDrawFlags = 0x400000;
-constexpr uint32_t kObjectDrawFlags = 0x6700000;
 constexpr uint32_t kLightPassBind = 2;
 constexpr float kLightRadius = 40.0f;
 constexpr int kObjectLightCount = 2;
@@ -88,10 +85,10 @@ void DrawVisibleObject(const VisibleObject& entry, uint32_t options) {
   } else if (options & kOptionLightingLow) {
     UsePrelitColours(*node->mesh, entry.objectIndex);
     SetNodeFog(node->objectFlags);
-    r.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kPrelitDrawFlags, 0);
+    r.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kDrawLitMesh, 0);
   } else {
     if (FogThisFrame) r.fogMode = kFogNone;
-    r.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kPlainDrawFlags, 0);
+    r.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kDrawPlainMesh, 0);
   }
   if ((node->objectFlags & kNodeShadePoint) && ObjectPointMapInstance) {
     const uint32_t index = static_cast<uint32_t>(entry.objectIndex);
@@ -165,7 +162,7 @@ void DrawReflectedZoneObject(const VisibleObject& entry) {
   MeshNode* node = entry.node;
   UsePrelitColours(*node->mesh, entry.objectIndex);
   SetNodeFog(node->objectFlags);
-  GlobalMeshRenderer.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kPrelitDrawFlags, 0);
+  GlobalMeshRenderer.DrawMesh(*CurrentViewProjection, &node->frame, *node->mesh, kDrawLitMesh, 0);
   if ((node->objectFlags & kNodeShadePoint) && ObjectPointMapInstance) {
     const uint32_t index = static_cast<uint32_t>(entry.objectIndex);
     ShadeObjectAroundPoint(node, *ObjectPointMapInstance->GetPoint(index),
@@ -180,7 +177,7 @@ void DrawZoneNodeHigh(MeshNode* node, int32_t objectIndex) {
     GlobalMaterialStates.SetVertexColorModulate(true);
     UsePrelitColours(mesh, objectIndex);
     SetNodeFog(node->objectFlags);
-    r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kPrelitDrawFlags, 0);
+    r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kDrawLitMesh, 0);
     return;
   }
   if (!(node->kindWord & kLightingLightmapped)) return;
@@ -195,10 +192,10 @@ void DrawZoneNodeHigh(MeshNode* node, int32_t objectIndex) {
   static_assert(sizeof(ScenePair32) == sizeof(Vec2));
   r.texCoordSource[1] = reinterpret_cast<const Vec2*>(lightmap->entries.data());
   SetNodeFog(node->objectFlags);
-  r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kPlainDrawFlags, 0);
+  r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kDrawPlainMesh, 0);
   if (!r.drawLights.empty() && FirstMaterialOpaque(mesh)) {
     r.fogMode = kFogNone;
-    r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kLightPassDrawFlags, kLightPassBind);
+    r.DrawMesh(*CurrentViewProjection, &node->frame, mesh, kDrawLit, kLightPassBind);
   }
 }
 
@@ -232,7 +229,7 @@ void DrawObjAnimsForPass(const std::string& passCode) {
     for (const auto& node : anim.body.nodes) {
       if (!node || !node->mesh) continue;
       SetNodeFog(anim.flags);
-      GlobalMeshRenderer.DrawObject(*CurrentViewProjection, anim.skeleton, *node->mesh, kObjectDrawFlags, 0);
+      GlobalMeshRenderer.DrawObject(*CurrentViewProjection, anim.skeleton, *node->mesh, kDrawSceneNode, 0);
     }
   }
 }
@@ -263,7 +260,7 @@ void DrawPickupsInZone(const std::string& zone) {
       FrameAssign(&def.skeleton.frame, itemFrame);
       for (const auto& node : def.body.nodes) {
         if (!node || !node->mesh) continue;
-        GlobalMeshRenderer.DrawObject(*CurrentViewProjection, def.skeleton, *node->mesh, kObjectDrawFlags, 0);
+        GlobalMeshRenderer.DrawObject(*CurrentViewProjection, def.skeleton, *node->mesh, kDrawSceneNode, 0);
         break;
       }
     } else {

@@ -49,7 +49,7 @@ void DrawPickupsInZone(const std::string& zone);
 // Every projectile in use, its bullet's model tinted opaque white.
 void DrawProjectiles();
 
-// The first node of the object that has a mesh (flags 0x6700000; fogged by
+// The first node of the object that has a mesh (flags kDrawSceneNode; fogged by
 // its node's flag when fog is on).
 void DrawObjectMainMesh(ViewProjection& view, MeshObject& object);
 // The first node of the model that has a mesh, at `frame`, every vertex the

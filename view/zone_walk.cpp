@@ -17,6 +17,7 @@
 #include "view/display_setup.h"
 #include "view/mirrors.h"
 #include "view/projection/box_screen_rect.h"
+#include "view/screen_rect_overlap.h"
 #include "view/view_services.h"
 #include "view/visible_zones.h"
 
@@ -41,19 +42,6 @@ bool Traversed(const std::string& portal) {
   for (const std::string* p : g_traversedPortals)
     if (*p == portal) return true;
   return false;
-}
-
-bool Overlap(const ScreenRect& a, const ScreenRect& b) {
-  return !(a.top > b.bottom || a.bottom < b.top || a.right < b.left || a.left > b.right);
-}
-
-ScreenRect Intersection(const ScreenRect& a, const ScreenRect& b) {
-  ScreenRect r;
-  r.top = std::max(a.top, b.top);
-  r.left = std::max(a.left, b.left);
-  r.bottom = std::min(a.bottom, b.bottom);
-  r.right = std::min(a.right, b.right);
-  return r;
 }
 
 void AddVisibleNodes(ViewProjection& view, const std::map<std::string, ZoneEntry>& lists, const std::string& zone,

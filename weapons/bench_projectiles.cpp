@@ -37,20 +37,6 @@ constexpr int kFramesPerIteration = 60;
 constexpr int kBullet = 0;
 using Clock = std::chrono::steady_clock;
 
-bool LoadLargeLevel() {
-  platform::fake::Use();
-  const std::string largeDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(BenchGameDir())));
-  if (chdir(largeDir.c_str()) != 0) return false;
-  LoadLevelData(25, 0, 0);
-  return !ObjectBoxes.empty();
-}
-
-Vec3 PlaceInCopy(int row) {
-  const int copy = row % 10;
-  const int slot = row / 10;
-  return Vec3{-1650.0f + 140.0f * float(slot), 0.0f, -2300.0f + 2000.0f * float(copy) + (slot % 2 ? 60.0f : -60.0f)};
-}
-
 // A 40 x 160 x 40 box on the root bone, 12 triangles.
 void MakeBoxSkin(CompiledMesh& m) {
   m.vertices.clear();
@@ -84,7 +70,7 @@ struct Crowd {
       p.secondModel.nodes[1]->mesh = &skin;
       for (int f = 0; f < 12; ++f) p.faceStates[f] = 1;
       p.flags |= kPersoFlagInvulnerable;  // the shots keep landing on live bodies
-      p.position = PlaceInCopy(row);
+      p.position = BenchPlaceInCopy(row);
       FrameSetPosition(&p.model.frame, WorldFrame(), p.position);
       FrameSetPosition(&p.placement, WorldFrame(), p.position);
       StartPersoAction(row, A_STAT, 0.0f);
@@ -103,7 +89,7 @@ void KeepPoolFull() {
   for (int i = 0; i < kProjectileCount; ++i) {
     if (ProjectilePool[i].state != 0) continue;
     const int shooter = int(platform::Rand() % kPersoCount);
-    const Vec3 from = PlaceInCopy(shooter);
+    const Vec3 from = BenchPlaceInCopy(shooter);
     FrameSetPosition(&origin, WorldFrame(), Vec3{from.x, from.y - 100.0f, from.z});
     FrameSetOrientation(&origin, WorldFrame(), QuatFromAxisAngle(UnitY, float(platform::Rand() % 628) * 0.01f));
     FireProjectile(shooter, kBullet, &origin, 5);
@@ -122,7 +108,7 @@ void GameFrame(bool shots) {
 }
 
 void BM_FrameWithAndWithoutShots(benchmark::State& state) {
-  if (!LoadLargeLevel()) {
+  if (!BenchLoadLargeLevel()) {
     state.SkipWithError("the large level did not load");
     return;
   }

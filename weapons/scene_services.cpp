@@ -4,6 +4,7 @@
 #include "weapons/world_objects.h"
 
 #include "fx/fx_managers.h"
+#include "render/draw_flags.h"
 #include "render/mesh_renderer.h"
 #include "resources/scene/mesh_object.h"
 #include "shell/directx/directdraw_window.h"
@@ -12,7 +13,6 @@
 
 namespace {
 // Transformed, clipped at the near plane, lit and drawn in camera space.
-constexpr uint32_t kFirstMeshDrawFlags = 0x6700000;
 }  // namespace
 
 // No weapon has a laser sight until the weapons subsystem.
@@ -27,7 +27,7 @@ void DrawAllFXForPass(const char* passCode) {
 void DrawObjectFirstMesh(ViewProjection& view, Frame* frame, MeshObject& model) {
   for (const auto& node : model.nodes) {
     if (!node || !node->mesh) continue;
-    GlobalMeshRenderer.DrawMesh(view, frame, *node->mesh, kFirstMeshDrawFlags, 0);
+    GlobalMeshRenderer.DrawMesh(view, frame, *node->mesh, kDrawSceneNode, 0);
     return;
   }
 }

@@ -44,7 +44,7 @@ void UpdateLaserSight();
 // ("XX": the effects of no zone).
 void DrawAllFXForPass(const char* passCode);
 // The first node of the model that has a mesh, drawn at `frame` (flags
-// 0x6700000); nothing for a model without a mesh.
+// kDrawSceneNode); nothing for a model without a mesh.
 void DrawObjectFirstMesh(ViewProjection& view, Frame* frame, MeshObject& model);
 // Clears the colour and depth of the current viewport of the game window
 // with that ARGB colour.

@@ -2,6 +2,7 @@
 // and the closed outline.
 #include "image/wireframe/wireframe.h"
 
+#include "render/draw_flags.h"
 #include "render/mesh_renderer_base.h"
 #include "resources/scene/compiled_mesh.h"
 #include "view/projection/view_projection.h"
@@ -96,7 +97,7 @@ void DrawOutlines(const ViewProjection& view, const CompiledMesh& mesh) {
 }  // namespace
 
 uint32_t WireframeDrawFlags(uint32_t meshFlags) {
-  uint32_t flags = 0x6300000u;
+  uint32_t flags = kDrawPlainMesh | kDrawNodeMarkLow | kDrawNodeMarkHigh;
   if (meshFlags & 0x10) flags |= kDrawCameraSpace | kDrawTwoFrame;
   return flags;
 }

@@ -13,6 +13,7 @@
 #include "resources/archive_manager.h"
 #include "resources/level/bench_level_scenes.h"
 #include "tools/testing/bench_data.h"
+#include "tools/testing/bench_random.h"
 #include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
 
@@ -32,18 +33,6 @@ namespace {
 struct Segment {
   Vec3 start, end;
 };
-
-// A small fixed generator, so every run casts the same segments.
-uint32_t NextRandom(uint32_t& state) {
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
-float Between(uint32_t& state, float lo, float hi) {
-  return lo + (hi - lo) * float(NextRandom(state) & 0xFFFF) / 65535.0f;
-}
 
 std::vector<Segment> g_segments;
 int g_loadedLevel = -1;

@@ -1,6 +1,7 @@
 // The ground steps that follow a character's sweep: settle it on the floor
 // under its root node, carry it down while it falls and land it, or only
 // find the zone it stands in.
+#include "characters/ai_modes.h"
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "math/angles.h"
@@ -100,7 +101,7 @@ void FallPerso(int row) {
       StartPersoAction(row, height < 200.0f ? kActionLandLow : kActionLandHigh, 1.0f);
       if (row == 0) ApplyHeroAimRotations();
     }
-    if (p.viaPath || p.aiMode == 18) p.moveTarget = ChoosePathTraject(row, p.finalDestination, 0, 5);
+    if (p.viaPath || p.aiMode == kAiPathChase) p.moveTarget = ChoosePathTraject(row, p.finalDestination, 0, 5);
     return;
   }
   if (!(p.flags & kPersoFlagFrozenInAir)) {

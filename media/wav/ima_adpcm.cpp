@@ -2,20 +2,12 @@
 // so the encoder's predictor follows exactly what a decoder computes.
 #include "media/wav/ima_adpcm.h"
 
+#include "media/wav/ima_steps.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr int kMaxStepIndex = 88;
-constexpr int16_t kStepTable[kMaxStepIndex + 1] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
-    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-static_assert(std::size(kStepTable) == kMaxStepIndex + 1);
 constexpr int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 struct ImaState {
@@ -24,14 +16,14 @@ struct ImaState {
 
   // Applies one nibble and returns the new sample.
   int16_t Step(int nibble) {
-    const int step = kStepTable[index];
+    const int step = kImaStepTable[index];
     int diff = step >> 3;
     if (nibble & 1) diff += step >> 2;
     if (nibble & 2) diff += step >> 1;
     if (nibble & 4) diff += step;
     predictor += (nibble & 8) ? -diff : diff;
     predictor = std::clamp(predictor, -32768, 32767);
-    index = std::clamp(index + kIndexTable[nibble & 15], 0, kMaxStepIndex);
+    index = std::clamp(index + kIndexTable[nibble & 15], 0, kImaMaxStepIndex);
     return int16_t(predictor);
   }
 
@@ -43,7 +35,7 @@ struct ImaState {
       nibble = 8;
       diff = -diff;
     }
-    int step = kStepTable[index];
+    int step = kImaStepTable[index];
     for (int bit = 4; bit; bit >>= 1) {
       if (diff >= step) {
         nibble |= bit;
@@ -101,7 +93,7 @@ std::vector<int16_t> DecodeImaAdpcm(std::span<const uint8_t> data, uint16_t chan
     for (uint16_t c = 0; c < channels; ++c) {
       const uint8_t* h = block.data() + kHeaderBytes * c;
       state[c].predictor = int16_t(uint16_t(h[0] | (h[1] << 8)));
-      state[c].index = std::min<int>(h[2], kMaxStepIndex);
+      state[c].index = std::min<int>(h[2], kImaMaxStepIndex);
       out.push_back(int16_t(state[c].predictor));
     }
     const size_t groups = (block.size() - header) / group;

@@ -3,6 +3,8 @@
 // stream keeps the decoding state across chunks.
 #pragma once
 
+#include "media/wav/ima_steps.h"
+
 #include <cstdint>
 
 inline constexpr int32_t kAdpcmVersion = 182;
@@ -63,8 +65,7 @@ int32_t Adpcm_Decode(int16_t** pcm, StreamDatas* state, int32_t count, int32_t* 
 // The text of an error code (code 15's text for unknown codes).
 const char* AdpcmErrorText(int32_t code);
 
-// The step-size and index tables of the IMA standard.
-extern const int16_t kImaStepTable[89];
+// The index table of the IMA standard (its step sizes: kImaStepTable).
 extern const int8_t kImaIndexTable[8];
 
 // One nibble applied to one channel, exactly as the decoder does it; returns

@@ -37,6 +37,22 @@ Result Failure(const std::string& call) {
 
 namespace {
 
+// The largest surface side the fake device holds; a larger surface is
+// refused, never allocated.
+constexpr uint32_t kLargestSurfaceSide = 16384;
+
+// A real display offers a finite list of modes: the fake one sets no mode
+// wider or taller than the largest it lists or its desktop.
+bool DisplayCanShow(int adapter, uint32_t w, uint32_t h) {
+  if (w == 0 || h == 0) return false;
+  DisplayMode largest = Get().displays->DesktopMode(adapter);
+  for (const DisplayMode& m : Get().displays->Modes(adapter)) {
+    largest.width = std::max(largest.width, m.width);
+    largest.height = std::max(largest.height, m.height);
+  }
+  return w <= static_cast<uint32_t>(std::max(largest.width, 0)) && h <= static_cast<uint32_t>(std::max(largest.height, 0));
+}
+
 DeviceInfo DefaultDevice() {
   DeviceInfo d;
   const uint8_t guid[16] = {0xE0, 0x3D, 0xE6, 0x84, 0xAA, 0x46, 0xCF, 0x11,
@@ -155,6 +171,7 @@ class FakeDriver final : public DisplayDriver {
   Result SetDisplayMode(uint32_t w, uint32_t h, uint32_t bits) override {
     Log("SetDisplayMode " + std::to_string(w) + "x" + std::to_string(h) + "x" + std::to_string(bits));
     if (Result r = Failure("SetDisplayMode")) return r;
+    if (!DisplayCanShow(adapter_, w, h)) return DDERR_INVALIDMODE;
     width_ = w;
     height_ = h;
     bits_ = bits == 16 ? 16 : 32;
@@ -178,6 +195,7 @@ class FakeDriver final : public DisplayDriver {
       return DD_OK;
     }
     if (d.width == 0 || d.height == 0) return DDERR_INVALIDPARAMS;
+    if (d.width > kLargestSurfaceSide || d.height > kLargestSurfaceSide) return DDERR_TOOBIGSIZE;
     if ((d.caps & DDSCAPS_ZBUFFER) && d.format.bitCount == 0) d.format = ZBufferFormat(16, 0xFFFF);
     *out = std::make_unique<FakeSurface>(d);
     return DD_OK;

@@ -27,6 +27,10 @@ int PresentedFrames() { return Presenter().presentedFrames(); }
 
 namespace {
 
+// The largest side of a surface, and so of a display mode: the back buffer
+// of a mode is a surface of its size.
+constexpr uint32_t kLargestSurfaceSide = 8192;
+
 class SdlPalette final : public Palette {
  public:
   explicit SdlPalette(uint32_t n) : entries_(n * 4, 0) {}
@@ -102,6 +106,7 @@ class SdlDriver final : public DisplayDriver {
   Result SetDisplayMode(uint32_t width, uint32_t height, uint32_t bitCount) override {
     if (width == 0 || height == 0 || (bitCount != 16 && bitCount != 32 && bitCount != 24))
       return DDERR_UNSUPPORTEDMODE;
+    if (width > kLargestSurfaceSide || height > kLargestSurfaceSide) return DDERR_INVALIDMODE;
     width_ = width;
     height_ = height;
     bitCount_ = bitCount == 16 ? 16 : 32;
@@ -131,7 +136,8 @@ class SdlDriver final : public DisplayDriver {
       *out = std::make_unique<GlPrimarySurface>(d, &Presenter());
       return DD_OK;
     }
-    if (d.width == 0 || d.height == 0 || d.width > 8192 || d.height > 8192) return DDERR_INVALIDPARAMS;
+    if (d.width == 0 || d.height == 0 || d.width > kLargestSurfaceSide || d.height > kLargestSurfaceSide)
+      return DDERR_INVALIDPARAMS;
     if (d.caps & DDSCAPS_ZBUFFER) {
       if (!(d.format.flags & DDPF_ZBUFFER)) d.format = ZBufferFormat(16, 0xFFFF);
       *out = std::make_unique<GlDepthSurface>(d);

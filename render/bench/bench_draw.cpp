@@ -8,6 +8,7 @@
 #include "render/bench/allocation_counter.h"
 #include "render/bench/bench_draw_rig.h"
 #include "render/bench/bench_meshes.h"
+#include "render/draw_flags.h"
 #include "render/material.h"
 #include "resources/archive_manager.h"
 #include "image/texture/texture.h"
@@ -30,7 +31,6 @@ using DrawClock = std::chrono::steady_clock;
 
 double DrawSeconds(DrawClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-constexpr uint32_t kDrawFlags = 0x300000;
 
 void BM_DrawMesh(benchmark::State& state, BenchPlacement placement) {
   DrawRig& rig = TheDrawRig();
@@ -41,14 +41,14 @@ void BM_DrawMesh(benchmark::State& state, BenchPlacement placement) {
   mesh.materialFaceCounts = {static_cast<uint16_t>(mesh.faceCount)};
   mesh.materials = {&stone};
   MeshRenderer& r = rig.renderer;
-  r.DrawMesh(scene.view, &scene.frame, mesh, kDrawFlags, 0);  // the arrays grow to the mesh here
+  r.DrawMesh(scene.view, &scene.frame, mesh, kDrawPlainMesh, 0);  // the arrays grow to the mesh here
   const platform::fake::DeviceCallCounts before = platform::fake::DeviceCounts();
   DrawClock::duration drawing{}, transform{};
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t a0 = HeapAllocationCount();
     const auto t0 = DrawClock::now();
-    r.DrawMesh(scene.view, &scene.frame, mesh, kDrawFlags, 0);
+    r.DrawMesh(scene.view, &scene.frame, mesh, kDrawPlainMesh, 0);
     const auto t1 = DrawClock::now();
     allocations += HeapAllocationCount() - a0;
     r.TransformMesh(scene.view, &scene.frame, mesh, kDrawTransform);
@@ -126,7 +126,7 @@ void BM_DrawAllocationsDemoMeshes(benchmark::State& state) {
   for (const ModelMesh& mesh : demo->meshes) {
     largestVertexCount = std::max(largestVertexCount, static_cast<int>(mesh.vertexCount));
     largestLitCount = std::max(largestLitCount, mesh.litVertexCount);
-    r.DrawMesh(scene.view, &placed, mesh, kDrawFlags, 0);
+    r.DrawMesh(scene.view, &placed, mesh, kDrawPlainMesh, 0);
   }
   ResetRenderLists(r);
   // One frame: the lists emptied, every mesh drawn (the level's portals are
@@ -135,7 +135,7 @@ void BM_DrawAllocationsDemoMeshes(benchmark::State& state) {
   for (auto _ : state) {
     const uint64_t a0 = HeapAllocationCount();
     ResetRenderLists(r);
-    for (const ModelMesh& mesh : demo->meshes) r.DrawMesh(scene.view, &placed, mesh, kDrawFlags, 0);
+    for (const ModelMesh& mesh : demo->meshes) r.DrawMesh(scene.view, &placed, mesh, kDrawPlainMesh, 0);
     r.FlushDeferredPolygons();
     allocations += HeapAllocationCount() - a0;
   }
@@ -162,13 +162,13 @@ void BM_DrawAllocationsLitCapacityShrink(benchmark::State& state) {
   CompiledMesh largeList = plain;
   largeList.litVertexCount = 7000;
   MeshRenderer& r = rig.renderer;
-  r.DrawMesh(scene.view, &scene.frame, largeList, kDrawFlags, 0);
-  r.DrawMesh(scene.view, &scene.frame, plain, kDrawFlags, 0);
+  r.DrawMesh(scene.view, &scene.frame, largeList, kDrawPlainMesh, 0);
+  r.DrawMesh(scene.view, &scene.frame, plain, kDrawPlainMesh, 0);
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t a0 = HeapAllocationCount();
-    r.DrawMesh(scene.view, &scene.frame, largeList, kDrawFlags, 0);
-    r.DrawMesh(scene.view, &scene.frame, plain, kDrawFlags, 0);
+    r.DrawMesh(scene.view, &scene.frame, largeList, kDrawPlainMesh, 0);
+    r.DrawMesh(scene.view, &scene.frame, plain, kDrawPlainMesh, 0);
     allocations += HeapAllocationCount() - a0;
   }
   state.counters["allocations_per_draw"] = static_cast<double>(allocations) / (2.0 * static_cast<double>(state.iterations()));

@@ -1,9 +1,13 @@
-// Level scenes the benchmarks load: the demo level and a ten-fold copy.
+// Level scenes the benchmarks load: the demo level and a ten-fold copy,
+// and that copy loaded as the current level.
 #include "resources/level/bench_level_scenes.h"
 
 #include "platform/atomic_file.h"
+#include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
+#include "resources/level/level_data.h"
+#include "resources/level/level_tables.h"
 #include "resources/scene/scene_file.h"
 #include "resources/scene/scene_writer.h"
 #include "shell/config/config_settings.h"
@@ -84,3 +88,16 @@ std::string BenchWriteLevelDir(const SceneDb& db) {
   return dir;
 }
 
+bool BenchLoadLargeLevel() {
+  platform::fake::Use();
+  const std::string largeDir = BenchWriteLevelDir(BenchTenTimes(BenchDemoLevelScene(BenchGameDir())));
+  if (chdir(largeDir.c_str()) != 0) return false;
+  LoadLevelData(25, 0, 0);
+  return !ObjectBoxes.empty();
+}
+
+Vec3 BenchPlaceInCopy(int row) {
+  const int copy = row % 10;
+  const int slot = row / 10;
+  return Vec3{-1650.0f + 140.0f * float(slot), 0.0f, -2300.0f + 2000.0f * float(copy) + (slot % 2 ? 60.0f : -60.0f)};
+}

@@ -1,5 +1,6 @@
 // GEN files: sections, substring keys, value trimming, the value buffer
-// limit, bare line feeds, and opening from the "Gens" archive or the disk.
+// limit, bare line feeds, numbers (decimal only, never infinite or NaN),
+// and opening from the "Gens" archive or the disk.
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -95,6 +100,54 @@ TEST(GenFile, Conversions) {
   EXPECT_STREQ(gen.GetString(nullptr, "dflt"), "dflt");
 }
 
+TEST(GenFile, FloatsAreDecimalAndFiniteElseTheFileSectionAndKeyAreNamed) {
+  struct Case { const char* value; bool refused; float read; };
+  const Case cases[] = {
+      {"nan", true, 0},        {"-NaN", true, 0},         {"nan(1234)", true, 0},
+      {"inf", true, 0},        {"-inf", true, 0},         {"+Infinity", true, 0},
+      {"1e39", true, 0},       {"-1e39", true, 0},        {"1e400", true, 0},  // beyond float
+      {"0x1p3", false, 0},     {"0X10", false, 0},        {"-0x1.8p1", false, 0},  // read up to the x
+      {"3.4e38", false, 3.4e38f}, {"1.5e", false, 1.5f}, {".5", false, 0.5f},
+      {"2.e1", false, 20.0f},  {"12abc", false, 12.0f},   {"info", false, 0},  // a word, not a number
+      {"- 1", false, 0},       {"1e-50", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    GenFile gen;
+    const std::string text = std::string("PERSO_2 :\r\nColRadius : ") + c.value + "\r\n";
+    ASSERT_EQ(gen.LoadText(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "DATAS/GENs/HERO.GEN"), 1);
+    ASSERT_EQ(gen.SelectSection("PERSO", 2), 1);
+    if (!c.refused) {
+      const float v = gen.GetFloat("ColRadius", -1.0f);
+      EXPECT_FLOAT_EQ(v, c.read);
+      continue;
+    }
+    try {
+      gen.GetFloat("ColRadius", -1.0f);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      std::string value = c.value;
+      for (char& ch : value) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+      EXPECT_EQ(std::string(e.what()),
+                "DATAS/GENs/HERO.GEN: COLRADIUS in PERSO_2 is not a finite number: " + value);
+    }
+  }
+  // Without a section or a name the error still says where.
+  GenFile gen;
+  Loaded(gen, "SPEED : NAN\r\n");
+  EXPECT_THROW(
+      {
+        try {
+          gen.GetFloat("speed", 0);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "GEN text: SPEED is not a finite number: NAN");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_EQ(gen.GetInt("SPEED", -1), 0);  // an integer never is infinite
+}
+
 TEST(GenFile, LongValuesAreCutAndBareLineFeedsEndValues) {
   GenFile gen;
   std::string text = "LONG : " + std::string(400, 'v') + "\r\nNEXT : 1\r\n";
@@ -149,6 +202,15 @@ TEST(GenFile, OpensFromTheGensArchiveElseTheDisk) {
 
   EXPECT_EQ(gen.Open("datas\\gens\\disk"), 1);
   EXPECT_STREQ(gen.GetString("DISK_KEY", ""), "ON DISK");
+  dir.Write("Datas/GENs/BAD.GEN", "PERSO_1 :\r\nColRadius : nan\r\n");
+  ASSERT_EQ(gen.Open("DATAS/GENs/BAD"), 1);
+  gen.SelectSection("PERSO", 1);
+  try {
+    gen.GetFloat("ColRadius", 1);
+    ADD_FAILURE() << "NaN accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "DATAS/GENs/BAD.GEN: COLRADIUS in PERSO_1 is not a finite number: NAN");
+  }
   EXPECT_EQ(gen.Open("DATAS/GENs/EMPTY.GEN"), 0);  // an empty entry in the archive
   EXPECT_EQ(gen.Open("DATAS/GENs/NONE.GEN"), 0);
 

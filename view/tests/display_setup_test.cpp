@@ -125,6 +125,39 @@ TEST_F(DisplaySetup, AnOldDirectXOrNoHardwareDeviceIsFatalWithItsText) {
   Zentrik::ResetDriverEnumerationForTests();
 }
 
+TEST_F(DisplaySetup, AResolutionTheDisplayCannotShowIsFatalNamingConfigIni) {
+  // The fake display lists modes up to 1024 x 768, as its desktop is.
+  struct Case { int width, height; };
+  const Case cases[] = {{65536, 65536}, {20000, 20000}, {1280, 1024}, {1024, 769}, {0, 480}, {-640, 480}};
+  for (const Case& c : cases) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    SCOPED_TRACE(size);
+    platform::fake::ClearDisplayCalls();
+    try {
+      Open(c.width, c.height);
+      ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "The display mode of Config.ini's Resolution = " + size +
+                                           " cannot be set. Please launch setup again.\n"
+                                           "Direct Draw (DDERR_INVALIDMODE) : CDirectDrawWindow::Open\n");
+    }
+    // Nothing was allocated from the size.
+    for (const std::string& call : platform::fake::DisplayCalls()) EXPECT_NE(call.rfind("CreateSurface", 0), 0u) << call;
+    Zentrik::CloseGameDisplay();
+  }
+  Open(1024, 768);  // the largest mode opens
+  EXPECT_EQ(Zentrik::BackBufferImage.width, 1024u);
+  Zentrik::CloseGameDisplay();
+  // Other failures keep their own text.
+  platform::fake::FailDisplayCall("SetDisplayMode", platform::DDERR_GENERIC, 1);
+  try {
+    Open(640, 480);
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Direct Draw (DDERR_GENERIC) : CDirectDrawWindow::Open\n");
+  }
+}
+
 uint16_t Curve(int i, double gamma) {
   const float x = static_cast<float>(i) * 0.003921569f;
   const double v = std::pow(static_cast<double>(x), 1.0 / gamma) * 65535.0;

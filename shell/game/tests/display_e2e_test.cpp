@@ -2,7 +2,8 @@
 // on the real backend (SDL and OpenGL, headless), played by an input script,
 // K turns frame capture on in the demo level and the game writes numbered
 // screenshots of the level into its directory; on the fake platform an
-// adapter that does not exist ends in the "Error" box.
+// adapter that does not exist ends in the "Error" box, and on both a
+// resolution no display can show.
 #include "image/tga.h"
 #include "tools/testing/run_command.h"
 #include "tools/testing/test_dir.h"
@@ -84,6 +85,41 @@ TEST(DisplayEndToEnd, AnAdapterThatDoesNotExistEndsInTheErrorBox) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("[Error] No 3D display device was found for the configured adapter"), std::string::npos)
       << r.output;
+  fs::remove_all(dir);
+}
+
+TEST(DisplayEndToEnd, TheBitmapFontsLicenceStandsBesideTheProgramsAndInTheGameDirectory) {
+  const char* bin = std::getenv("KVX_BIN");
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_NE(game, nullptr);
+  const fs::path programs = fs::path(bin).parent_path();
+  for (const fs::path& dir : {programs, fs::path(game)})
+    EXPECT_TRUE(fs::is_regular_file(dir / "BITMAP_FONT_LICENSE")) << dir;
+}
+
+TEST(DisplayEndToEnd, AResolutionNoDisplayCanShowEndsInTheErrorBoxNamingConfigIni) {
+  const char* bin = std::getenv("KVX_BIN");
+  ASSERT_NE(bin, nullptr);
+  const fs::path dir = CopyDemoDirectory("kvx_resolution_e2e");
+  const std::string real = "env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir.string() +
+                           "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1";
+  struct Case { const char* backend; std::string environment; const char* resolution; };
+  const Case cases[] = {{"sdl", real, "65536x65536"},
+                        {"sdl", real, "20000x20000"},
+                        {"fake", "KVX_PLATFORM=fake", "65536x65536"},
+                        {"fake", "KVX_PLATFORM=fake", "20000x20000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.backend) + " " + c.resolution);
+    WriteTextFile(dir / "Config.ini", std::string("[VIDEO]\r\nResolution = ") + c.resolution + "\r\n");
+    const CommandResult r = RunCommand("cd '" + dir.string() + "' && " + c.environment +
+                                       " KVX_FAKE_SCRIPT='frame=50 close' timeout 60 '" + bin + "' 2>&1");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("[Error] The display mode of Config.ini's Resolution = ") + c.resolution +
+                            " cannot be set."),
+              std::string::npos)
+        << r.output;
+  }
   fs::remove_all(dir);
 }
 
