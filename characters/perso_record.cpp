@@ -129,14 +129,17 @@ void ResetPersoRecord(int row) {
 
 // At start-up every row is as built, then reset: whatever a row held of a
 // type binding is given back first.
+void ResetPersoRow(int row) {
+  if (!ValidRow(row)) return;
+  Perso& p = PersoTable[row];
+  ReleasePersoType(&p);
+  p.~Perso();
+  new (&p) Perso();
+  ResetPersoRecord(row);
+}
+
 void ResetAllPersoRows() {
-  for (int row = 0; row < kPersoCount; ++row) {
-    Perso& p = PersoTable[row];
-    ReleasePersoType(&p);
-    p.~Perso();
-    new (&p) Perso();
-    ResetPersoRecord(row);
-  }
+  for (int row = 0; row < kPersoCount; ++row) ResetPersoRow(row);
 }
 
 void ClearHeroNodePointers() {

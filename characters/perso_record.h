@@ -26,6 +26,8 @@ void ResetPersoAiValues(int row);
 // turned back to identity. What the model and the type binding gave the row
 // stays.
 void ResetPersoRecord(int row);
+// One row as built (any type binding given back), then reset.
+void ResetPersoRow(int row);
 // Start-up: every row as built (any type binding given back), then reset.
 void ResetAllPersoRows();
 // The hero record's reset values (row 0, or a row with the player bit);

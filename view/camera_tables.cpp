@@ -4,6 +4,7 @@
 #include "shell/debug_stream.h"
 
 #include <iterator>
+#include <new>
 
 CameraSlot CameraTable[kCameraCount];
 Monitor MonitorTable[kMonitorCount];
@@ -25,4 +26,14 @@ Monitor* FindMonitor(int monitor, const char* operation) {
   if (monitor >= 0 && monitor < kMonitorCount) return &MonitorTable[monitor];
   DebugStream << operation << ": no monitor " << monitor << '\n';
   return nullptr;
+}
+
+void ResetCameraTablesForTests() {
+  // Rebuilt in place: a camera's frame stays linked where its record lives.
+  for (CameraSlot& c : CameraTable) {
+    c.~CameraSlot();
+    new (&c) CameraSlot();
+  }
+  for (Monitor& m : MonitorTable) m = Monitor{};
+  MainCameraIndex = PreviousCameraIndex = 0;
 }

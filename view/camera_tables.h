@@ -100,5 +100,9 @@ extern ItemViewRectangle ItemViewRect;
 CameraSlot* FindCamera(int camera, const char* operation);
 Monitor* FindMonitor(int monitor, const char* operation);
 
+// Every camera and monitor record as built and the indices above at 0
+// (tests: each starts from the same tables, whatever ran before it).
+void ResetCameraTablesForTests();
+
 // Camera fields of view are kept in degrees; views take radians.
 inline float DegreesToRadians(float degrees) { return degrees * 3.1415927f * 0.0055555557f; }

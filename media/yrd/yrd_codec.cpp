@@ -52,6 +52,8 @@ int32_t Adpcm_Init(int32_t version) {
   return kAdpcmOk;
 }
 
+void Adpcm_ResetForTests() { g_initialised = false; }
+
 int32_t Adpcm_GetInfo(const uint8_t* AdpcmBuf, uint32_t size, int32_t* PcmSize,
                       int32_t* Frequency, int32_t* fStereo) {
   if (!g_initialised) return kAdpcmNotInitialised;

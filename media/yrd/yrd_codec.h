@@ -49,6 +49,8 @@ struct StreamDatas {
 };
 
 int32_t Adpcm_Init(int32_t version);
+// The library as before its first Adpcm_Init (tests of the refusals).
+void Adpcm_ResetForTests();
 // `size` is the number of bytes readable at AdpcmBuf; fewer than the header
 // gives kAdpcmNotYrd.
 int32_t Adpcm_GetInfo(const uint8_t* AdpcmBuf, uint32_t size, int32_t* PcmSize,

@@ -28,6 +28,30 @@ std::string Hex(uint32_t v) {
 
 void Log(std::string s) { D().calls.push_back(std::move(s)); }
 
+namespace {
+
+// Drops the records before the frame `keep` frames back from the newest,
+// once `starts` (the frames' first positions) holds kHeldFramesMost.
+template <typename Record>
+void TrimFrames(std::vector<Record>& records, std::vector<size_t>& starts) {
+  if (starts.size() < kHeldFramesMost) return;
+  const size_t first = starts[starts.size() - kHeldFrames];
+  records.erase(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(first));
+  starts.erase(starts.begin(), starts.end() - static_cast<std::ptrdiff_t>(kHeldFrames));
+  for (size_t& start : starts) start -= first;
+}
+
+// A picture was presented: the next calls and draws belong to a new frame.
+void StartRecordedFrame() {
+  DisplayState& d = D();
+  d.callFrames.push_back(d.calls.size());
+  d.drawFrames.push_back(d.draws.size());
+  TrimFrames(d.calls, d.callFrames);
+  TrimFrames(d.draws, d.drawFrames);
+}
+
+}  // namespace
+
 Result Failure(const std::string& call) {
   auto it = D().failures.find(call);
   if (it == D().failures.end() || it->second.second == 0) return DD_OK;
@@ -122,6 +146,7 @@ class FakeSurface final : public MemorySurface {
  private:
   Result Present() {
     ++D().presents;
+    StartRecordedFrame();
     NotifyFramePresented();
     return DD_OK;
   }
@@ -256,7 +281,10 @@ class FakeDisplays final : public DisplaySystem {
 
 const std::vector<DrawRecord>& DrawCalls() { return D().draws; }
 const std::vector<std::string>& DisplayCalls() { return D().calls; }
-void ClearDisplayCalls() { D().calls.clear(); }
+void ClearDisplayCalls() {
+  D().calls.clear();
+  D().callFrames.clear();
+}
 int PresentCount() { return D().presents; }
 void FailDisplayCall(const std::string& call, Result code, int times) { D().failures[call] = {code, times}; }
 void LoseAllSurfaces() {
@@ -279,6 +307,8 @@ void ResetDisplay() {
   d.handler = nullptr;
   d.draws.clear();
   d.calls.clear();
+  d.callFrames.clear();
+  d.drawFrames.clear();
   d.presents = 0;
   d.failures.clear();
   d.hardwareCaps = DriverCaps{};

@@ -26,7 +26,10 @@ const WindowRecord& WindowState();
 // pump would).
 void SendWindowEvent(WindowEvent event);
 
-// One draw call as the device received it.
+// One draw call as the device received it. The draws and the call log below
+// hold the calls since the last clear, but no more than the last 60 to 119
+// frames presented (older ones go, in steps of 60), so a long run keeps a
+// bounded record; `--calls` and the tests read the last frames.
 struct DrawRecord {
   uint32_t renderStates[RS_COUNT];
   uint32_t stageStates[kMaxStages][TSS_COUNT];

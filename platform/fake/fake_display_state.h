@@ -4,6 +4,7 @@
 
 #include "platform/fake/fake_display.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,11 +16,22 @@ namespace platform::fake {
 
 class FakeSurface;
 
+// The call and draw records hold the frames presented last (see
+// DisplayCalls): at a present, once they hold kHeldFramesMost frames, the
+// older ones go and the last kHeldFrames stay, so a long run keeps a
+// bounded record.
+inline constexpr size_t kHeldFrames = 60;
+inline constexpr size_t kHeldFramesMost = 2 * kHeldFrames;
+
 struct DisplayState {
   WindowRecord window;
   Window::EventHandler handler;
   std::vector<DrawRecord> draws;
   std::vector<std::string> calls;
+  // Where each frame held begins in `calls` and in `draws`, oldest first
+  // (the first frame, from the last clear or trim to the first present, has
+  // none).
+  std::vector<size_t> callFrames, drawFrames;
   int presents = 0;
   std::map<std::string, std::pair<Result, int>> failures;
   std::set<FakeSurface*> surfaces;

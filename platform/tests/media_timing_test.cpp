@@ -52,15 +52,23 @@ TEST(ThreadTimerTest, KillWaitsForARunningTickAndNoTickFollows) {
   TickLog log;
   ASSERT_TRUE(timer.Start(1, &TickLog::Tick, &log));
   while (!log.inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  std::thread killer([&] { timer.Kill(); });
+  std::atomic<bool> killed{false};
+  std::thread killer([&] {
+    timer.Kill();
+    killed = true;
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(log.ticks, 0) << "the tick is still running";
+  EXPECT_FALSE(killed) << "Kill returned while the tick still runs";
+  EXPECT_EQ(log.ticks, 0);
   log.release = true;
   killer.join();  // returns once the tick has ended
-  EXPECT_EQ(log.ticks, 1);
   EXPECT_FALSE(log.inside);
+  // On a busy machine the killer may reach Kill only after the release, so
+  // a few more ticks may come before it; none comes after it.
+  const int ticks = log.ticks;
+  EXPECT_GE(ticks, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(log.ticks, 1);
+  EXPECT_EQ(log.ticks, ticks);
   EXPECT_FALSE(timer.Start(0, &TickLog::Tick, &log)) << "a period of 0 makes no timer";
 }
 

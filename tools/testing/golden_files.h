@@ -1,7 +1,11 @@
 // Reference files committed beside the tests (device call logs, rendered
 // pictures): a test compares what it produced with its file, or, when
 // KVX_REGEN_GOLDENS=1 (scripts/regen-goldens.sh), writes the file anew so
-// that a reviewed change can be committed with its new references.
+// that a reviewed change can be committed with its new references. A
+// comparison that fails keeps what the test got (and, for a picture, a
+// difference picture: matching pixels dim grey, differing ones red) in
+// golden-failures/ in the test's working directory, its build folder, and
+// names the files in its message.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,7 @@ void CameraRig::SetUp() {
   GameOptionFlags = 0;
   LevelStartFollowRow = -1;
   SlowMotionCamera = SlowMotionCameraState();
+  ResetCameraTablesForTests();
   for (int c = 0; c < kCameraCount; ++c) InitCamera(c);
   ClearAllCameras();
   ClearMonitors();
@@ -40,6 +41,7 @@ void CameraRig::TearDown() {
   ResetFrameStateForTests();
   GameOptionFlags = 0;
   MainCameraRestore = nullptr;
+  ResetCameraTablesForTests();
 }
 
 Perso& CameraRig::AddCharacter(int row, const Vec3& position, float yaw) {

@@ -35,11 +35,9 @@ SquareTarget::SquareTarget(int row_, Vec3 position, int classId, int flag) : row
   MoveTo(position);
 }
 
-SquareTarget::~SquareTarget() {
-  PersoTable[row].model.nodes.clear();
-  PersoTable[row].secondModel.nodes.clear();
-  ResetPersoRecord(row);
-}
+// The whole row as built: a test may have changed any of it (its body
+// parts, its flags), and the next test finds it as new.
+SquareTarget::~SquareTarget() { ResetPersoRow(row); }
 
 void SquareTarget::MoveTo(Vec3 position) {
   Perso& p = PersoTable[row];

@@ -12,7 +12,7 @@
 class SquareTarget {
  public:
   SquareTarget(int row, Vec3 position, int classId = 1, int flag = 0);
-  ~SquareTarget();  // the row reset
+  ~SquareTarget();  // the row as built
   SquareTarget(const SquareTarget&) = delete;
   SquareTarget& operator=(const SquareTarget&) = delete;
   void MoveTo(Vec3 position);

@@ -1,5 +1,6 @@
 // Before a successful Adpcm_Init every call is refused (its own program, so
-// no other test has initialised the library).
+// no other test has initialised the library; the test puts the library back
+// as it found it, so it holds when repeated).
 #include "media/yrd/yrd_codec.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ TEST(YrdCodec, EverythingWaitsForInit) {
   StreamDatas s;
   int16_t out[4];
   int16_t* pos = out;
+  Adpcm_ResetForTests();
   EXPECT_EQ(Adpcm_Init(183), kAdpcmWrongVersion);
   EXPECT_EQ(Adpcm_GetInfo(h.data(), 40, &size, &freq, &stereo), kAdpcmNotInitialised);
   EXPECT_EQ(Adpcm_OpenStream(h.data(), 40, &s), kAdpcmNotInitialised);
@@ -22,4 +24,5 @@ TEST(YrdCodec, EverythingWaitsForInit) {
   EXPECT_EQ(Adpcm_GetInfo(h.data(), 40, &size, &freq, &stereo), kAdpcmOk);
   EXPECT_EQ(Adpcm_Decode(nullptr, &s, 1, &missing), kAdpcmPcmSizeZero);
   EXPECT_EQ(Adpcm_Decode(&pos, nullptr, 1, &missing), kAdpcmBufferNull);
+  Adpcm_ResetForTests();
 }
