@@ -196,7 +196,9 @@ TEST_F(FaceClipper, CallLogOfAClippedFaceInEveryProcessorForm) {
     Face(kNearPoint, kBeyond, kInside);
     renderer.ClipFaceTex1(view);
     GlobalVertexBatch.Flush();
-    const std::string problem = CheckGoldenLog("render/tests/logs/clipped_face.log", Calls());
+    // The same calls in every form; the forms' arithmetic moves the clipped
+    // vertices in their last digits.
+    const std::string problem = CheckGoldenNumbers("render/tests/logs/clipped_face.log", Calls(), 1e-3);
     EXPECT_TRUE(problem.empty()) << KernelSetName(set) << ": " << problem;
   }
 }
