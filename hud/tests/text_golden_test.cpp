@@ -131,7 +131,10 @@ TEST_F(TextGolden, TheTickerOverItsBand) {
 }
 
 TEST_F(TextGolden, ASubtitleOfThreeLinesAppearing) {
-  LoadTestTexts(texts, {{1700201, "The door of the last room\nopens once the sentry\nno longer stands in its way.", ""}});
+  LoadTestTexts(texts, {{1700201,
+                         "The door of the last room opens once the sentry no longer stands in its way. Take the "
+                         "corridor on the left, mind the fan in the ceiling, and wait for the shade to pass.",
+                         ""}});
   ASSERT_EQ(texts.ShowTextAt(1700201, TextManager::kUseDefaultAppear, 0), 1);
   EXPECT_EQ(texts.slot(0).box.lineCount, 3);
   for (int i = 0; i < 8; ++i) Frame(1.0 / 30.0);

@@ -392,7 +392,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
 }
 
 // Main's texts: the ticker line, and the subtitle whose voice line plays
-// (the fake sound log) and holds it for the line's length plus a second;
+// (the fake sound log) and holds it for the line's length (1 s) plus a second;
 // P pauses the game with the pause text.
 TEST_F(GameEndToEnd, TheScriptedLevelShowsItsTextsAndThePauseText) {
   UseTheScriptedLevel();
@@ -401,7 +401,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelShowsItsTextsAndThePauseText) {
                     "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=400 key 25; frame=500 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Text 1700101 shown in slot 0 as the ticker"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Text 1700102 shown in slot 1, held 2.60 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Text 1700102 shown in slot 1, held 2.00 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Text 1700001 shown in slot"), std::string::npos) << r.output;
   const std::string sounds = ReadFile(soundLog);
   EXPECT_NE(sounds.find("CORVAN_01"), std::string::npos) << sounds;
