@@ -66,6 +66,11 @@ class Input {
   virtual int32_t AcquireJoystick() = 0;
   virtual int32_t ReadJoystick(JoystickStateRecord* state) = 0;
   virtual void CloseJoystick() = 0;
+
+  // The character the key with this DirectInput code types without
+  // modifiers in the player's keyboard layout, as a Unicode code point;
+  // 0 when the layout gives it none (or is unknown).
+  virtual char32_t KeyCharacter(uint8_t code) = 0;
 };
 
 // The window message pump: handles every waiting window message.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -27,6 +29,7 @@ struct InputState {
   int frames = 0;
   bool scriptLoaded = false;
   std::deque<ScriptEvent> script;
+  std::map<uint8_t, char32_t> layout;
 };
 
 InputState& I() {
@@ -158,6 +161,10 @@ class FakeInput final : public Input {
     return input::kOk;
   }
   void CloseJoystick() override { I().joystickOpen = false; }
+  char32_t KeyCharacter(uint8_t code) override {
+    const auto it = I().layout.find(code);
+    return it == I().layout.end() ? 0 : it->second;
+  }
 };
 
 class FakeMessagePump final : public MessagePump {
@@ -228,6 +235,8 @@ bool LoadScript(const std::string& text, std::string* error) {
   for (auto& e : events) I().script.push_back(e);
   return true;
 }
+
+void SetKeyboardLayout(std::map<uint8_t, char32_t> layout) { I().layout = std::move(layout); }
 
 void ResetInput() {
   bool loaded = I().scriptLoaded;

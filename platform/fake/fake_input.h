@@ -7,6 +7,8 @@
 
 #include "platform/input.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 namespace platform::fake {
@@ -28,6 +30,10 @@ void FailJoystickReads(int32_t code, int times);
 void FailKeyboardAcquires(int32_t code, int times);
 // The window is closed by the user: the next pump reports quit.
 void RequestClose();
+
+// The keyboard layout KeyCharacter answers from: DirectInput code to code
+// point. Empty (no layout known) by default and after ResetInput.
+void SetKeyboardLayout(std::map<uint8_t, char32_t> layout);
 
 // Frames presented so far (the fake display counts them); script entries
 // "frame=N" fire once N frames were presented.

@@ -117,6 +117,18 @@ bool PushDirectInputKey(uint8_t code, bool down) {
   return false;
 }
 
+char32_t SdlInput::KeyCharacter(uint8_t code) {
+  // SDL's key of the scancode is the character it types in the current
+  // layout when printable; other keys carry the scancode mask.
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (!code || DirectInputCodeOf(static_cast<SDL_Scancode>(s)) != code) continue;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(s));
+    if (key <= 0x20 || key == 0x7F || (key & SDLK_SCANCODE_MASK) || key > 0x10FFFF) return 0;
+    return static_cast<char32_t>(key);
+  }
+  return 0;
+}
+
 void SdlInput::UnacquireKeyboard() {
   keyboardAcquired_ = false;
   keys_.clear();

@@ -31,6 +31,7 @@ class SdlInput final : public Input {
   int32_t AcquireJoystick() override;
   int32_t ReadJoystick(JoystickStateRecord* state) override;
   void CloseJoystick() override;
+  char32_t KeyCharacter(uint8_t code) override;
 
  private:
   void TakeKeyboardEvents();

@@ -1,0 +1,55 @@
+#include "frontend/menu_screen_quad.h"
+
+#include "math/vec.h"
+#include "platform/device3d.h"
+#include "render/material_states.h"
+#include "render/screen_vertex.h"
+#include "render/vertex_batch.h"
+
+namespace {
+constexpr uint32_t kScreenQuadClipBits = 0x3F;  // a screen quad is never clipped
+}
+
+uint32_t PackMenuComponent(int value) {
+  const uint32_t u = static_cast<uint32_t>(value);
+  return u > 255 ? 255u : u;
+}
+
+uint32_t PackMenuColour(int a, int r, int g, int b) {
+  return PackMenuComponent(a) << 24 | PackMenuComponent(r) << 16 | PackMenuComponent(g) << 8 | PackMenuComponent(b);
+}
+
+void BindMenuQuads(const Material* material, const MenuQuadStates& states) {
+  MaterialStateManager& ms = GlobalMaterialStates;
+  ms.BindMaterial(&GlobalVertexBatch, material, nullptr, 0);
+  if (!states.setBlend) return;
+  ms.SetAlphaBlend(true, states.sourceBlend, states.destinationBlend);
+  ms.SetStageAlphaOp(0, platform::TA_TEXTURE,
+                     states.alpha == MenuAlpha::Vertex ? platform::TOP_SELECTARG2 : platform::TOP_MODULATE,
+                     platform::TA_DIFFUSE);
+}
+
+void AddMenuQuad(const MenuQuadStates& states, const MenuCorner corners[4]) {
+  VertexBatch& batch = GlobalVertexBatch;
+  batch.BeginPolygon(kScreenQuadClipBits);
+  for (int i = 0; i < 4; ++i) {
+    ScreenVertex* v = batch.Current();
+    v->diffuse = corners[i].colour;
+    if (states.textured) {
+      v->tu1 = corners[i].u;
+      v->tv1 = corners[i].v;
+    }
+    batch.AddVertex(Vec4{corners[i].x, corners[i].y, states.z, states.rhw});
+  }
+}
+
+void FlushMenuQuads(const Material* material) {
+  GlobalVertexBatch.Flush();
+  GlobalMaterialStates.UnbindMaterial(&GlobalVertexBatch, material, nullptr);
+}
+
+void DrawMenuScreenQuad(const Material* material, const MenuQuadStates& states, const MenuCorner corners[4]) {
+  BindMenuQuads(material, states);
+  AddMenuQuad(states, corners);
+  FlushMenuQuads(material);
+}
