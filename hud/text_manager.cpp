@@ -64,8 +64,9 @@ std::string TextManager::GetTextString(int id) {
     if (const char* text = BuiltInErrorText(id)) return text;
     return "Missing text";
   }
-  const TextRecord* r = m.Find(uint32_t(id));
-  return r ? r->text : "Missing text";
+  if (const TextRecord* r = m.Find(uint32_t(id))) return r->text;
+  const char* builtIn = BuiltInErrorText(id);  // a start-up error the texts lack
+  return builtIn ? builtIn : "Missing text";
 }
 
 const std::string& TextManager::GetText(uint32_t id) {

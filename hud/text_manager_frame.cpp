@@ -74,10 +74,13 @@ void TextManager::DrawAll() {
   }
   bandBox.drawnWithoutShadow = savedShadow;
 
-  // 4: the frame's time.
-  const double now = Now();
-  frameTime_ = now - previousTime_;
-  previousTime_ = now;
+  // 4: the frame's time (only the tickers move by it; the clock is read
+  // only while one runs).
+  if (ticker) {
+    const double now = Now();
+    frameTime_ = now - previousTime_;
+    previousTime_ = now;
+  }
 
   // 5: every slot by its state.
   for (TextSlot& s : slots_) {

@@ -23,5 +23,5 @@ inline void LoadTestTexts(TextManager& manager, const std::vector<TextRecord>& r
 // The texts the game's own flow shows (pause, reminder, camera...).
 inline void LoadGameFlowTexts(TextManager& manager) {
   LoadTestTexts(manager, {{1700001, "Pause", ""}, {1700002, "Press F1 for help", ""},
-                          {1700005, "Camera", ""}, {1800004, "A speech", ""}});
+                          {1700015, "Camera", ""}, {1800004, "A speech", ""}});
 }
