@@ -104,8 +104,8 @@ TEST_F(DemoShade, TrailsAsItWalksAndItsShotAwayArmGrowsBack) {
   // sentry falls, and Main opens the door and starts the shade's round.
   ASSERT_TRUE(StepUntil(1.0, [] { return !MovieState.path.empty(); })) << "no level movie";
   MoviePlaybackTask.Stop();
+  ASSERT_TRUE(StepUntil(1.0, [] { return FindPersoRowByName("sentry_01") >= 1; })) << "no sentry";
   const int sentry = FindPersoRowByName("sentry_01");
-  ASSERT_GE(sentry, 1);
   DamageCharacter(sentry, 1000);
   ASSERT_TRUE(StepUntil(1.0, [] { return FindPersoRowByName("blur_01") >= 0; })) << "the shade never came";
   const int row = FindPersoRowByName("blur_01");

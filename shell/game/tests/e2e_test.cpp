@@ -3,6 +3,7 @@
 // and shuts down; a second instance leaves at once; a missing archive ends
 // in the "Error" box; scripted keys run and turn the hero through his
 // animations; the demo level's script ends the level.
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -142,43 +143,7 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
 // the demo level, presents frames, and ends cleanly on SIGTERM, which SDL
 // turns into a quit event. `alsoftDrivers` chooses OpenAL's output.
 std::string RunOnTheRealBackend(const std::string& bin, const fs::path& dir, const char* alsoftDrivers) {
-  const fs::path log = dir / "output.txt";
-  pid_t game = fork();
-  if (game < 0) return "fork failed";
-  if (game == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(99);
-    unsetenv("KVX_PLATFORM");
-    // The real backend's single-instance lock lives in the runtime
-    // directory: a private one keeps other games on this machine out.
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", alsoftDrivers, 1);
-    setenv("KVX_NO_MESSAGEBOX", "1", 1);
-    FILE* out = std::freopen(log.c_str(), "w", stderr);
-    if (!out || dup2(fileno(stderr), 1) < 0) _exit(97);
-    execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
-    _exit(98);
-  }
-  // Wait for the first frame of the level (or for the game to end early).
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 2400 && ReadFile(log).find("first frame presented") == std::string::npos; ++i) {
-    if (waitpid(game, &status, WNOHANG) == game) {
-      ended = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  if (!ended) {
-    kill(game, SIGTERM);
-    waitpid(game, &status, 0);
-  }
-  std::string output = ReadFile(log);
-  if (ended) output += "\n[the game ended by itself]";
-  if (!WIFEXITED(status)) output += "\n[no normal exit]";
-  else output += "\n[exit " + std::to_string(WEXITSTATUS(status)) + "]";
-  return output;
+  return RunGameOnTheRealBackend(bin, dir.string(), {{"ALSOFT_DRIVERS", alsoftDrivers}}, "first frame presented");
 }
 
 TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
