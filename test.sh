@@ -7,7 +7,9 @@
 #   ./test.sh            everything
 #   ./test.sh -L unit    only tests with this label (unit, e2e, slow);
 #                        other arguments go to ctest as well
-#   ./test.sh -L slow    the tests that run over 10 s
+# Tests over 10 s carry the label slow as well; `./test.sh -L slow` runs them.
+# Order and load: GTEST_SHUFFLE=1 GTEST_REPEAT=2 reach every test program
+# (README.md has the check).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh

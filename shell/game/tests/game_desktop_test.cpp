@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "platform/window.h"
+#include "tools/testing/run_command.h"
 #include "tools/testing/virtual_desktop.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -110,8 +113,36 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   EXPECT_NE(ReadFileContents((dir_ / "Config.ini").string()).find("Resolution = 640x480\r\n"), std::string::npos);
 }
 
+// A logo movie of `frames` grey pictures of 32 x 24 without sound (15 a
+// second) in place of the demo's, written with kvxdata: empty, or what
+// kvxdata said when it failed.
+std::string WriteLongLogoMovie(const fs::path& gameDir, int frames) {
+  const fs::path work = gameDir / "long_movie";
+  fs::create_directories(work);
+  std::string tga(18, '\0');
+  tga[2] = 2;                              // uncompressed true colour
+  tga[12] = 32, tga[14] = 24, tga[16] = 32;  // 32 x 24, 32 bits
+  tga[17] = 0x28;                          // top first, 8 alpha bits
+  tga.append(32 * 24 * 4, '\x60');
+  {
+    std::ofstream out(work / "grey.tga", std::ios::binary);
+    out << tga;
+  }
+  std::ofstream json(work / "movie.json");
+  json << "{ \"frames\": [";
+  for (int i = 0; i < frames; ++i) json << (i ? ", " : "") << "\"grey.tga\"";
+  json << "] }\n";
+  json.close();
+  const CommandResult made = RunKvxdata("qev create '" + (work / "movie.json").string() + "' '" +
+                                        (gameDir / "Datas" / "Videos" / "Zirk.qev").string() + "'");
+  fs::remove_all(work);
+  return made.exitCode == 0 ? "" : made.output + " (kvxdata exit " + std::to_string(made.exitCode) + ")";
+}
+
 // Space, pressed and released on the X desktop while the publisher's logo
-// movie plays, stops it; the game goes on to the menus and a new game.
+// movie plays, stops it; the game goes on to the menus and a new game. The
+// movie lasts a minute here, so that the key reaches it while it plays
+// however slowly this machine runs the test.
 TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
   const char* bin = std::getenv("KVX_BIN");
   const char* game = std::getenv("KVX_GAME_DIR");
@@ -124,6 +155,8 @@ TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
   fs::copy(game, dir_, fs::copy_options::recursive);
   fs::remove(dir_ / "Config.ini");
   fs::remove(dir_ / "KVXSemaphore.lock");
+  constexpr int kMovieFrames = 900;
+  ASSERT_EQ(WriteLongLogoMovie(dir_, kMovieFrames), "");
   fs::path output = dir_ / "output.txt";
   game_ = StartCommand("cd '" + dir_.string() + "' && " + desktop_->Environment() + " XDG_RUNTIME_DIR='" +
                        dir_.string() +
@@ -133,11 +166,12 @@ TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
   bool found = false;
   DesktopWindow w = desktop_->WaitForWindow("KVX", 60000, &found, game_);
   ASSERT_TRUE(found) << ReadFileContents(output.string());
-  // The movie lasts 1.6 s from this line.
-  ASSERT_TRUE(WaitForText(output, "Movie .\\Datas\\Videos\\Zirk.qev: ", 60)) << ReadFileContents(output.string());
+  const std::string movie = "Movie .\\Datas\\Videos\\Zirk.qev: 32x24, " + std::to_string(kMovieFrames) + " frames, silent";
+  ASSERT_TRUE(WaitForText(output, movie, 60))
+      << ReadFileContents(output.string());
   CommandResult key = desktop_->Run("xdotool key space 2>&1");
   ASSERT_EQ(key.exitCode, 0) << key.output;
-  ASSERT_TRUE(WaitForText(output, "Zirk.qev stopped by a key", 30)) << ReadFileContents(output.string());
+  ASSERT_TRUE(WaitForText(output, "Zirk.qev stopped by a key", 60)) << ReadFileContents(output.string());
   ASSERT_TRUE(WaitForText(output, "starting a new game", 60)) << ReadFileContents(output.string());
   ASSERT_TRUE(desktop_->RequestClose(w));
   EXPECT_EQ(FinishCommand(game_, 60), 0) << ReadFileContents(output.string());
