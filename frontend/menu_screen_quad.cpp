@@ -19,6 +19,14 @@ uint32_t PackMenuColour(int a, int r, int g, int b) {
   return PackMenuComponent(a) << 24 | PackMenuComponent(r) << 16 | PackMenuComponent(g) << 8 | PackMenuComponent(b);
 }
 
+void RectCorners(float cx, float cy, float hw, float hh, uint32_t colour, float uLeft, float vTop, float uRight,
+                 float vBottom, MenuCorner out[4]) {
+  out[0] = {cx - hw, cy - hh, colour, uLeft, vTop};
+  out[1] = {cx + hw, cy - hh, colour, uRight, vTop};
+  out[2] = {cx + hw, cy + hh, colour, uRight, vBottom};
+  out[3] = {cx - hw, cy + hh, colour, uLeft, vBottom};
+}
+
 void BindMenuQuads(const Material* material, const MenuQuadStates& states) {
   MaterialStateManager& ms = GlobalMaterialStates;
   ms.BindMaterial(&GlobalVertexBatch, material, nullptr, 0);

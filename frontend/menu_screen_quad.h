@@ -33,6 +33,12 @@ struct MenuQuadStates {
   float z = kMenuOverlayZ, rhw = kMenuOverlayRhw;
 };
 
+// The corners of the rectangle (cx, cy) +- (hw, hh) in drawing order
+// (top-left, top-right, bottom-right, bottom-left) with one colour and the
+// texture rectangle (uLeft, vTop) to (uRight, vBottom).
+void RectCorners(float cx, float cy, float hw, float hh, uint32_t colour, float uLeft, float vTop, float uRight,
+                 float vBottom, MenuCorner out[4]);
+
 // Binds `material` (may be null only for the callers that bind a
 // temporary one), sets the states, adds the corners as one polygon in the
 // given order, flushes (one draw) and unbinds.

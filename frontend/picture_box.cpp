@@ -53,8 +53,8 @@ void PictureBox::Draw() {
     const float px = sw * cx, py = sh * y;
     const float hw = sw * width * scaleX / 2, hh = sh * height * scaleY / 2;
     const uint32_t c = PackMenuColour(int(level * 255.0f), 255, 255, 255);
-    const MenuCorner corners[4] = {{px - hw, py - hh, c, 0, 0}, {px + hw, py - hh, c, 1, 0},
-                                   {px + hw, py + hh, c, 1, 1}, {px - hw, py + hh, c, 0, 1}};
+    MenuCorner corners[4];
+    RectCorners(px, py, hw, hh, c, 0, 0, 1, 1, corners);
     MenuQuadStates states;
     states.sourceBlend = platform::BLEND_SRCALPHA;
     states.destinationBlend = platform::BLEND_INVSRCALPHA;

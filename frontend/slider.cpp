@@ -74,8 +74,8 @@ void Slider::Draw() {
     states.destinationBlend = platform::BLEND_INVSRCALPHA;
     const uint32_t c = PackMenuColour(a, 255, 255, 255);
     const float u = textureOffsetU;
-    const MenuCorner corners[4] = {{px - hw, py - hh, c, u, 0}, {px + hw, py - hh, c, u + 1, 0},
-                                   {px + hw, py + hh, c, u + 1, 1}, {px - hw, py + hh, c, u, 1}};
+    MenuCorner corners[4];
+    RectCorners(px, py, hw, hh, c, u, 0, u + 1, 1, corners);
     DrawMenuScreenQuad(&bar->material, states, corners);
   }
   if (MenuElement* skin = FindMenuPicture("islide")) {

@@ -174,12 +174,6 @@ void TextField::Draw() {
   glow = std::clamp(glow + (editing && !closed ? kGlowSpeed : -kGlowSpeed) * lap, 0.0f, 1.0f);
 
   if (shown.box) {
-    auto corners = [&](float dx, float dy, uint32_t c, MenuCorner out[4]) {
-      out[0] = {cx - hw + dx, cy - hh + dy, c, uLeft, vTop};
-      out[1] = {cx + hw + dx, cy - hh + dy, c, uRight, vTop};
-      out[2] = {cx + hw + dx, cy + hh + dy, c, uRight, vBottom};
-      out[3] = {cx - hw + dx, cy + hh + dy, c, uLeft, vBottom};
-    };
     MenuCorner c[4];
     if (!closed) {
       // The shadow deepens while the field opens; never opened counts as open.
@@ -188,7 +182,8 @@ void TextField::Draw() {
       Material shadow;
       shadow.flags = kMenuPictureFlags;
       shadow.texture = shown.texture();
-      corners(0.00625f * sw, sh / 120.0f, PackMenuColour(255, d, d, d), c);
+      RectCorners(cx + 0.00625f * sw, cy + sh / 120.0f, hw, hh, PackMenuColour(255, d, d, d), uLeft, vTop, uRight,
+                  vBottom, c);
       MenuQuadStates darken;
       darken.sourceBlend = platform::BLEND_ZERO;
       darken.destinationBlend = platform::BLEND_INVSRCCOLOR;
@@ -196,7 +191,7 @@ void TextField::Draw() {
       DrawMenuScreenQuad(&shadow, darken, c);
       if (openTimeLeft <= 0.0f) {
         const int level = int(highlight * intensity * 255.0f);
-        corners(0, 0, PackMenuColour(255, level, level, level), c);
+        RectCorners(cx, cy, hw, hh, PackMenuColour(255, level, level, level), uLeft, vTop, uRight, vBottom, c);
         MenuQuadStates own;
         own.setBlend = false;
         own.z = 1.0f - kMenuQuadDepth, own.rhw = kMenuQuadDepth;

@@ -114,10 +114,8 @@ void TitleLabel::Draw() {
     const int g = int(fade * 255.0f);
     const uint32_t c = PackMenuColour(255, g, g, g);
     const float cx = sw * x, cy = sh * y;
-    const MenuCorner corners[4] = {{cx - hw, cy - hh, c, text.uLeft, text.vTop},
-                                   {cx + hw, cy - hh, c, text.uRight, text.vTop},
-                                   {cx + hw, cy + hh, c, text.uRight, text.vBottom},
-                                   {cx - hw, cy + hh, c, text.uLeft, text.vBottom}};
+    MenuCorner corners[4];
+    RectCorners(cx, cy, hw, hh, c, text.uLeft, text.vTop, text.uRight, text.vBottom, corners);
     MenuQuadStates states;
     states.setBlend = false;  // the text's own material decides
     DrawMenuScreenQuad(&text.material, states, corners);

@@ -115,23 +115,17 @@ void ValueSelector::Draw() {
     const float sw = float(ScreenWidth - 1), sh = float(ScreenHeight - 1);
     const float cx = sw * x, cy = sh * y;
     const float hw = sw * width * scaleX / 2, hh = sh * height * scaleY / 2;
-    auto corners = [&](float dx, float dy, uint32_t c, MenuCorner out[4]) {
-      out[0] = {cx - hw + dx, cy - hh + dy, c, uLeft, vTop};
-      out[1] = {cx + hw + dx, cy - hh + dy, c, uRight, vTop};
-      out[2] = {cx + hw + dx, cy + hh + dy, c, uRight, vBottom};
-      out[3] = {cx - hw + dx, cy + hh + dy, c, uLeft, vBottom};
-    };
     // The drop shadow darkens by the value's picture.
     Material shadow;
     shadow.flags = kMenuPictureFlags;
     shadow.texture = const_cast<Texture*>(text->texture());
     MenuCorner c[4];
-    corners(0.00625f * sw, sh / 120.0f, 0xFFFFFFFF, c);
+    RectCorners(cx + 0.00625f * sw, cy + sh / 120.0f, hw, hh, 0xFFFFFFFF, uLeft, vTop, uRight, vBottom, c);
     MenuQuadStates darken;
     darken.sourceBlend = platform::BLEND_ZERO;
     darken.destinationBlend = platform::BLEND_INVSRCCOLOR;
     DrawMenuScreenQuad(&shadow, darken, c);
-    corners(0, 0, 0xFFFFFFFF, c);
+    RectCorners(cx, cy, hw, hh, 0xFFFFFFFF, uLeft, vTop, uRight, vBottom, c);
     MenuQuadStates own;
     own.setBlend = false;
     DrawMenuScreenQuad(&text->material, own, c);
