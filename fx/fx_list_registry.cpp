@@ -90,6 +90,8 @@ void FXListRegistry::DestroyAll() {
 void FXListRegistry::DestroyStores() {
   while (firstStore) {
     FxPolygonStore* following = firstStore->next;
+    // Effects that keep polygons in the store let go of them first.
+    DetachModelAll(firstStore->owner, 0.0f);
     delete firstStore;
     firstStore = following;
   }

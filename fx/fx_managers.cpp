@@ -2,11 +2,16 @@
 #include "fx/fx_managers.h"
 
 #include "fx/effect_placeholders.h"
+#include "fx/flash_effects.h"
+#include "fx/impact_effects.h"
 #include "fx/hit_tables.h"
 #include "fx/laser_effects.h"
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/projector_effects.h"
+#include "fx/sound_effects.h"
+#include "fx/spark_effects.h"
+#include "fx/wall_hit_table.h"
 
 #include <iterator>
 
@@ -33,9 +38,9 @@ FXGenManager* Make() {
 // The start-up order: a manager's file may refer to generators of every
 // manager made before it.
 constexpr ManagerEntry kManagers[] = {
-    {"EtincelleGenManager", "EtincelleGenerator", true, nullptr},
-    {"ImpactGenManager", "ImpactGenerator", true, nullptr},
-    {"FlashGenManager", "FlashGenerator", true, nullptr},
+    {"EtincelleGenManager", nullptr, true, Make<EtincelleGenManager>},
+    {"ImpactGenManager", nullptr, true, Make<ImpactGenManager>},
+    {"FlashGenManager", nullptr, true, Make<FlashGenManager>},
     {"GerbeGenManager", "GerbeGenerator", true, nullptr},
     {"TacheGenManager", "TacheGenerator", true, nullptr},
     {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
@@ -50,7 +55,7 @@ constexpr ManagerEntry kManagers[] = {
     {"HaloGenManager", "HaloGenerator", false, nullptr},
     {"LaserGenManager", "LaserGenerator", false, nullptr},
     {"ExplodeMeshGenManager", "ExplodeMeshGenerator", false, nullptr},
-    {"CSoundFXGeneratorManager", "SoundGenerator", false, nullptr},
+    {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
     {"ExplodeActionGenManager", "ExplodeActionGenerator", false, nullptr},
     {"ClignoFXGenManager", "ClignoFXGenerator", false, nullptr},
@@ -75,8 +80,8 @@ struct ListEntry {
 
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
-    {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", nullptr},
-    {"Impacts FX", nullptr},    {"Flash FX", nullptr},      {"Gerbe FX", nullptr},
+    {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
+    {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
     {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
     {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},
     {"SceneGlare FX", nullptr},

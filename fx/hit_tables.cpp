@@ -29,10 +29,6 @@ FXGenerator* HitTableGenManager::CreateGenerator(const std::string& generatorNam
   return new FootHitGenerator(generatorName);
 }
 
-void BulletHitWallGenManager::GenerateHit(int, int, int, FXSpawnInfo*) {
-  EffectListsReady("BulletHitWallGenManager::GenerateHit");
-}
-
 BulletHitBodyGenManager::~BulletHitBodyGenManager() { DeleteFiles(files); }
 FootHitWallGenManager::~FootHitWallGenManager() { DeleteFiles(files); }
 

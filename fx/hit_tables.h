@@ -1,8 +1,9 @@
-// The hit tables. Each character type names a body table and a foot table;
-// the managers "BulletHitBodyGenManager" and "FootHitWallGenManager" load
-// every file once (from DATAS/GENs/SFX/) and find it again by its name.
-// Least forms: a loaded table holds no entry and starts nothing; the wall
-// table "BulletHitWallGenManager" reads nothing. None keeps a "DEFAULT".
+// The body and foot hit tables. Each character type names a body table and
+// a foot table; the managers "BulletHitBodyGenManager" and
+// "FootHitWallGenManager" load every file once (from DATAS/GENs/SFX/) and
+// find it again by its name. Least forms: a loaded table holds no entry and
+// starts nothing. Neither keeps a "DEFAULT". (The wall table is
+// fx/wall_hit_table.h.)
 #pragma once
 
 #include "fx/foot_impact_file.h"
@@ -24,16 +25,6 @@ class HitTableGenManager : public FXGenManager {
 
  protected:
   FXGenerator* CreateGenerator(const std::string& generatorName) override;
-};
-
-// What a projectile hitting a level face starts, by bullet type, wall and
-// material. Least form: no table is read; a hit only checks that the
-// effect lists exist (and notes it when not).
-class BulletHitWallGenManager : public HitTableGenManager {
- public:
-  static constexpr const char* kName = "BulletHitWallGenManager";
-  BulletHitWallGenManager() : HitTableGenManager(kName) {}
-  void GenerateHit(int bulletType, int wall, int material, FXSpawnInfo* spawn);
 };
 
 class BulletHitBodyGenManager : public HitTableGenManager {

@@ -5,7 +5,8 @@
 #include "characters/perso_perception.h"
 #include "characters/perso_record.h"
 #include "fx/fx_managers.h"
-#include "fx/hit_tables.h"
+#include "fx/pass_codes.h"
+#include "fx/wall_hit_table.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
 #include "resources/level/bullet_defs.h"
@@ -79,7 +80,12 @@ void StartWallHitEffect(const Projectile& p, const Vec3& normal, const Vec3& pat
   if (node) {
     spawn.ownerModel = node->mesh;
     spawn.frameNode = &node->frame;
+    // The effects belong to the pass of the object hit (its name's two
+    // letters), or to every pass for portals and doors.
+    const std::string& name = node->name.empty() ? std::string(p.hitName) : node->name;
+    spawn.passCode = (node->objectFlags & kObjectPortalOrDoor) ? std::string(kMainPassCode) : name.substr(0, 2);
   }
+  spawn.objectNumber = p.hitIndex;
   spawn.polygonKey = p.hitFace;
   spawn.position = p.hitPoint;
   spawn.shotDirection = shot::Unit(path);

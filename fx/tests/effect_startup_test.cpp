@@ -5,6 +5,7 @@
 #include "fx/effect_placeholders.h"
 #include "fx/fx_managers.h"
 #include "fx/hit_tables.h"
+#include "fx/wall_hit_table.h"
 #include "script/presentation_commands.h"
 #include "tools/testing/test_capture.h"
 #include "tools/testing/test_dir.h"
