@@ -13,3 +13,12 @@ Material* GetEffectMaterial(const std::string& mapDir, const std::string& textur
   Texture* texture = GlobalTextureManager->GetTexture(textureName);
   return MaterialCacheInstance->GetMaterial(texture, blend | kEffectMaterialFlags);
 }
+
+void HoldEffectMaterial(Material*& held, Material* material) {
+  if (held == material) return;
+  if (MaterialCacheInstance) {
+    if (material) MaterialCacheInstance->AddRef(material);
+    if (held) MaterialCacheInstance->Release(held);
+  }
+  held = material;
+}

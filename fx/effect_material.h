@@ -16,3 +16,7 @@ inline constexpr uint32_t kEffectMaterialFlags = 0x2010;
 // material cache. No reference is added: a holder that will release it
 // takes its own (MaterialCache::AddRef).
 Material* GetEffectMaterial(const std::string& mapDir, const std::string& textureName, uint32_t blend);
+
+// Makes `held` hold `material` (a cache reference taken on it, the one on
+// the previous material given back); null gives the held one back.
+void HoldEffectMaterial(Material*& held, Material* material);

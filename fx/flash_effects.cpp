@@ -22,19 +22,10 @@ namespace {
 // Flashes are drawn this far beyond the near plane.
 constexpr float kNearOffset = 0.1f;
 
-void TakeMaterial(Material*& held, Material* material) {
-  if (held == material) return;
-  if (MaterialCacheInstance) {
-    if (material) MaterialCacheInstance->AddRef(material);
-    if (held) MaterialCacheInstance->Release(held);
-  }
-  held = material;
-}
-
 void FreeChain(FlashInstance*& chain) {
   while (chain) {
     FlashInstance* next = chain->next;
-    TakeMaterial(chain->material, nullptr);
+    HoldEffectMaterial(chain->material, nullptr);
     delete chain;
     chain = next;
   }
@@ -119,7 +110,7 @@ FlashInstance* FlashFXList::AddFlash(const Vec3& position, Material* material, f
   flash->alpha = alpha;
   flash->zoom = zoom;
   flash->attenuate = attenuate;
-  TakeMaterial(flash->material, material);
+  HoldEffectMaterial(flash->material, material);
   FlashSides(material, size, &flash->width, &flash->height);
   flash->next = live;
   live = flash;

@@ -39,15 +39,6 @@ void FreeTrailNodeList() {
   FreeTrailNodeCount = 0;
 }
 
-void TakeMaterial(Material*& held, Material* material) {
-  if (held == material) return;
-  if (MaterialCacheInstance) {
-    if (material) MaterialCacheInstance->AddRef(material);
-    if (held) MaterialCacheInstance->Release(held);
-  }
-  held = material;
-}
-
 Vec3 Cross(const Vec3& a, const Vec3& b) {
   Vec3 c;
   Vec3Cross(&c, a, b);
@@ -73,7 +64,7 @@ void DeleteSparks(Spark*& chain) {
   while (chain) {
     Spark* next = chain->next;
     chain->ReleaseTrail();
-    TakeMaterial(chain->material, nullptr);
+    HoldEffectMaterial(chain->material, nullptr);
     delete chain;
     chain = next;
   }
@@ -268,7 +259,7 @@ Spark* EtincelleFXList::AddSpark(const char* passCode, float life, Material* mat
   spark->trailFadeFraction = trailFadeFraction;
   spark->collide = collide;
   spark->ReleaseTrail();
-  TakeMaterial(spark->material, material);
+  HoldEffectMaterial(spark->material, material);
   spark->collisionTimer = spark->trailTimer = 0.0f;
   spark->boxMin = spark->boxMax = position;
   SparkGroup* group = groups;
