@@ -28,8 +28,11 @@ constexpr int kRecordingRate = 22050;
 constexpr double kWindowSeconds = 0.05;
 constexpr int kWindowsPerSecond = 20;
 constexpr double kSilentDb = -70.0;
+// Main greets the player with a voiced subtitle (a 1.6 s voice line) as
+// play starts: the seconds it takes are left out of the measure.
+constexpr int kGreetingSeconds = 2;
 // The seconds of play recorded after the level movie.
-constexpr double kPlaySeconds = 4.5;
+constexpr double kPlaySeconds = 4.5 + kGreetingSeconds;
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
 constexpr double kDefaultEffectGain = 0.70 * 0.80;
 
@@ -176,6 +179,7 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
     }
   }
   ASSERT_LT(start, levels.size()) << "a silent recording";
+  start = std::min(levels.size(), start + size_t(kGreetingSeconds * kWindowsPerSecond));
   const size_t end = levels.size() - std::min(levels.size(), size_t(kWindowsPerSecond / 2));
   const size_t seconds = end > start ? (end - start) / kWindowsPerSecond : 0;
   ASSERT_GE(seconds, 3u) << "too little play recorded";
