@@ -224,10 +224,14 @@ struct HeroAction {
   int facing = 0;
 };
 
-// The hero's actions after the level's first frame.
+// The hero's actions once the new game has placed him, standing, at the
+// level's start. A key already held then (the input script counts the
+// start-up's frames too, and a busy machine presents fewer of the logo
+// movie's) starts his first move before the level's first frame is shown,
+// so the actions are taken from the new game on, not from that frame.
 std::vector<HeroAction> HeroActions(const std::string& output) {
   std::vector<HeroAction> actions;
-  std::istringstream lines(output.substr(std::min(output.size(), output.find("first frame presented"))));
+  std::istringstream lines(output.substr(std::min(output.size(), output.find("starting a new game"))));
   std::string line;
   while (std::getline(lines, line)) {
     char name[40] = {};
@@ -238,6 +242,7 @@ std::vector<HeroAction> HeroActions(const std::string& output) {
       actions.push_back(a);
     }
   }
+  if (!actions.empty()) actions.erase(actions.begin());  // standing at the level's start
   return actions;
 }
 
