@@ -21,5 +21,7 @@ std::optional<std::string> Utf8ToWindows1252Exact(std::string_view text);
 char32_t Windows1252ToCodePoint(unsigned char c);
 // The byte of a code point, or -1 when the code page has none.
 int CodePointToWindows1252(char32_t cp);
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace platform
