@@ -182,9 +182,12 @@ class FreeTypeFonts : public Fonts {
                         (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0};
     FT_Done_Face(face);
     files_.push_back(file);
-    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str()));
-    const std::string aliases = (std::filesystem::path(path).parent_path() / "fonts.conf").string();
+    // Fontconfig takes a relative file name as relative to its own
+    // configuration folder, not to the game directory: give it full paths.
     std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(full.c_str()));
+    const std::string aliases = (full.parent_path() / "fonts.conf").string();
     if (!loadedAliases_.count(aliases) && std::filesystem::is_regular_file(aliases, ec)) {
       loadedAliases_.insert(aliases);
       FcConfigParseAndLoad(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(aliases.c_str()), FcFalse);
