@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,4 +136,41 @@ TEST_F(FreeTypeFonts, UnknownFacesFallBackToTheSystemsBestMatch) {
   ASSERT_TRUE(font);
   EXPECT_EQ(font->Metrics().height, 16);
   EXPECT_FALSE(fonts.AddFontFile(__FILE__));  // not a font
+}
+
+// The game registers its fonts by paths relative to the game directory, and
+// the alias file beside them names the family each copy stands for: both are
+// found from the current directory, not from fontconfig's own folder.
+TEST(FreeTypeFontAliases, AnAliasFileBesideARelativeFontPathIsRead) {
+  const std::filesystem::path serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!std::filesystem::exists(serif)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kvx_font_alias_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "fonts");
+  std::filesystem::copy_file(serif, dir / "fonts" / "Book.ttf", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(dir / "fonts" / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+         "  <alias binding=\"same\"><family>Quellmire Alias Face</family>"
+         "<prefer><family>DejaVu Serif</family></prefer></alias>\n</fontconfig>\n";
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  platform::Fonts& fonts = platform::sdl::FreeTypeFontsInstance();
+  ASSERT_TRUE(fonts.AddFontFile("fonts/Book.ttf"));
+  auto width = [&](const char* face) {
+    platform::FontRequest r;
+    r.height = 32;
+    r.face = face;
+    auto font = fonts.CreateFont(r);
+    int sum = 0;
+    for (const char* c = "Wimbledon mm"; *c; ++c) sum += font ? font->Advance(uint8_t(*c)) : 0;
+    return sum;
+  };
+  const int aliased = width("Quellmire Alias Face");
+  const int serifWidth = width("DejaVu Serif");
+  const int sansWidth = width("DejaVu Sans");
+  fonts.RemoveFontFile("fonts/Book.ttf");
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  ASSERT_NE(serifWidth, sansWidth);  // the two faces tell apart
+  EXPECT_EQ(aliased, serifWidth);
 }
