@@ -227,6 +227,9 @@ TEST_F(VideoPlayerTest, AudioPacesThePicturesOneFramePerPeriod) {
   EXPECT_EQ(player.FramesShown(), 0);
   for (int f = 1; f < frames; ++f) {
     StepAudio(player);
+    // The last period can end the movie a moment before its picture is
+    // counted (the player's thread does both): wait for the count.
+    EXPECT_TRUE(Eventually([&] { return player.FramesShown() >= f; }));
     EXPECT_EQ(player.FramesShown(), f);
     EXPECT_EQ(player.PeriodsConsumed(), f);
   }

@@ -29,8 +29,9 @@ constexpr double kWindowSeconds = 0.05;
 constexpr int kWindowsPerSecond = 20;
 constexpr double kSilentDb = -70.0;
 // Main greets the player with a voiced subtitle (a 1.6 s voice line) as
-// play starts: the seconds it takes are left out of the measure.
-constexpr int kGreetingSeconds = 2;
+// play starts, a little later on a busy machine: the seconds it takes are
+// left out of the measure.
+constexpr int kGreetingSeconds = 3;
 // The seconds of play recorded after the level movie.
 constexpr double kPlaySeconds = 4.5 + kGreetingSeconds;
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
