@@ -134,23 +134,29 @@ void SdlInput::UnacquireKeyboard() {
   keys_.clear();
 }
 
+void SdlInput::Keep(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEWHEEL) {
+    if (mouseAcquired_) wheel_ += e.wheel.y * 120;  // one notch = 120
+    return;
+  }
+  if (!keyboardAcquired_ || (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP)) return;
+  const SDL_KeyboardEvent& k = e.key;
+  if (k.repeat) return;  // one event per press and one per release
+  uint8_t code = DirectInputCodeOf(k.keysym.scancode);
+  if (!code) return;
+  if (keys_.size() >= kKeyboardBufferSize) {
+    overflow_ = true;
+    return;
+  }
+  keys_.push_back({code, static_cast<uint8_t>(k.state == SDL_PRESSED ? 0x80 : 0)});
+}
+
 void SdlInput::TakeKeyboardEvents() {
   SDL_PumpEvents();
   SDL_Event events[64];
   int n;
-  while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0) {
-    for (int i = 0; i < n; ++i) {
-      const SDL_KeyboardEvent& k = events[i].key;
-      if (k.repeat) continue;  // one event per press and one per release
-      uint8_t code = DirectInputCodeOf(k.keysym.scancode);
-      if (!code) continue;
-      if (keys_.size() >= kKeyboardBufferSize) {
-        overflow_ = true;
-        continue;
-      }
-      keys_.push_back({code, static_cast<uint8_t>(k.state == SDL_PRESSED ? 0x80 : 0)});
-    }
-  }
+  while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP)) > 0)
+    for (int i = 0; i < n; ++i) Keep(events[i]);
 }
 
 int32_t SdlInput::ReadKeyboard(KeyEvent* out, int max, int* count) {
@@ -170,6 +176,7 @@ int32_t SdlInput::AcquireMouse(bool exclusive) {
   if (!EnsureSubsystem(SDL_INIT_EVENTS)) return input::kGeneric;
   if (mouseAcquired_) return input::kFalse;
   mouseAcquired_ = true;
+  wheel_ = 0;
   if (exclusive) SDL_SetRelativeMouseMode(SDL_TRUE);
   int dx, dy;
   SDL_GetRelativeMouseState(&dx, &dy);  // start from no motion
@@ -179,6 +186,7 @@ int32_t SdlInput::AcquireMouse(bool exclusive) {
 void SdlInput::UnacquireMouse() {
   if (mouseAcquired_) SDL_SetRelativeMouseMode(SDL_FALSE);
   mouseAcquired_ = false;
+  wheel_ = 0;
 }
 
 int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
@@ -188,7 +196,9 @@ int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
   SDL_Event events[32];
   int n;
   while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_MOUSEWHEEL, SDL_MOUSEWHEEL)) > 0)
-    for (int i = 0; i < n; ++i) state->z += events[i].wheel.y * 120;  // one notch = 120
+    for (int i = 0; i < n; ++i) Keep(events[i]);
+  state->z = wheel_;
+  wheel_ = 0;
   int dx = 0, dy = 0;
   Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
   state->x = dx;
@@ -252,6 +262,8 @@ bool SdlMessagePump::Pump() {
       quit = true;
     } else if (e.type == SDL_WINDOWEVENT) {
       if (WindowEventHandler()) WindowEventHandler()(e);
+    } else if (input_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL)) {
+      input_->Keep(e);
     }
   }
   // Scripted events join the queue after this pass: the keys are read by

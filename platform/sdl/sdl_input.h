@@ -32,6 +32,9 @@ class SdlInput final : public Input {
   int32_t ReadJoystick(JoystickStateRecord* state) override;
   void CloseJoystick() override;
   char32_t KeyCharacter(uint8_t code) override;
+  // Keeps a key or wheel event the message pump took from the queue, so
+  // that an event arriving between a read and a pump is not lost.
+  void Keep(const SDL_Event& e);
 
  private:
   void TakeKeyboardEvents();
@@ -39,13 +42,18 @@ class SdlInput final : public Input {
   bool mouseAcquired_ = false;
   bool overflow_ = false;
   std::deque<KeyEvent> keys_;
+  int32_t wheel_ = 0;  // notches the pump kept, times 120
   SDL_Joystick* joystick_ = nullptr;
   int32_t rangeMin_ = -32768, rangeMax_ = 32767;
 };
 
 class SdlMessagePump final : public MessagePump {
  public:
+  explicit SdlMessagePump(SdlInput* input = nullptr) : input_(input) {}
   bool Pump() override;
+
+ private:
+  SdlInput* input_;  // given the key and wheel events the pump takes
 };
 
 // Window events other than close go here (set by the game window).

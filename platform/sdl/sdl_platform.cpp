@@ -68,7 +68,7 @@ Backend& Instance() {
   static SdlAppWindow appWindow;
   static posix::PosixProcessLauncher processLauncher;
   static SdlInput input;
-  static SdlMessagePump messages;
+  static SdlMessagePump messages(&input);
   static posix::MountedDrives drives;
   // The sound card's mixer is never touched: the game's volumes go to a
   // virtual one whose values set the sound session's output gain. Never

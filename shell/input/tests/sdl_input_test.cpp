@@ -52,6 +52,33 @@ TEST_F(SdlInputTest, KeyEventsReachTheGameActions) {
   EXPECT_EQ(KeyStateTable[0x1D], 0);
 }
 
+// A key that comes between a keyboard read and the message pump (as in the
+// movie loop, which reads the keys and then pumps the window's messages) is
+// kept for the next read, not dropped by the pump.
+TEST_F(SdlInputTest, KeysThePumpTakesReachTheNextKeyboardRead) {
+  platform::Input& input = *platform::Get().input;
+  ASSERT_EQ(input.AcquireKeyboard(), platform::input::kOk);
+  ASSERT_TRUE(sdltest::PushKey(0x39, true));  // space
+  ASSERT_TRUE(sdltest::PushKey(0x39, false));
+  EXPECT_FALSE(platform::Get().messages->Pump());
+  platform::KeyEvent events[8];
+  int count = 0;
+  ASSERT_EQ(input.ReadKeyboard(events, 8, &count), platform::input::kOk);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(events[0].code, 0x39);
+  EXPECT_EQ(events[0].data, 0x80);
+  EXPECT_EQ(events[1].code, 0x39);
+  EXPECT_EQ(events[1].data, 0);
+  // Not acquired, the keyboard keeps nothing.
+  input.UnacquireKeyboard();
+  ASSERT_TRUE(sdltest::PushKey(0x39, true));
+  platform::Get().messages->Pump();
+  ASSERT_EQ(input.AcquireKeyboard(), platform::input::kOk);
+  ASSERT_EQ(input.ReadKeyboard(events, 8, &count), platform::input::kOk);
+  EXPECT_EQ(count, 0);
+  input.UnacquireKeyboard();
+}
+
 TEST_F(SdlInputTest, VirtualJoystickDrivesJoystickControls) {
   if (!sdltest::AttachVirtualJoystick()) GTEST_SKIP() << "no virtual joystick support";
   InitJoystick();
