@@ -34,7 +34,7 @@ bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout
   if (mapDir) mapDir->clear();
   if (layout.createDefault) manager.GetOrCreate(kDefaultName);
   GenFile file;
-  std::string path = std::string(kEffectFileFolder) + layout.fileName;
+  std::string path = std::string(layout.folder) + layout.fileName;
   if (!file.Open(path)) return false;
   file.SelectSection(nullptr, 0);
   if (mapDir) *mapDir = file.GetString("MAPDIR", "");

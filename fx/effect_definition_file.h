@@ -28,6 +28,7 @@ struct EffectFileLayout {
   const char* sectionWord;  // e.g. "FLASH"
   SectionWalk walk;
   bool createDefault;  // "DEFAULT" is made before reading, file or not
+  const char* folder = kEffectFileFolder;  // where the file lies
 };
 
 // Reads a kind's definitions into its manager: "DEFAULT" first where the

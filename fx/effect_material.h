@@ -10,12 +10,15 @@ struct Material;
 
 // Material flags every effect material carries besides its blend word.
 inline constexpr uint32_t kEffectMaterialFlags = 0x2010;
+// The flags of beam materials (lasers, lightning) instead.
+inline constexpr uint32_t kBeamMaterialFlags = 0x2008;
 
 // The shared material of the texture `textureName` of the directory
-// `mapDir`, flags blend | 0x2010; null without the texture manager or the
+// `mapDir`, flags blend | `flags`; null without the texture manager or the
 // material cache. No reference is added: a holder that will release it
 // takes its own (MaterialCache::AddRef).
-Material* GetEffectMaterial(const std::string& mapDir, const std::string& textureName, uint32_t blend);
+Material* GetEffectMaterial(const std::string& mapDir, const std::string& textureName, uint32_t blend,
+                            uint32_t flags = kEffectMaterialFlags);
 
 // Makes `held` hold `material` (a cache reference taken on it, the one on
 // the previous material given back); null gives the held one back.

@@ -3,6 +3,8 @@
 
 #include "fx/effect_placeholders.h"
 #include "fx/flash_effects.h"
+#include "fx/halo_lights.h"
+#include "fx/lens_flares.h"
 #include "fx/impact_effects.h"
 #include "fx/hit_tables.h"
 #include "fx/laser_effects.h"
@@ -51,9 +53,9 @@ constexpr ManagerEntry kManagers[] = {
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
     {"MeshSprayGenManager", "MeshSprayGenerator", true, nullptr},
     {"LightGenManager", nullptr, false, Make<LightGenManager>},
-    {"LensFlareGenManager", "LensFlareGenerator", false, nullptr},
-    {"HaloGenManager", "HaloGenerator", false, nullptr},
-    {"LaserGenManager", "LaserGenerator", false, nullptr},
+    {"LensFlareGenManager", nullptr, false, Make<LensFlareGenManager>},
+    {"HaloGenManager", nullptr, false, Make<HaloGenManager>},
+    {"LaserGenManager", nullptr, false, Make<LaserGenManager>},
     {"ExplodeMeshGenManager", "ExplodeMeshGenerator", false, nullptr},
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
@@ -80,7 +82,7 @@ struct ListEntry {
 
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
-    {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
+    {"HaloLight FX", MakeList<HaloLightFXList>},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
     {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
     {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},

@@ -1,17 +1,21 @@
 // Light effects: a coloured dynamic light started by the "LightGenManager"
-// generators and handed to the views' light groups, which fade it and free
-// it. Least form: Light.GEN is not read, so generators exist only when
-// asked for by name and have no colour, times or distances of their own:
-// the light they start is a black point light at the spawn's position.
+// generators (Light.GEN) and handed to the views' light groups, which fade
+// it in, hold it, fade it out and free it. The hit tables, the action
+// points and the hero's lamp start them; the lamp keeps the light it gets.
 #pragma once
 
-#include "fx/fx_generator.h"
+#include "fx/effect_definition_file.h"
 #include "fx/fx_framework.h"
+#include "fx/fx_generator.h"
+#include "math/vec.h"
 
 #include <string>
 #include <utility>
 
 struct DynamicLight;
+
+// A light sits this far out from its spawn point along its direction.
+inline constexpr float kLightOffset = 50.0f;
 
 class LightGenerator : public FXGenerator {
  public:
@@ -25,6 +29,19 @@ class LightGenerator : public FXGenerator {
   // light groups. The groups own it: a light not made permanent is freed
   // when its times have run out.
   DynamicLight* CreateLight(FXSpawnInfo* info);
+
+  EffectRange fadeIn, hold, fadeOut;
+  Vec4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+  EffectRange inner, outer;  // full strength up to inner, none beyond outer
+  int spot = 0;
+  int permanent = 0;  // "Inifinite"
+  EffectRange cutOff;  // radians
+  int direction = kGenereNormal;
+  int charactersOnly = 0;
 };
 
-class LightGenManager : public KindGenManager<LightGenerator> {};
+// Reads Light.GEN; no "DEFAULT" is made unless a section is named so.
+class LightGenManager : public KindGenManager<LightGenerator> {
+ public:
+  LightGenManager();
+};
