@@ -1,6 +1,7 @@
 // Effect start-up, level start, level end and exit; see fx_managers.h.
 #include "fx/fx_managers.h"
 
+#include "fx/eclair_effects.h"
 #include "fx/effect_placeholders.h"
 #include "fx/flash_effects.h"
 #include "fx/halo_lights.h"
@@ -49,7 +50,7 @@ constexpr ManagerEntry kManagers[] = {
     {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
     {"ParticuleGenManager", "ParticuleGenerator", true, nullptr},
     {"ParticuleSprayGenManager", "ParticuleSprayGenerator", false, nullptr},
-    {"EclairsGenManager", "EclairsGenerator", false, nullptr},
+    {"EclairsGenManager", nullptr, false, Make<EclairsGenManager>},
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
     {"MeshSprayGenManager", "MeshSprayGenerator", true, nullptr},
     {"LightGenManager", nullptr, false, Make<LightGenManager>},
@@ -85,7 +86,7 @@ constexpr ListEntry kLists[] = {
     {"HaloLight FX", MakeList<HaloLightFXList>},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
     {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
-    {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},
+    {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", MakeList<EclairFXList>}, {"Projector FX", MakeList<ProjectorFXList>},
     {"SceneGlare FX", nullptr},
 };
 static_assert(std::size(kLists) == kEffectListCount);
