@@ -6,9 +6,11 @@
 #include "characters/perso_frame_steps.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
-#include "fx/effect_placeholders.h"
+#include "fx/effect_sequences.h"
 #include "fx/fx_managers.h"
 #include "platform/ascii.h"
+#include "resources/level/bullet_defs.h"
+#include "resources/level/weapon_defs.h"
 #include "resources/scene/model_slots.h"
 #include "script/presentation_commands.h"
 #include "script/world_commands.h"
@@ -47,15 +49,38 @@ bool ParseDecimal(const std::string& field, long* value) {
   return digits;
 }
 
-// The W event: the sequence is looked up by name and played (the least
-// sequences start nothing yet).
+// The owner model of a spawn: the mesh of the object's first node that has
+// one.
+CompiledMesh* FirstNodeMesh(const MeshObject& object) {
+  for (const auto& node : object.nodes)
+    if (node && node->mesh) return node->mesh;
+  return nullptr;
+}
+
+// The W event: the sequence of that exact name plays on the hero's weapon
+// ("FIRE_DEFAULT" is the weapon's own: its bullet's sequence) or on the
+// character's second model.
 void FindEventSequence(int row, const std::string& name) {
-  if (row == HeroRow && PersoTable[row].currentWeapon == -1) return;
+  Perso& p = PersoTable[row];
+  const bool hero = row == HeroRow;
+  if (hero && (p.currentWeapon < 0 || p.currentWeapon >= int(kWeaponDefCount))) return;
   FXGenManager* sequences = GenManagerList ? GenManagerList->FindManager(SequenceAPGenManager::kName) : nullptr;
-  auto* sequence = sequences ? static_cast<SequenceAPGenerator*>(sequences->FindGenerator(name)) : nullptr;
+  if (!sequences) return;
+  SequenceAPGenerator* sequence = nullptr;
+  if (hero && name == "FIRE_DEFAULT") {
+    const int bullet = WeaponDefTable[p.currentWeapon].bullet;
+    if (bullet >= 0 && bullet < kBulletDefCount) sequence = BulletDefTable[bullet].effectSequence;
+  } else {
+    sequence = static_cast<SequenceAPGenerator*>(sequences->FindGenerator(name));
+  }
   if (!sequence) return;
   FXSpawnInfo spawn;
-  sequence->Play(&spawn);
+  spawn.name = p.instanceName;
+  spawn.passCode = p.zoneCode;
+  MeshObject& origin = hero ? WeaponDefTable[p.currentWeapon].model : p.model;
+  spawn.ownerModel = FirstNodeMesh(origin);
+  spawn.frameNode = &origin.frame;
+  sequence->Play(spawn, hero ? &WeaponDefTable[p.currentWeapon].model : &p.secondModel);
 }
 
 // The Z event "A_B": effect B between the nodes A and A + "D".

@@ -44,32 +44,6 @@ class PlaceholderFXList : public QuietFXList {
   const char* name_;
 };
 
-// An effect sequence of "SequenceAPGenManager" (the bullets' and the
-// animation events' effects). Least form: no sequence file is read, so
-// the manager holds none, and playing one starts nothing.
-class SequenceAPGenerator : public FXGenerator {
- public:
-  explicit SequenceAPGenerator(std::string generatorName) : FXGenerator(std::move(generatorName)) {}
-  FXGenerator* GetObject() override { return this; }
-  const char* GetClassName() const override { return "SequenceAPGenerator"; }
-  void Play(FXSpawnInfo*) {}
-};
-
-// Whether the sequence file is read: until it is, a bullet that names an
-// unknown sequence is no error.
-inline constexpr bool kSequenceFileRead = false;
-
-class SequenceAPGenManager : public FXGenManager {
- public:
-  static constexpr const char* kName = "SequenceAPGenManager";
-  SequenceAPGenManager() : FXGenManager(kName) {}
-
- protected:
-  FXGenerator* CreateGenerator(const std::string& generatorName) override {
-    return new SequenceAPGenerator(generatorName);
-  }
-};
-
 // The mesh-to-dust settings start-up reads first. Least form: nothing is
 // read yet.
 void ReadMeshToPoussiereSettings();

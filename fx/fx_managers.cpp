@@ -3,6 +3,7 @@
 
 #include "fx/eclair_effects.h"
 #include "fx/effect_placeholders.h"
+#include "fx/effect_sequences.h"
 #include "fx/flash_effects.h"
 #include "fx/halo_lights.h"
 #include "fx/lens_flares.h"

@@ -5,6 +5,7 @@
 #include "characters/ai_modes.h"
 #include "characters/perso.h"
 #include "characters/perso_record.h"
+#include "fx/effect_sequences.h"
 #include "fx/fx_managers.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/perso_segment_queries.h"
@@ -60,6 +61,32 @@ int FireProjectile(int row, int bulletIndex, Frame* origin, int hitValue) {
   return SpawnProjectile(row, bulletIndex, hitValue, origin);
 }
 
+namespace {
+
+// The bullet's effect sequence at the fired projectile: its model's points,
+// placed where the projectile starts, carry the effects.
+void PlayBulletSequence(int row, int bulletIndex, Frame* frame) {
+  BulletDef& def = BulletDefTable[bulletIndex];
+  if (!def.effectSequence) return;
+  FrameSetPosition(&def.model.frame, WorldFrame(), shot::WorldPosition(frame));
+  FrameSetOrientation(&def.model.frame, WorldFrame(), shot::WorldOrientation(frame));
+  FXSpawnInfo spawn;
+  if (row >= 0 && row < kPersoCount) {
+    spawn.name = PersoTable[row].instanceName;
+    spawn.passCode = PersoTable[row].zoneCode;
+  }
+  for (const auto& node : def.model.nodes)
+    if (node && node->mesh) {
+      spawn.ownerModel = node->mesh;
+      break;
+    }
+  spawn.frameNode = frame;
+  spawn.power = 1.0f;
+  def.effectSequence->Play(spawn, &def.model);
+}
+
+}  // namespace
+
 int SpawnProjectile(int row, int bulletIndex, int hitValue, Frame* origin) {
   if (bulletIndex < 0 || bulletIndex >= kBulletDefCount || !origin) return -1;
   int index = -1;
@@ -107,8 +134,8 @@ int SpawnProjectile(int row, int bulletIndex, int hitValue, Frame* origin) {
     const float roll = float(platform::Rand()) / kRandMaxF * 100.0f;
     p.reboundsLeft = roll > 10.0f ? 0 : int(float(platform::Rand()) / kRandMaxF * float(def.bounces + 1));
   }
-  // The bullet's effect sequence starts with the effects subsystem; the
-  // flight sounds follow the projectile by its pool index.
+  PlayBulletSequence(row, bulletIndex, &p.frame);
+  // The flight sounds follow the projectile by its pool index.
   PlayProjectileSounds(index, def.linkedSounds);
   return index;
 }

@@ -1,7 +1,7 @@
 // Reading BULLETS.GEN into the bullet table; see bullet_defs.h.
 #include "resources/level/bullet_defs.h"
 
-#include "fx/effect_placeholders.h"
+#include "fx/effect_sequences.h"
 #include "fx/fx_managers.h"
 #include "resources/archive_manager.h"
 #include "platform/ascii.h"
@@ -47,7 +47,7 @@ void LoadBulletModel(GenFile& gen, BulletDef& b, const std::string& path, float 
     FXGenManager* sequences = GenManagerList ? GenManagerList->FindManager(SequenceAPGenManager::kName) : nullptr;
     if (FXGenerator* sequence = sequences ? sequences->FindGenerator(fx) : nullptr) {
       b.effectSequence = static_cast<SequenceAPGenerator*>(sequence);
-    } else if (kSequenceFileRead) {
+    } else {
       const std::string text =
           "Init Bullets Failed : There is a problem with Bullet " + b.name + ".\nCheck the FX name !\n";
       DebugStream << text << std::endl;

@@ -1,7 +1,7 @@
 // The bullet, item and weapon loaders on GEN files written by the tests:
 // table limits, skipped rows, defaults and conversions, names found across
 // the tables, and rows with models from a small "Objects" archive.
-#include "fx/effect_placeholders.h"
+#include "fx/effect_sequences.h"
 #include "fx/fx_managers.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
@@ -17,6 +17,8 @@
 #include "resources/level/tests/level_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <cmath>
 #include <functional>
@@ -203,12 +205,12 @@ TEST_F(DefinitionLoadersTest, AModelledBulletTakesTheEffectSequenceOfItsUpperCas
   auto* sequences = new SequenceAPGenManager;
   FXGenerator* smoke = sequences->GetOrCreate("SMOKE");
   managers.AddManager(sequences);
-  InitAllBullets();
+  // A name no sequence bears stops the loading.
+  EXPECT_THROW(InitAllBullets(), std::runtime_error);
   GenManagerList = saved;
   EXPECT_EQ(BulletDefTable[0].effectSequence, smoke);
-  // No sequence file is read yet, so an unknown name is no error.
   EXPECT_EQ(BulletDefTable[1].effectSequence, nullptr);
-  EXPECT_EQ(DebugLines.find("Check the FX name !"), std::string::npos);
+  EXPECT_NE(DebugLines.find("There is a problem with Bullet SHOT2.\nCheck the FX name !"), std::string::npos);
 }
 
 TEST_F(DefinitionLoadersTest, ItemRowsKindsAndDefaults) {
