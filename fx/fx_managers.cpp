@@ -8,6 +8,7 @@
 #include "fx/laser_effects.h"
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
+#include "fx/mesh_spray_effects.h"
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
@@ -49,7 +50,7 @@ constexpr ManagerEntry kManagers[] = {
     {"ParticuleSprayGenManager", "ParticuleSprayGenerator", false, nullptr},
     {"EclairsGenManager", "EclairsGenerator", false, nullptr},
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
-    {"MeshSprayGenManager", "MeshSprayGenerator", true, nullptr},
+    {"MeshSprayGenManager", nullptr, true, Make<MeshSprayGenManager>},
     {"LightGenManager", nullptr, false, Make<LightGenManager>},
     {"LensFlareGenManager", "LensFlareGenerator", false, nullptr},
     {"HaloGenManager", "HaloGenerator", false, nullptr},
