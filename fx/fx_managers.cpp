@@ -2,6 +2,7 @@
 #include "fx/fx_managers.h"
 
 #include "fx/effect_placeholders.h"
+#include "fx/explode_mesh_effects.h"
 #include "fx/flash_effects.h"
 #include "fx/impact_effects.h"
 #include "fx/hit_tables.h"
@@ -9,6 +10,7 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/mesh_spray_effects.h"
+#include "fx/polyphy_effects.h"
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
@@ -55,7 +57,7 @@ constexpr ManagerEntry kManagers[] = {
     {"LensFlareGenManager", "LensFlareGenerator", false, nullptr},
     {"HaloGenManager", "HaloGenerator", false, nullptr},
     {"LaserGenManager", "LaserGenerator", false, nullptr},
-    {"ExplodeMeshGenManager", "ExplodeMeshGenerator", false, nullptr},
+    {"ExplodeMeshGenManager", nullptr, false, Make<ExplodeMeshGenManager>},
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
     {"ExplodeActionGenManager", "ExplodeActionGenerator", false, nullptr},
@@ -83,7 +85,7 @@ struct ListEntry {
 constexpr ListEntry kLists[] = {
     {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
-    {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
+    {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", MakeList<PolyPhyFXList>},
     {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},
     {"SceneGlare FX", nullptr},
 };
