@@ -39,6 +39,8 @@ void SwitchOn(HeroDraw& hero) {
   spawn.passCode = "XX";
   spawn.secondCode = "  ";
   spawn.power = 1.0f;
+  // The projector follows the node, as the light and the cone do.
+  spawn.frameNode = &at->frame;
   Vec3 target;
   GetWorldPosition(&spawn.position, &at->frame);
   GetWorldPosition(&target, &toward->frame);
@@ -83,7 +85,7 @@ void SwitchOn(HeroDraw& hero) {
 // are there.
 void SwitchOff(HeroDraw& hero) {
   if (hero.projector)
-    if (auto* list = FindFxList<ProjectorFXList>("Projector FX")) list->RemoveProjector(hero.projector);
+    if (auto* list = FindFxList<ProjectorFXList>(ProjectorFXList::kName)) list->RemoveProjector(hero.projector);
   hero.projector = nullptr;
   if (hero.light && DynamicLightGroupsInstance) {
     DynamicLight& l = *hero.light;

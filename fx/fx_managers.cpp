@@ -4,6 +4,7 @@
 #include "fx/eclair_effects.h"
 #include "fx/effect_placeholders.h"
 #include "fx/effect_sequences.h"
+#include "fx/explode_mesh_effects.h"
 #include "fx/flash_effects.h"
 #include "fx/halo_lights.h"
 #include "fx/lens_flares.h"
@@ -12,6 +13,8 @@
 #include "fx/laser_effects.h"
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
+#include "fx/mesh_spray_effects.h"
+#include "fx/polyphy_effects.h"
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
@@ -53,12 +56,12 @@ constexpr ManagerEntry kManagers[] = {
     {"ParticuleSprayGenManager", "ParticuleSprayGenerator", false, nullptr},
     {"EclairsGenManager", nullptr, false, Make<EclairsGenManager>},
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
-    {"MeshSprayGenManager", "MeshSprayGenerator", true, nullptr},
+    {"MeshSprayGenManager", nullptr, true, Make<MeshSprayGenManager>},
     {"LightGenManager", nullptr, false, Make<LightGenManager>},
     {"LensFlareGenManager", nullptr, false, Make<LensFlareGenManager>},
     {"HaloGenManager", nullptr, false, Make<HaloGenManager>},
     {"LaserGenManager", nullptr, false, Make<LaserGenManager>},
-    {"ExplodeMeshGenManager", "ExplodeMeshGenerator", false, nullptr},
+    {"ExplodeMeshGenManager", nullptr, false, Make<ExplodeMeshGenManager>},
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
     {"ExplodeActionGenManager", "ExplodeActionGenerator", false, nullptr},
@@ -84,10 +87,18 @@ struct ListEntry {
 
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
-    {"HaloLight FX", MakeList<HaloLightFXList>},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
-    {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
-    {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
-    {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", MakeList<EclairFXList>}, {"Projector FX", MakeList<ProjectorFXList>},
+    {"HaloLight FX", MakeList<HaloLightFXList>},
+    {"Particules FX", nullptr},
+    {"Etincelle FX", MakeList<EtincelleFXList>},
+    {"Impacts FX", MakeList<ImpactsFXList>},
+    {"Flash FX", MakeList<FlashFXList>},
+    {"Gerbe FX", nullptr},
+    {"Taches FX", nullptr},
+    {"MeshFX FX", MakeList<MeshFXList>},
+    {"PolyPhy FX", MakeList<PolyPhyFXList>},
+    {"Lasers FX", MakeList<LasersFXList>},
+    {"Eclair FX", MakeList<EclairFXList>},
+    {"Projector FX", MakeList<ProjectorFXList>},
     {"SceneGlare FX", nullptr},
 };
 static_assert(std::size(kLists) == kEffectListCount);

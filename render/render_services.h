@@ -3,6 +3,8 @@
 // the steps every frame loop takes (ResetRenderLists, the deferred flush).
 #pragma once
 
+#include "math/key_curve_pool.h"
+#include "math/vec.h"
 #include "render/fx_polygon_pool.h"
 #include "render/material_cache.h"
 #include "render/material_states.h"
@@ -13,14 +15,10 @@
 
 #include <cstdint>
 
-// A pool of freed arrays of one element kind: {head, count}.
-struct ArrayPool {
-  void* head = nullptr;
-  int count = 0;
-};
-void ReleaseArrayPool(ArrayPool* pool);
-// The freed index, Vec3 and UV arrays (created by the game's managers).
-extern ArrayPool* IndexArrayPool;
-extern ArrayPool* Vec3ArrayPool;
-extern ArrayPool* UVArrayPool;
+// The shared best-fit pools of index, Vec3 and texture-pair arrays that
+// the effects take per frame and mark free again (new arrays zero-filled;
+// created and deleted by the game's managers).
+extern BufferPool<uint16_t>* IndexArrayPool;
+extern BufferPool<Vec3>* Vec3ArrayPool;
+extern BufferPool<Vec2>* UVArrayPool;
 

@@ -166,14 +166,18 @@ TEST_F(HeroLight, OnMakesEachEffectOnceAtTheLightNodeAimedAtItsTarget) {
   ASSERT_NE(style.light, nullptr);
   ASSERT_NE(style.volumeLight, nullptr);
   EXPECT_EQ(Alive(), (std::vector<int>{1, 1, 1}));
-  const ProjectorInstance& p = *style.projector;
-  EXPECT_FLOAT_EQ(p.position.x, 100.0f);
-  EXPECT_FLOAT_EQ(p.position.y, 10.0f);
-  EXPECT_FLOAT_EQ(p.direction.z, 1.0f);  // unit length toward "LightD"
-  EXPECT_EQ(p.passCode, "XX");
+  ProjectorInstance& p = *style.projector;
+  Vec3 at, ahead;
+  GetWorldPosition(&at, &p.frame);
+  FrameRotateToWorld(&ahead, &p.frame, UnitZ);
+  EXPECT_FLOAT_EQ(at.x, 100.0f);
+  EXPECT_FLOAT_EQ(at.y, 10.0f);
+  EXPECT_NEAR(ahead.z, 1.0f, 1e-5f);  // toward "LightD"
+  EXPECT_EQ(p.ownerFrame, &light->frame);  // the beam follows the node
+  EXPECT_NE(projectorList_->FindPassGroupByCode("XX"), nullptr);
   EXPECT_EQ(style.light->parent, &light->frame);
   EXPECT_TRUE(style.light->permanent & kDynamicLightPermanent);
-  EXPECT_EQ(style.volumeLight->frame, &light->frame);
+  EXPECT_EQ(style.volumeLight->attachFrame, &light->frame);
   EXPECT_TRUE(style.volumeLight->flags & kMeshEffectEndless);
 
   ProjectorInstance* const projector = style.projector;
@@ -211,7 +215,9 @@ TEST_F(HeroLight, OnMakesOnlyTheEffectsNotYetMade) {
   SwitchHeroLight(&style, 1);
   EXPECT_EQ(style.volumeLight, cone);
   EXPECT_EQ(Alive(), (std::vector<int>{1, 1, 1}));
-  EXPECT_FLOAT_EQ(style.projector->direction.y, 1.0f);
+  Vec3 ahead;
+  FrameRotateToWorld(&ahead, &style.projector->frame, UnitZ);
+  EXPECT_NEAR(ahead.y, 1.0f, 1e-5f);
 }
 
 TEST_F(HeroLight, NothingIsMadeWithoutBothNodesOrForAnotherStyle) {

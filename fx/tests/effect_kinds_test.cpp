@@ -56,14 +56,17 @@ TEST(EffectKinds, GeneratorsStartTheirEffectsInTheirListsWhichRemoveOnlyTheirOwn
   MeshInstance* m = mesh.CreateMesh(&spawn);
   ASSERT_NE(p, nullptr);
   ASSERT_NE(m, nullptr);
-  EXPECT_FLOAT_EQ(p->position.z, 3.0f);
-  EXPECT_FLOAT_EQ(m->direction.y, 1.0f);
-  EXPECT_EQ(m->passCode, "XX");
+  Vec3 at;
+  GetWorldPosition(&at, &p->frame);
+  EXPECT_FLOAT_EQ(at.z, 3.0f);
+  GetWorldPosition(&at, &m->frame);
+  EXPECT_FLOAT_EQ(at.y, 2.0f);
+  EXPECT_NE(meshes->FindGroup("XX", "  "), nullptr);
   ASSERT_NE(light.CreateLight(&spawn), nullptr);
   EXPECT_EQ(lights.liveLights(), 1);
 
   ProjectorInstance stranger;
-  MeshInstance otherMesh;
+  AnimatedMeshInstance otherMesh;
   EXPECT_EQ(projectors->RemoveProjector(&stranger), 0);
   EXPECT_EQ(meshes->RemoveMesh(&otherMesh), 0);
   EXPECT_EQ(projectors->RemoveProjector(p), 1);

@@ -57,9 +57,9 @@ bool GameManagerExists(int index) {
 }
 
 void InitGameManagers() {
-  IndexArrayPool = Create<ArrayPool>();
-  Vec3ArrayPool = Create<ArrayPool>();
-  UVArrayPool = Create<ArrayPool>();
+  IndexArrayPool = new (std::nothrow) BufferPool<uint16_t>(true);
+  Vec3ArrayPool = new (std::nothrow) BufferPool<Vec3>(true);
+  UVArrayPool = new (std::nothrow) BufferPool<Vec2>(true);
   ArchiveManagerInstance = &TheArchiveManager();
   GlobalTextureManager = Create<TextureManager>();
   MaterialCacheInstance = Create<MaterialCache>();
@@ -87,9 +87,9 @@ void InitGameManagers() {
 void ReleaseGameManagers() {
   Destroy(InterfaceRegistryInstance);
   Destroy(HudFontListInstance);
-  Destroy(IndexArrayPool, ReleaseArrayPool);
-  Destroy(Vec3ArrayPool, ReleaseArrayPool);
-  Destroy(UVArrayPool, ReleaseArrayPool);
+  Destroy(IndexArrayPool);
+  Destroy(Vec3ArrayPool);
+  Destroy(UVArrayPool);
   Destroy(FxPolygonPoolInstance, ReleaseFxPolygonPool);
   if (ArchiveManagerInstance) {
     ArchiveManagerInstance->CloseAll();
