@@ -69,7 +69,3 @@ class SequenceAPGenManager : public FXGenManager {
     return new SequenceAPGenerator(generatorName);
   }
 };
-
-// The mesh-to-dust settings start-up reads first. Least form: nothing is
-// read yet.
-void ReadMeshToPoussiereSettings();

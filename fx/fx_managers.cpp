@@ -8,6 +8,9 @@
 #include "fx/laser_effects.h"
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
+#include "fx/mesh_to_dust.h"
+#include "fx/particle_definitions.h"
+#include "fx/particle_sprays.h"
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
@@ -45,8 +48,8 @@ constexpr ManagerEntry kManagers[] = {
     {"TacheGenManager", "TacheGenerator", true, nullptr},
     {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
     {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
-    {"ParticuleGenManager", "ParticuleGenerator", true, nullptr},
-    {"ParticuleSprayGenManager", "ParticuleSprayGenerator", false, nullptr},
+    {"ParticuleGenManager", nullptr, true, Make<ParticuleGenManager>},
+    {"ParticuleSprayGenManager", nullptr, false, Make<ParticuleSprayGenManager>},
     {"EclairsGenManager", "EclairsGenerator", false, nullptr},
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
     {"MeshSprayGenManager", "MeshSprayGenerator", true, nullptr},
@@ -80,7 +83,7 @@ struct ListEntry {
 
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
-    {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
+    {"HaloLight FX", nullptr},  {"Particules FX", MakeList<ParticulesFXList>}, {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
     {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
     {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},
