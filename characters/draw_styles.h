@@ -16,6 +16,7 @@
 #include <vector>
 
 class CompiledMesh;
+class MeshToPoussiere;
 struct DynamicLight;
 struct MeshInstance;
 struct Perso;
@@ -126,6 +127,8 @@ class HeroDraw : public RazoveDraw {
 class ParticuleDraw : public RazoveDraw {
  public:
   explicit ParticuleDraw(DrawStyleKind styleKind = DrawStyleKind::kParticleDissolve) : RazoveDraw(styleKind) {}
+  // A dust system still rising is let die with its last particle.
+  ~ParticuleDraw() override;
   void Setup(PooledArray<MaterialCopy>& copies, const CompiledMesh& mesh) override;
   void DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) override;
   void PrintStyleState() override;
@@ -144,6 +147,15 @@ class ParticuleDraw : public RazoveDraw {
   PooledArray<Vec3> positions;
   PooledArray<uint8_t> faceBytes;
   PooledArray<MaterialCopy> copies;
+  // Per mesh vertex, the same ratio: what the dust's band sweeps over.
+  PooledArray<float> vertexRatios;
+  // The dust rising from the front, owned by the "Particules FX" list;
+  // null once it is gone (or the list that held it).
+  MeshToPoussiere* dust = nullptr;
+  uint32_t dustListGeneration = 0;
+  // The dust system while its list still holds it, else null (and the
+  // pointer is dropped).
+  MeshToPoussiere* LiveDust();
 };
 
 struct TrailSnapshot;

@@ -1,11 +1,14 @@
 // The default style's death: the body dissolves over 1.5 s, each vertex
 // fading as the front (sweeping out from the last hit point) passes it,
-// and is hidden once the front has gone through. See draw_styles.h.
+// while dust rises from the front; the body is hidden once the front has
+// gone through. See draw_styles.h.
 #include "characters/draw_styles.h"
 
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "characters/skin_positions.h"
+#include "fx/mesh_to_dust.h"
+#include "fx/particle_system.h"
 #include "math/frame.h"
 #include "math/transform.h"
 #include "render/draw_flags.h"
@@ -25,6 +28,8 @@ namespace {
 
 constexpr float kDissolveSeconds = 1.5f;
 constexpr float kFrontWidth = 1.1f;  // the front's far edge, over its near one
+// The dust's band top, over the crossing level.
+constexpr float kDustBandTop = 1.1f;
 constexpr uint32_t kMeshStateFacesMasked = 0x1;
 // A translucent copy: blended, not alpha-tested.
 constexpr uint32_t kCopyTranslucentSet = 0xA000;
@@ -67,9 +72,29 @@ void ParticuleDraw::DrawBody(Perso* perso, float, uint32_t) {
   GlobalMeshRenderer.DrawObject(*CurrentViewProjection, perso->model, *PersoSkinMesh(*perso), kDrawLitMesh, 0);
 }
 
+ParticuleDraw::~ParticuleDraw() {
+  if (MeshToPoussiere* rising = LiveDust()) rising->flags &= ~kPartSysInfinite;
+}
+
+MeshToPoussiere* ParticuleDraw::LiveDust() {
+  if (!dust) return nullptr;
+  // The list was destroyed (a level reset or the next level's lists): so
+  // was the system.
+  if (dustListGeneration != ParticulesFXList::Generation()) {
+    dust = nullptr;
+    return nullptr;
+  }
+  // Let go once the body is gone and its last particle with it.
+  if (!(dust->flags & kPartSysInfinite) && dust->CountParticles() == 0) {
+    dust = nullptr;
+    return nullptr;
+  }
+  return dust;
+}
+
 // Each lit vertex's place in the sweep: its distance to the last hit point
-// over the largest such distance. The dust rising from the front comes with
-// the particle effects.
+// over the largest such distance (every vertex gets the same for the
+// dust); the dust system starts on the character's zone.
 void ParticuleDraw::StartDissolve(Perso* perso) {
   const CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
@@ -85,17 +110,28 @@ void ParticuleDraw::StartDissolve(Perso* perso) {
     largest = std::max(largest, ratios[j]);
   }
   for (float& r : ratios) r = largest > 0.0f ? r / largest : 0.0f;
+  vertexRatios.Take(pools.floats, positions.size());
+  for (size_t v = 0; v < positions.size(); ++v)
+    vertexRatios[v] = largest > 0.0f ? Distance(positions[v], perso->lastHitPoint) / largest : 0.0f;
   colours.Assign(pools.colours, lit, 0xFFFFFFFFu);
   // The faces past the character's states have none to hide them.
   faceBytes.Assign(pools.bytes, std::max<size_t>(mesh->faceCount, kPersoFaceStateCount), uint8_t(1));
   std::copy(std::begin(perso->faceStates), std::end(perso->faceStates), faceBytes.begin());
   Setup(copies, *mesh);
+  if (MeshToPoussiere* previous = LiveDust()) previous->flags &= ~kPartSysInfinite;
+  dust = nullptr;
+  if (ParticulesFXList* list = ParticulesFXList::Find()) {
+    dust = new MeshToPoussiere(perso->zoneCode);
+    list->AddSystem(dust);
+    dustListGeneration = ParticulesFXList::Generation();
+  }
 }
 
 void ParticuleDraw::DrawDissolve(Perso* perso) {
   const float p = dissolveDuration > 0.0f ? 1.0f - perso->deadBodyTime / dissolveDuration : 1.0f;
   if (p >= 1.0f) {
     perso->flags &= ~kPersoFlagDrawn;
+    if (MeshToPoussiere* rising = LiveDust()) rising->flags &= ~kPartSysInfinite;
     return;
   }
   const float h = kFrontWidth * p;
@@ -109,6 +145,12 @@ void ParticuleDraw::DrawDissolve(Perso* perso) {
   }
   CompiledMesh* mesh = PersoSkinMesh(*perso);
   if (!mesh) return;
+  if (MeshToPoussiere* rising = LiveDust()) {
+    SkinWorldPositions(*perso, *mesh, positions);
+    rising->EmitFromMesh(FrameNumber, *mesh, std::span<const Vec3>(positions.data(), positions.size()),
+                         std::span<const float>(vertexRatios.data(), vertexRatios.size()),
+                         std::span<uint8_t>(faceBytes.data(), faceBytes.size()), kDustBandTop * p, p);
+  }
   UseMaterialCopies(copies, *mesh);
   GlobalMeshRenderer.faceMask = faceBytes.data();
   GlobalMeshRenderer.vertexColors = colours.data();
@@ -116,7 +158,6 @@ void ParticuleDraw::DrawDissolve(Perso* perso) {
   RestoreMaterials(copies, *mesh);
 }
 
-// The dust system comes with the particle effects: no particles yet.
 void ParticuleDraw::PrintStyleState() {
   ForwardToDebugOutput(">>RazoveDraw Type :");
   if (!dissolving) {
@@ -124,8 +165,9 @@ void ParticuleDraw::PrintStyleState() {
     return;
   }
   ForwardToDebugOutput("    DeadPhase ON");
+  MeshToPoussiere* rising = LiveDust();
   char line[48];
-  std::snprintf(line, sizeof line, "    NbParticules : %d", 0);
+  std::snprintf(line, sizeof line, "    NbParticules : %d", rising ? rising->CountParticles() : 0);
   ForwardToDebugOutput(line);
 }
 

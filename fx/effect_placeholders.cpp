@@ -6,5 +6,3 @@ PlaceholderGenManager::PlaceholderGenManager(const char* managerName, const char
     : FXGenManager(managerName), generatorClass_(generatorClass) {
   if (withDefault) GetOrCreate("DEFAULT");
 }
-
-void ReadMeshToPoussiereSettings() {}

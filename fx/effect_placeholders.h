@@ -44,6 +44,3 @@ class PlaceholderFXList : public QuietFXList {
   const char* name_;
 };
 
-// The mesh-to-dust settings start-up reads first. Least form: nothing is
-// read yet.
-void ReadMeshToPoussiereSettings();

@@ -14,6 +14,9 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/mesh_spray_effects.h"
+#include "fx/mesh_to_dust.h"
+#include "fx/particle_definitions.h"
+#include "fx/particle_sprays.h"
 #include "fx/polyphy_effects.h"
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
@@ -52,8 +55,8 @@ constexpr ManagerEntry kManagers[] = {
     {"TacheGenManager", "TacheGenerator", true, nullptr},
     {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
     {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
-    {"ParticuleGenManager", "ParticuleGenerator", true, nullptr},
-    {"ParticuleSprayGenManager", "ParticuleSprayGenerator", false, nullptr},
+    {"ParticuleGenManager", nullptr, true, Make<ParticuleGenManager>},
+    {"ParticuleSprayGenManager", nullptr, false, Make<ParticuleSprayGenManager>},
     {"EclairsGenManager", nullptr, false, Make<EclairsGenManager>},
     {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
     {"MeshSprayGenManager", nullptr, true, Make<MeshSprayGenManager>},
@@ -88,7 +91,7 @@ struct ListEntry {
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
     {"HaloLight FX", MakeList<HaloLightFXList>},
-    {"Particules FX", nullptr},
+    {"Particules FX", MakeList<ParticulesFXList>},
     {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},
     {"Flash FX", MakeList<FlashFXList>},
