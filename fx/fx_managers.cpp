@@ -1,8 +1,12 @@
 // Effect start-up, level start, level end and exit; see fx_managers.h.
 #include "fx/fx_managers.h"
 
+#include "fx/action_point_effects.h"
+#include "fx/action_ray_effects.h"
 #include "fx/effect_placeholders.h"
+#include "fx/explode_action_effects.h"
 #include "fx/flash_effects.h"
+#include "fx/gerbe_effects.h"
 #include "fx/impact_effects.h"
 #include "fx/hit_tables.h"
 #include "fx/laser_effects.h"
@@ -11,6 +15,7 @@
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
+#include "fx/stain_effects.h"
 #include "fx/wall_hit_table.h"
 
 #include <iterator>
@@ -41,8 +46,8 @@ constexpr ManagerEntry kManagers[] = {
     {"EtincelleGenManager", nullptr, true, Make<EtincelleGenManager>},
     {"ImpactGenManager", nullptr, true, Make<ImpactGenManager>},
     {"FlashGenManager", nullptr, true, Make<FlashGenManager>},
-    {"GerbeGenManager", "GerbeGenerator", true, nullptr},
-    {"TacheGenManager", "TacheGenerator", true, nullptr},
+    {"GerbeGenManager", nullptr, true, Make<GerbeGenManager>},
+    {"TacheGenManager", nullptr, true, Make<TacheGenManager>},
     {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
     {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
     {"ParticuleGenManager", "ParticuleGenerator", true, nullptr},
@@ -57,11 +62,11 @@ constexpr ManagerEntry kManagers[] = {
     {"ExplodeMeshGenManager", "ExplodeMeshGenerator", false, nullptr},
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
-    {"ExplodeActionGenManager", "ExplodeActionGenerator", false, nullptr},
+    {"ExplodeActionGenManager", nullptr, false, Make<ExplodeActionGenManager>},
     {"ClignoFXGenManager", "ClignoFXGenerator", false, nullptr},
     {"GyroFXGenManager", "GyroFXGenerator", false, nullptr},
-    {"ARayGenManager", "ARayGenerator", false, nullptr},
-    {"ActionPointFXGenManager", "ActionPointFXGenerator", false, nullptr},
+    {"ARayGenManager", nullptr, false, Make<ARayGenManager>},
+    {"ActionPointFXGenManager", nullptr, false, Make<ActionPointFXGenManager>},
     {"BulletHitWallGenManager", nullptr, false, Make<BulletHitWallGenManager>},
     {"BulletHitBodyGenManager", nullptr, false, Make<BulletHitBodyGenManager>},
     {"SequenceAPGenManager", nullptr, false, Make<SequenceAPGenManager>},
@@ -81,8 +86,8 @@ struct ListEntry {
 // The level-start order; the registry walks them the other way round.
 constexpr ListEntry kLists[] = {
     {"HaloLight FX", nullptr},  {"Particules FX", nullptr}, {"Etincelle FX", MakeList<EtincelleFXList>},
-    {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", nullptr},
-    {"Taches FX", nullptr},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
+    {"Impacts FX", MakeList<ImpactsFXList>},    {"Flash FX", MakeList<FlashFXList>},      {"Gerbe FX", MakeList<GerbeFXList>},
+    {"Taches FX", MakeList<TachesFXList>},     {"MeshFX FX", MakeList<MeshFXList>}, {"PolyPhy FX", nullptr},
     {"Lasers FX", MakeList<LasersFXList>}, {"Eclair FX", nullptr}, {"Projector FX", MakeList<ProjectorFXList>},
     {"SceneGlare FX", nullptr},
 };
