@@ -3,47 +3,52 @@
 // specific. The character types share the tables by file name.
 #pragma once
 
+#include "fx/effect_definition_file.h"
 #include "fx/fx_generator.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// One footstep effect entry.
-class FootHitGenerator : public FXGenerator {
+// One footstep entry "<action>_<surface>_<kind>": its visual references
+// each by probability, one of its sounds at random, and the interval the
+// collision pass waits before the same foot repeats it.
+class FootHitWallGenerator : public FXGenerator {
  public:
-  explicit FootHitGenerator(std::string entryName) : FXGenerator(std::move(entryName)) {}
+  FootHitWallGenerator(std::string entryName, int action, int surface, int kind)
+      : FXGenerator(std::move(entryName)), footAction(action), surfaceNumber(surface), surfaceKind(kind) {}
   FXGenerator* GetObject() override { return this; }
-  const char* GetClassName() const override { return "FootHitGenerator"; }
-  int action = 0;   // -1: any action
-  int key = 0;      // wall or material number
-  int keyKind = 0;  // 0 wall, 1 material
-  float minDelay = 0.0f;    // seconds
-  float delayRange = 0.0f;  // seconds
-  int plays = 0;
-  void Generate(FXSpawnInfo*) override { ++plays; }
+  const char* GetClassName() const override { return "FootHitWallGenerator"; }
+  // Every independent reference whose draw passes its probability, then
+  // the sound choice at rand() modulo their count.
+  void Generate(FXSpawnInfo* info) override;
+
+  int footAction;     // -1: any action
+  int surfaceNumber;  // wall or material number; -1: any
+  int surfaceKind;    // 0 wall, 1 material
+  float repeatMin = 0.0f;    // seconds
+  float repeatRange = 0.0f;  // seconds
+  std::vector<EffectReference> independent;  // newest first
+  std::vector<FXGenerator*> sounds;          // newest first
 };
 
 struct FootImpactFile {
-  std::string name;  // as the character type gives it
-  std::vector<FootHitGenerator*> generators;  // not owned
-  FootHitGenerator* last = nullptr;
-  FootImpactFile* next = nullptr;
+  FootImpactFile() = default;
+  FootImpactFile(const FootImpactFile&) = delete;
+  FootImpactFile& operator=(const FootImpactFile&) = delete;
+  // Deletes the generators.
+  ~FootImpactFile();
 
+  // The entry of exactly that key; null when none.
+  FootHitWallGenerator* Find(int action, int surface, int kind) const;
+  // Takes the generator, in front.
+  void Add(FootHitWallGenerator* generator);
   // Plays the first entry of: action and wall, any action and wall, action
   // and material, any action and material; returns it (null when none).
-  FootHitGenerator* GenerateHit(int action, int wall, int material, FXSpawnInfo* spawn) {
-    const int keys[4][3] = {{action, wall, 0}, {-1, wall, 0}, {action, material, 1}, {-1, material, 1}};
-    for (const auto& k : keys) {
-      for (FootHitGenerator* g : generators) {
-        if (g->action == k[0] && g->key == k[1] && g->keyKind == k[2]) {
-          g->Generate(spawn);
-          last = g;
-          return g;
-        }
-      }
-    }
-    last = nullptr;
-    return nullptr;
-  }
+  FootHitWallGenerator* GenerateHit(int action, int wall, int material, FXSpawnInfo* spawn);
+
+  std::string name;  // as the character type gives it
+  std::vector<FootHitWallGenerator*> generators;  // owned, newest first
+  FootHitWallGenerator* last = nullptr;
+  FootImpactFile* next = nullptr;
 };

@@ -1,11 +1,15 @@
 // Effect start-up, level start, level end and exit; see fx_managers.h.
 #include "fx/fx_managers.h"
 
+#include "fx/action_point_effects.h"
+#include "fx/action_ray_effects.h"
 #include "fx/eclair_effects.h"
 #include "fx/effect_placeholders.h"
 #include "fx/effect_sequences.h"
+#include "fx/explode_action_effects.h"
 #include "fx/explode_mesh_effects.h"
 #include "fx/flash_effects.h"
+#include "fx/gerbe_effects.h"
 #include "fx/halo_lights.h"
 #include "fx/lens_flares.h"
 #include "fx/impact_effects.h"
@@ -21,6 +25,7 @@
 #include "fx/projector_effects.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
+#include "fx/stain_effects.h"
 #include "fx/wall_hit_table.h"
 
 #include <iterator>
@@ -51,8 +56,8 @@ constexpr ManagerEntry kManagers[] = {
     {"EtincelleGenManager", nullptr, true, Make<EtincelleGenManager>},
     {"ImpactGenManager", nullptr, true, Make<ImpactGenManager>},
     {"FlashGenManager", nullptr, true, Make<FlashGenManager>},
-    {"GerbeGenManager", "GerbeGenerator", true, nullptr},
-    {"TacheGenManager", "TacheGenerator", true, nullptr},
+    {"GerbeGenManager", nullptr, true, Make<GerbeGenManager>},
+    {"TacheGenManager", nullptr, true, Make<TacheGenManager>},
     {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
     {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
     {"ParticuleGenManager", nullptr, true, Make<ParticuleGenManager>},
@@ -67,11 +72,11 @@ constexpr ManagerEntry kManagers[] = {
     {"ExplodeMeshGenManager", nullptr, false, Make<ExplodeMeshGenManager>},
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
-    {"ExplodeActionGenManager", "ExplodeActionGenerator", false, nullptr},
+    {"ExplodeActionGenManager", nullptr, false, Make<ExplodeActionGenManager>},
     {"ClignoFXGenManager", "ClignoFXGenerator", false, nullptr},
     {"GyroFXGenManager", "GyroFXGenerator", false, nullptr},
-    {"ARayGenManager", "ARayGenerator", false, nullptr},
-    {"ActionPointFXGenManager", "ActionPointFXGenerator", false, nullptr},
+    {"ARayGenManager", nullptr, false, Make<ARayGenManager>},
+    {"ActionPointFXGenManager", nullptr, false, Make<ActionPointFXGenManager>},
     {"BulletHitWallGenManager", nullptr, false, Make<BulletHitWallGenManager>},
     {"BulletHitBodyGenManager", nullptr, false, Make<BulletHitBodyGenManager>},
     {"SequenceAPGenManager", nullptr, false, Make<SequenceAPGenManager>},
@@ -95,8 +100,8 @@ constexpr ListEntry kLists[] = {
     {"Etincelle FX", MakeList<EtincelleFXList>},
     {"Impacts FX", MakeList<ImpactsFXList>},
     {"Flash FX", MakeList<FlashFXList>},
-    {"Gerbe FX", nullptr},
-    {"Taches FX", nullptr},
+    {"Gerbe FX", MakeList<GerbeFXList>},
+    {"Taches FX", MakeList<TachesFXList>},
     {"MeshFX FX", MakeList<MeshFXList>},
     {"PolyPhy FX", MakeList<PolyPhyFXList>},
     {"Lasers FX", MakeList<LasersFXList>},

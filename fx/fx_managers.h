@@ -5,20 +5,12 @@
 #pragma once
 
 #include "fx/fx_list_registry.h"
+#include "fx/fx_replay_list.h"
 #include "fx/gen_manager_list.h"
 
 #include <cstdint>
 
-// The effect-start records of scripted effects. Least form: no start is
-// recorded yet.
-struct FxReplayList {
-  int count = 0;
-  // Frees every record.
-  void FreeAll() { count = 0; }
-};
-
 extern class ARayManager* ARayManagerInstance;
-extern FxReplayList* FxReplayListInstance;
 
 // The managers InitAllGenManagers makes and the lists CreateFXLists makes.
 inline constexpr int kEffectManagerCount = 27;

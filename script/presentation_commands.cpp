@@ -7,6 +7,8 @@
 #include "script/presentation_commands.h"
 
 #include "characters/perso.h"
+#include "characters/perso_record.h"
+#include "fx/action_point_effects.h"
 #include "fx/fx_managers.h"
 #include "fx/laser_effects.h"
 #include "hud/hud_interfaces.h"
@@ -112,10 +114,22 @@ void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, i
 void StartFadeIn(float seconds) { StartFade(kFadeToClear, seconds); }
 void StartFadeOut(float seconds) { StartFade(kFadeToOpaque, seconds); }
 
-// No action-point effect generator exists yet: nothing starts (and
-// without the effect lists that is noted).
-void StartActionPointFXOnPerso(int, const char*, const char*, const char*, const char*, float, float, float) {
-  EffectListsReady("StartActionPointFXOnPerso");
+void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, const char* nodeB, const char* effect,
+                               float x, float y, float z) {
+  if (!EffectListsReady("StartActionPointFXOnPerso") || !GenManagerList || !effect) return;
+  if (row < 0 || row >= kPersoCount || !nodeA) return;
+  auto* manager =
+      static_cast<ActionPointFXGenManager*>(GenManagerList->FindManager(ActionPointFXGenerator::kManagerName));
+  auto* generator = manager ? static_cast<ActionPointFXGenerator*>(manager->FindGenerator(effect)) : nullptr;
+  Perso& p = PersoTable[row];
+  MeshNode* a = FindNodeFrameByName(p.model, nodeA);
+  if (!generator || !a) return;
+  MeshNode* b = nodeB && *nodeB ? FindNodeFrameByName(p.model, nodeB) : nullptr;
+  ActionPointFXEmitter* e = generator->StartEmitter(script, p.zoneCode, PersoSkinMesh(p), &a->frame, &a->frame, x, z,
+                                                    y, b ? &b->frame : nullptr, p.instanceName, &p.model);
+  if (e && FxReplayListInstance)
+    FxReplayListInstance->AddActionPointOnCharacter(row, script, nodeA, nodeB ? nodeB : "", effect, x, y, z,
+                                                    &e->recordId);
 }
 
 void RemovePersoLaser(int row) {
@@ -150,6 +164,16 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 205: PlayMovieByKind(v[0].i, kMovieResumeGame); break;
     case 206: PlayObjectSound(true, v[0].i, v[1].word, v[2].word, v[3].i); break;
     case 207: PlayObjectSound(false, v[0].i, v[1].word, v[2].word, v[3].i); break;
+    case 214:
+      // a = -1 is the mesh effect on the object (its kind starts it).
+      if (v[6].word != 0xFFFFFFFFu) {
+        const std::string* pointB = v[6].i >= 0 ? ScriptListEntry(kActionPointList, v[6].i) : nullptr;
+        const std::string* pointA = ScriptListEntry(kActionPointList, v[6].word);
+        StartActionPointFXOnObject(ListName(kSfxScriptList, v[0].word), ListName(kObjectList, v[1].word),
+                                   ListName(kSfxNameList, v[5].word), v[2].f, v[3].f, v[4].f,
+                                   pointA ? pointA->c_str() : nullptr, pointB ? pointB->c_str() : "");
+      }
+      break;
     case 215: StopObjectEffects(v[0].word); break;
     case 216:
     case 244: StopNamedEffect(v[0].word); break;
@@ -169,9 +193,19 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 254:
       if (HeroPerso && HeroPerso->currentWeapon == -1 && RequestHeroWeapon) RequestHeroWeapon(HeroPerso->defaultWeapon);
       break;
+    case 243: {
+      const std::string* character = ScriptListEntry(kCharacterList, v[0].word);
+      const std::string* nodeA = ScriptListEntry(kCharActionPointList, v[2].word);
+      const std::string* nodeB = ScriptListEntry(kCharActionPointList, v[3].word);
+      if (character && nodeA)
+        StartActionPointFXOnPerso(FindPersoRowByName(*character), ListName(kSfxScriptList, v[1].word),
+                                  nodeA->c_str(), nodeB ? nodeB->c_str() : "", ListName(kSfxNameList, v[4].word),
+                                  v[5].f, v[6].f, v[7].f);
+      break;
+    }
     case 255: EnableHudInterfaces(int(v[0].word)); break;
-    // The effect starters (214, 226 to 228, 234, 241, 243) find no generator
-    // yet; 242 finds no halo.
+    // The effect starters 214 with a = -1, 226 to 228, 234 and 241 find no
+    // generator yet; 242 finds no halo.
     default: break;
   }
 }

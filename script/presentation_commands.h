@@ -13,9 +13,11 @@ void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, i
 // one).
 void StartFadeIn(float seconds);
 void StartFadeOut(float seconds);
-// An action-point effect between two nodes of a character. The effect
-// generators do not exist yet: nothing starts.
-void StartActionPointFXOnPerso(int row, const char* passCode, const char* nodeA, const char* nodeB,
+// An action-point effect on a character: an emitter on its model's node
+// `nodeA` aimed at `nodeB`, named `script`, with the ramp time x, the rate
+// factor y and the fade time z; recorded in FxReplayListInstance. Nothing
+// when the generator or the first node is missing.
+void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, const char* nodeB,
                                const char* effect, float x, float y, float z);
 // The character's laser effect leaves the "Lasers FX" list and the record.
 void RemovePersoLaser(int row);

@@ -11,6 +11,7 @@
 #include "characters/perso_record.h"
 #include "characters/perso_states.h"
 #include "characters/perso_types.h"
+#include "fx/hit_tables.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/perso_segment_queries.h"
 #include "platform/random.h"
@@ -200,7 +201,8 @@ void AreaHitPerso(int row, const Vec3& centre, float radius, int damage, int alt
   if (p.noGauge == 0 && ValidRow(attacker) && PersoTable[attacker].classId == 0) LowerMorale(p, 2 * damage);
 }
 
-bool ApplyRayHitToPerso(int row, const Vec3& point, float damage, const Vec3&, int, int reaction) {
+bool ApplyRayHitToPerso(int row, const Vec3& point, float damage, const Vec3& direction, int bulletType,
+                        int reaction) {
   if (!ValidRow(row)) return false;
   Perso& p = PersoTable[row];
   if (p.flags & kPersoFlagIgnoreHits) return false;
@@ -218,7 +220,13 @@ bool ApplyRayHitToPerso(int row, const Vec3& point, float damage, const Vec3&, i
   }
   if (reaction != -1 && !PersoGroupHasAction(row, reaction)) reaction = A_IMPACT;
   if (allowed && reaction != -1) SetPersoAction(row, reaction, 1.0f);
-  // The ray's body effect starts with the effects subsystem.
+  FXSpawnInfo spawn;
+  spawn.name = p.instanceName;
+  spawn.ownerModel = PersoSkinMesh(p);
+  spawn.passCode = p.zoneCode;
+  spawn.position = point;
+  spawn.shotDirection = spawn.normal = spawn.bounceDirection = direction;
+  BulletHitBodyGenManager::GenerateHit(p.impactBody, bulletType, -1, -1, &spawn);
   DamageCharacter(row, int(damage));
   return true;
 }

@@ -11,6 +11,7 @@
 #include "characters/perso_moves.h"
 #include "characters/perso_record.h"
 #include "characters/hero_control.h"
+#include "fx/hit_tables.h"
 #include "characters/perso_services.h"
 #include "math/collision/last_hit.h"
 #include "media/game/sound_manager.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr uint32_t kNoReactionFlags = kPersoFlagDead | 0x20 | 0x40 | kPersoFlagMarkedForRemoval | kPersoFlagIgnoreHits;
 constexpr uint32_t kNoImpactFlags = kPersoFlagDead | kPersoFlagMarkedForRemoval;
 constexpr int kFireBulletType = 9;
+// The body-table keys of a close-combat blow.
+constexpr int kBlowFlag = 2;
+constexpr int kBlowMaterial = 8;
 // A shield above this stops an armour-piercing bullet.
 constexpr float kPiercedShield = 0.5f;
 // A destroyed regenerable group is whole again after this long.
@@ -80,6 +84,30 @@ const FlagDef* FindFlag(const Perso& p, int flag) {
   return size_t(flag) < h.flags.size() ? &h.flags[size_t(flag)] : nullptr;
 }
 
+// The body table's effect of the hit LastHit names: placed half a unit off
+// the struck face, along the shot (or the face's normal without one).
+void StartBodyImpactEffect(int row, BodyImpactFile* table, int bulletType, int flag, int material,
+                           const Vec3* shotDirection) {
+  const Perso& p = PersoTable[row];
+  CompiledMesh* mesh = PersoSkinMesh(p);
+  FXSpawnInfo spawn;
+  spawn.name = p.instanceName;
+  spawn.ownerModel = mesh;
+  spawn.polygonKey = LastHit.faceIndex;
+  if (LastHit.partFrame) spawn.frameNode = LastHit.partFrame;
+  spawn.passCode = p.zoneCode;
+  Vec3 normal = NegUnitY;
+  if (mesh && LastHit.faceIndex >= 0 && size_t(LastHit.faceIndex) < mesh->facePlanes.size())
+    normal = LastHit.partFrame ? shot::Rotate(LastHit.partFrame, mesh->facePlanes[size_t(LastHit.faceIndex)].normal)
+                               : mesh->facePlanes[size_t(LastHit.faceIndex)].normal;
+  const Vec3 dir = shotDirection ? *shotDirection : shot::Scale(normal, -1.0f);
+  spawn.position = shot::Add(LastHit.worldPoint, shot::Scale(normal, 0.5f));
+  spawn.normal = normal;
+  spawn.shotDirection = dir;
+  spawn.bounceDirection = shot::Sub(dir, shot::Scale(normal, 2.0f * Vec3Dot(dir, normal)));
+  BulletHitBodyGenManager::GenerateHit(table, bulletType, flag, material, &spawn);
+}
+
 void ProcessDestroyedGroups(int row, int& reaction) {
   Perso& p = PersoTable[row];
   PersoFlagState* state = p.flagState;
@@ -121,10 +149,14 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
   const int flag = HitFlagNumber(p);
   int reaction = reactionAllowed ? A_IMPACT : -1;
   int bulletType = -1;
+  Vec3 shotDirection{0.0f, 0.0f, 0.0f};
+  bool withDirection = false;
   if (projectile >= 0 && projectile < kProjectileCount) {
     const Projectile& shotRecord = ProjectilePool[projectile];
     bulletType = BulletDefTable[shotRecord.bulletKind].bulletType;
     const Vec3 d = shot::Sub(shotRecord.position, shotRecord.previousPosition);
+    withDirection = Vec3LengthSq(d) > 0.0f;
+    if (withDirection) shotDirection = shot::Unit(d);
     if (reactionAllowed && Vec3LengthSq(d) > 0.0f) reaction = ChooseHitReaction(row, shot::Unit(d));
     const FlagDef* def = FindFlag(p, flag);
     if (shotRecord.armourPiercing != 0 && (!def || def->shield <= kPiercedShield)) PassThroughBody = 1;
@@ -132,8 +164,8 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
   }
   float lost = float(damage);
   if (impactAllowed) {
-    // The impact effects start with the effects subsystem; a close-combat
-    // blow heals its striker and its effect runs through the hero's table.
+    // A close-combat blow heals its striker and its effect runs through the
+    // hero's table.
     const int attacker = p.lastAttackerRow;
     bool blow = false;
     if (attacker >= 0 && attacker < kPersoCount && IsPersoPresent(&PersoTable[attacker])) {
@@ -142,6 +174,13 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
              (a.attacks[a.currentAttack].type == 1 || a.attacks[a.currentAttack].type == 2);
       if (blow) HealCharacter(attacker, 5 * int(ClassZeroDamageScale));
     }
+    const FlagDef* flagDef = FindFlag(p, flag);
+    if (!blow)
+      StartBodyImpactEffect(row, p.impactBody, bulletType, flag, flagDef ? flagDef->material : -1,
+                            withDirection ? &shotDirection : nullptr);
+    else if (HeroRow >= 0 && HeroRow < kPersoCount)
+      StartBodyImpactEffect(row, PersoTable[HeroRow].impactBody, bulletType, kBlowFlag, kBlowMaterial,
+                            withDirection ? &shotDirection : nullptr);
     const bool ownTable = !blow || row == HeroRow;
     if (bulletType == kFireBulletType) ApplyBurnDamage(p.burnState, &p, row, float(damage));
     if (!(p.flags & kPersoFlagIgnoreHits) && p.flagState && DamageFlag(p.flagState, flag, lost) && ownTable &&

@@ -86,13 +86,14 @@ TEST_F(EffectStartup, EachLevelStartsWithThirteenFreshListsAndNoEmitters) {
       void Update(int32_t, float, const char*) override {}
     };
     managers_.AddEmitter(new Stray);
-    replay_.count = 3;
+    int32_t id = -1;
+    replay_.AddHaloLight("LAMP", "TOP", "GLOW", &id);
     CreateFXLists(level);
     ASSERT_NE(FXListRegistryInstance, nullptr);
     EXPECT_EQ(FXListRegistryInstance->count, kEffectListCount);
     EXPECT_EQ(managers_.emitterCount, 0);
     EXPECT_EQ(managers_.emitterHead, nullptr);
-    EXPECT_EQ(replay_.count, 0);
+    EXPECT_EQ(replay_.records, nullptr);
   }
   std::vector<std::string> walked;
   for (FXList* l = FXListRegistryInstance->first; l; l = l->next) walked.push_back(l->GetName());
@@ -124,9 +125,8 @@ TEST_F(EffectStartup, StartsWithoutListsDoNothingAndSayWhy) {
     std::function<void()> start;
   };
   FootImpactFile table;
-  FootHitGenerator step("STEP");
-  step.action = 2;
-  table.generators = {&step};
+  FootHitWallGenerator& step = *new FootHitWallGenerator("STEP", 2, 0, 0);
+  table.Add(&step);
   const Case cases[] = {
       {"StartActionPointFXOnPerso", [] { StartActionPointFXOnPerso(0, "XX", "A", "AD", "FIRE", 0, 1, 0); }},
       {"BulletHitWallGenManager::GenerateHit",
@@ -146,7 +146,7 @@ TEST_F(EffectStartup, StartsWithoutListsDoNothingAndSayWhy) {
     c.start();
     EXPECT_EQ(DebugLines, std::string(c.starter) + ": no effect lists, effect not started\n") << c.starter;
   }
-  EXPECT_EQ(step.plays, 0);
+  EXPECT_EQ(table.last, nullptr);
   CreateFXLists(0);
   DebugLines.clear();
   FXSpawnInfo spawn;

@@ -12,8 +12,8 @@
 #include "shell/frame_state.h"
 #include "weapons/def_lists.h"
 
-int FootHitMatches(const FootHitGenerator* generator, int action, int wall, int keyKind) {
-  return generator->action == action && generator->key == wall && generator->keyKind == keyKind;
+int FootHitMatches(const FootHitWallGenerator* generator, int action, int wall, int keyKind) {
+  return generator->footAction == action && generator->surfaceNumber == wall && generator->surfaceKind == keyKind;
 }
 
 void UpdateFootEffect(FootEffectState* state, int action, int wall, int material, int foot,
@@ -24,11 +24,11 @@ void UpdateFootEffect(FootEffectState* state, int action, int wall, int material
     const bool keep = record.lastGenerator != nullptr &&
                       FootHitMatches(record.lastGenerator, action, wall, 0) && record.timer >= 0.0f;
     if (!keep) {
-      FootHitGenerator* played = FootHitWallGenManager::GenerateHit(state->impactFile, action, wall, material, spawn);
+      FootHitWallGenerator* played = FootHitWallGenManager::GenerateHit(state->impactFile, action, wall, material, spawn);
       record.lastGenerator = played;
       if (played != nullptr) {
-        record.timer = played->minDelay +
-                       played->delayRange * float(platform::Rand()) / float(platform::kRandMax);
+        record.timer = played->repeatMin +
+                       played->repeatRange * float(platform::Rand()) / float(platform::kRandMax);
       }
     }
   }

@@ -6,7 +6,7 @@
 #include "math/vec.h"
 
 class Frame;
-class FootHitGenerator;
+class FootHitWallGenerator;
 struct FootImpactFile;
 struct FXSpawnInfo;
 
@@ -17,7 +17,7 @@ constexpr float kFootProbeLength = 15.0f;  // downwards (+y)
 struct FootStepRecord {
   float timer = 0.0f;  // seconds
   int onGround = 0;
-  FootHitGenerator* lastGenerator = nullptr;
+  FootHitWallGenerator* lastGenerator = nullptr;
 };
 
 // A character's footstep state: its type's foot-impact table and the left
@@ -28,7 +28,7 @@ struct FootEffectState {
 };
 
 // 1 when the generator's action, key and key kind are the given ones.
-int FootHitMatches(const FootHitGenerator* generator, int action, int wall, int keyKind);
+int FootHitMatches(const FootHitWallGenerator* generator, int action, int wall, int keyKind);
 // The per-foot rule for record `foot` (0 left, 1 right) after a probe that
 // gave action, wall and material; dt is the frame time.
 void UpdateFootEffect(FootEffectState* state, int action, int wall, int material, int foot,

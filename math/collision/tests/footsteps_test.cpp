@@ -3,6 +3,7 @@
 #include "math/collision/footsteps.h"
 
 #include "fx/foot_impact_file.h"
+#include "fx/hit_tables.h"
 #include "fx/fx_list_registry.h"
 #include "math/collision/segment_query_state.h"
 #include "math/collision/tests/collision_fixture.h"
@@ -13,18 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
 
-struct TestGenerator : FootHitGenerator {
-  TestGenerator(int a, int k, int kind, float delay = 0.0f) : FootHitGenerator("STEP") {
-    action = a;
-    key = k;
-    keyKind = kind;
-    minDelay = delay;
+// An entry that counts its plays; the table it is added to owns it.
+struct TestGenerator : FootHitWallGenerator {
+  TestGenerator(int a, int k, int kind, float delay = 0.0f) : FootHitWallGenerator("STEP", a, k, kind) {
+    repeatMin = delay;
   }
+  void Generate(FXSpawnInfo* info) override {
+    ++plays;
+    FootHitWallGenerator::Generate(info);
+  }
+  int plays = 0;
 };
 
 // The level's effect lists for the length of a test: footsteps start
@@ -40,13 +45,17 @@ class LevelEffectLists {
 };
 
 TEST(FootImpactFileTest, WallBeforeMaterialSpecificBeforeAny) {
-  TestGenerator actionWall(2, 7, 0), anyWall(-1, 7, 0), actionMaterial(2, 3, 1), anyMaterial(-1, 3, 1);
   FootImpactFile table;
-  // Listed least specific first, so the order comes from the lookup.
-  table.generators = {&anyMaterial, &actionMaterial, &anyWall, &actionWall};
+  // Added most specific first (so listed least specific first): the order
+  // comes from the lookup.
+  auto& actionWall = *new TestGenerator(2, 7, 0);
+  auto& anyWall = *new TestGenerator(-1, 7, 0);
+  auto& actionMaterial = *new TestGenerator(2, 3, 1);
+  auto& anyMaterial = *new TestGenerator(-1, 3, 1);
+  for (TestGenerator* g : {&actionWall, &anyWall, &actionMaterial, &anyMaterial}) table.Add(g);
   struct Case {
     int action, wall, material;
-    FootHitGenerator* expect;
+    FootHitWallGenerator* expect;
   };
   const Case cases[] = {
       {2, 7, 3, &actionWall},    {5, 7, 3, &anyWall},     {2, 8, 3, &actionMaterial},
@@ -80,11 +89,12 @@ TEST(FootEffectTest, StepPlaysOnLandingAndWaitsForItsDelay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frames << " dt " << c.dt);
-    TestGenerator step(2, 7, 0, 0.5f);
-    TestGenerator air(5, -1, 0, 0.25f);
     FootImpactFile table;
-    table.generators = {&step};
-    if (c.withAirEffect) table.generators.push_back(&air);
+    auto& step = *new TestGenerator(2, 7, 0, 0.5f);
+    table.Add(&step);
+    auto airEntry = std::make_unique<TestGenerator>(5, -1, 0, 0.25f);
+    TestGenerator& air = *airEntry;
+    if (c.withAirEffect) table.Add(airEntry.release());
     FootEffectState state;
     state.impactFile = &table;
     for (const char* f = c.frames; *f; ++f) {
@@ -154,9 +164,9 @@ TEST_F(FootProbeTest, GroundUnderTheFootGivesWallMaterialAndSpawnRecord) {
 }
 
 TEST_F(FootProbeTest, BothFeetLandingOnAWallWithoutOwnEntryPlayItsMaterial) {
-  TestGenerator byMaterial(2, 3, 1, 1.0f);
   FootImpactFile table;
-  table.generators = {&byMaterial};
+  auto& byMaterial = *new TestGenerator(2, 3, 1, 1.0f);
+  table.Add(&byMaterial);
   FootEffectState state;
   state.impactFile = &table;
   Frame left(WorldFrame(), {-3, 2, 0}, {0, 0, 0, 1}, 1.0f);

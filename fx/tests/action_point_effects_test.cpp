@@ -1,0 +1,231 @@
+// Action-point effects: the references a section files by kind, the one-
+// shot start, the emission rate with its ramp and carry, the pass rules,
+// the directions, the fade with its parts, and the start record removed
+// when the emitter ends.
+#include "fx/action_point_effects.h"
+
+#include "fx/fx_list_registry.h"
+#include "fx/fx_managers.h"
+#include "fx/gen_manager_list.h"
+#include "fx/tests/recording_kinds.h"
+#include "math/frame.h"
+#include "math/quaternion.h"
+#include "platform/random.h"
+#include "resources/gen_writer.h"
+#include "tools/testing/test_capture.h"
+#include "tools/testing/test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A continuous part: each start leaves an emitter with a short life.
+class SprayPartEmitter : public FXEmitter {
+ public:
+  FXEmitter* GetObject() override { return this; }
+  void Update(int32_t, float dt, const char*) override {
+    if (!(flags & kEmitterInfiniteLife)) life -= dt;
+  }
+};
+class SprayPart : public FXGenerator {
+ public:
+  using FXGenerator::FXGenerator;
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "ParticuleSprayGenerator"; }
+  void Generate(FXSpawnInfo*) override {
+    auto* e = new SprayPartEmitter;
+    e->life = 0.1f;
+    GenManagerList->AddEmitter(e);
+  }
+};
+class SprayPartManager : public FXGenManager {
+ public:
+  SprayPartManager() : FXGenManager("ParticuleSprayGenManager") { GetOrCreate("SMOKE"); }
+
+ protected:
+  FXGenerator* CreateGenerator(const std::string& n) override { return new SprayPart(n); }
+};
+
+class ActionPointTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartCapturingTest();
+    RecordingPlayLog().clear();
+    savedManagers_ = GenManagerList;
+    GenManagerList = &managers_;
+    savedLists_ = FXListRegistryInstance;
+    FXListRegistryInstance = &lists_;
+    savedReplay_ = FxReplayListInstance;
+    FxReplayListInstance = &replay_;
+    for (const char* m : {"EtincelleGenManager", "FlashGenManager", "CSoundFXGeneratorManager"}) {
+      auto* manager = new RecordingManager(m);
+      managers_.AddManager(manager);
+      for (const char* g : {"A", "B", "C"}) manager->Get(g);
+    }
+    managers_.AddManager(new SprayPartManager);
+  }
+  void TearDown() override {
+    managers_.Release();
+    GenManagerList = savedManagers_;
+    FXListRegistryInstance = savedLists_;
+    FxReplayListInstance = savedReplay_;
+  }
+  // The manager read from these APTFX sections.
+  ActionPointFXGenManager* Read(const GenWriter& w) {
+    dir_.Write("DATAS/GENs/SFX/ActionPointFX.GEN", w.Text());
+    auto* manager = new ActionPointFXGenManager;
+    managers_.AddManager(manager);
+    return manager;
+  }
+  ActionPointFXGenerator* Gen(ActionPointFXGenManager* m, const char* name) {
+    return static_cast<ActionPointFXGenerator*>(m->FindGenerator(name));
+  }
+  ActionPointFXEmitter* Start(ActionPointFXGenerator* g, const char* code = "XX", float ramp = 0.0f,
+                              float fade = 0.0f) {
+    return g->StartEmitter("FIRE", code, nullptr, &node_, &node_, ramp, fade, 1.0f, nullptr, "BARREL", nullptr);
+  }
+  int Plays(const char* manager, const char* name) {
+    return static_cast<RecordingManager*>(managers_.FindManager(manager))->Get(name)->plays;
+  }
+
+  TempGameDir dir_;
+  GenManagerListRecord managers_;
+  GenManagerListRecord* savedManagers_ = nullptr;
+  FXListRegistry lists_;
+  FXListRegistry* savedLists_ = nullptr;
+  FxReplayList replay_;
+  FxReplayList* savedReplay_ = nullptr;
+  Frame node_{WorldFrame(), {10, 0, 0}, {0, 0, 0, 1}, 1.0f};
+};
+
+TEST_F(ActionPointTest, ReferencesAreFiledByKindAndTheOneShotStartsOnce) {
+  ActionPointFXGenManager* m = Read(GenWriter()
+                                        .Section("APTFX", 3)
+                                        .Key("Name", "glint")
+                                        .Key("Etinc0", "A")
+                                        .Key("EtincAuto0", "B")
+                                        .Key("Flash8", "C")  // the ninth index is read
+                                        .Key("PartSpray0", "SMOKE")
+                                        .Key("SoundExclu0", "A")
+                                        .Key("Etinc1", "NONE"));
+  EXPECT_EQ(m->FindGenerator("DEFAULT"), nullptr);
+  ActionPointFXGenerator* g = Gen(m, "GLINT");
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->emitted.size(), 1u);
+  EXPECT_EQ(g->oneShot.size(), 2u);
+  EXPECT_EQ(g->sprays.size(), 1u);
+  EXPECT_EQ(g->sounds.exclusive.size(), 1u);
+  EXPECT_EQ(g->allDirections, 1);
+  FXSpawnInfo spawn;
+  g->Generate(&spawn);
+  // The sound first, then the one-shot references newest first.
+  EXPECT_EQ(RecordingPlayLog(), "A C B ");
+}
+
+TEST_F(ActionPointTest, RateRampCarryAndPasses) {
+  ActionPointFXGenManager* m = Read(GenWriter()
+                                        .Section("APTFX", 0).Key("Name", "steady").Key("Etinc0", "A")
+                                        .Key("NbGenEffectMin", "2.5").Key("NbGenEffectMax", "2.5")
+                                        .Section("APTFX", 1).Key("Name", "auto").Key("EtincAuto0", "B")
+                                        .Key("NbGenEffectMin", "50").Key("NbGenEffectMax", "50"));
+  ActionPointFXEmitter* e = Start(Gen(m, "STEADY"));
+  ASSERT_NE(e, nullptr);
+  EXPECT_FLOAT_EQ(e->rate, 2.5f);
+  // Ramp 0: the full rate from the first update; the fraction carries.
+  std::string counts;
+  int before = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    managers_.StepEmitters(frame, 0.1f, "XX");
+    managers_.StepEmitters(frame, 0.1f, "AB");  // a second pass of the frame
+    const int now = Plays("EtincelleGenManager", "A");
+    counts += char('0' + now - before);
+    before = now;
+  }
+  EXPECT_EQ(counts.substr(0, 8), "00010001");
+  EXPECT_EQ(before, 5);
+
+  // Only auto references: started once, the emitter emits nothing.
+  ActionPointFXEmitter* quiet = Start(Gen(m, "AUTO"));
+  for (int frame = 20; frame < 30; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_EQ(Plays("EtincelleGenManager", "B"), 1);
+  EXPECT_TRUE(quiet->Alive());
+}
+
+TEST_F(ActionPointTest, AnEmitterOfAPassRunsOnlyInItAndARampRisesToTheRate) {
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "s").Key("Etinc0", "A")
+                                        .Key("NbGenEffectMin", "10").Key("NbGenEffectMax", "10"));
+  ActionPointFXEmitter* e = Start(Gen(m, "S"), "AB", 1.0f);
+  managers_.StepEmitters(0, 0.5f, "XX");
+  EXPECT_EQ(e->lastFrame, -1);  // "AB" does not run in the main pass
+  managers_.StepEmitters(0, 0.5f, "AB");
+  EXPECT_EQ(e->lastFrame, 0);
+  EXPECT_EQ(Plays("EtincelleGenManager", "A"), 2);  // 0.5 s at half the rate (ramp half gone)
+  managers_.StepEmitters(1, 0.5f, "AB");
+  EXPECT_EQ(Plays("EtincelleGenManager", "A"), 2);  // the ramp's end: 0 of the rate
+  managers_.StepEmitters(2, 0.5f, "AB");
+  EXPECT_EQ(Plays("EtincelleGenManager", "A"), 7);  // full rate
+}
+
+TEST_F(ActionPointTest, DirectionsOverTheSphereOrFollowingThePoint) {
+  ActionPointFXGenManager* m =
+      Read(GenWriter()
+               .Section("APTFX", 0).Key("Name", "all").Key("Etinc0", "A").Key("NbGenEffectMin", "10")
+               .Key("NbGenEffectMax", "10")
+               .Section("APTFX", 1).Key("Name", "cone").Key("Etinc0", "A").Key("NbGenEffectMin", "10")
+               .Key("NbGenEffectMax", "10").Key("GenerAllDir", 0).Key("DirGenere", "X_:1.0_Y_:0.0_Z_:0.0"));
+  auto* a = static_cast<RecordingManager*>(managers_.FindManager("EtincelleGenManager"))->Get("A");
+  platform::SRand(4);
+  Start(Gen(m, "ALL"));
+  float minX = 1, maxX = -1;
+  for (int frame = 0; frame < 30; ++frame) {
+    managers_.StepEmitters(frame, 0.1f, "XX");
+    minX = std::min(minX, a->lastSpawn.shotDirection.x);
+    maxX = std::max(maxX, a->lastSpawn.shotDirection.x);
+    EXPECT_NEAR(Vec3LengthSq(a->lastSpawn.shotDirection), 1.0f, 1e-4f);
+  }
+  EXPECT_LT(minX, -0.3f);
+  EXPECT_GT(maxX, 0.3f);
+  GenManagerList->FreeEmitters();
+
+  Start(Gen(m, "CONE"));
+  managers_.StepEmitters(100, 0.1f, "XX");
+  EXPECT_NEAR(a->lastSpawn.shotDirection.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(a->lastSpawn.position.x, 10.0f, 1e-5f);
+  // The point turns a quarter about y: the direction turns with it.
+  FrameSetOrientation(&node_, WorldFrame(), QuatFromAxisAngle(UnitY, 1.5707964f));
+  managers_.StepEmitters(101, 0.1f, "XX");
+  Vec3 expect;
+  QuatRotateVec3(&expect, QuatFromAxisAngle(UnitY, 1.5707964f), UnitX);
+  EXPECT_NEAR(a->lastSpawn.shotDirection.x, expect.x, 1e-4f);
+  EXPECT_NEAR(a->lastSpawn.shotDirection.z, expect.z, 1e-4f);
+}
+
+TEST_F(ActionPointTest, StoppingFadesThePartsAndRemovesTheRecord) {
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "smoke").Key("PartSpray0", "SMOKE"));
+  ActionPointFXEmitter* e = Start(Gen(m, "SMOKE"), "XX", 0.0f, 0.3f);
+  replay_.AddActionPointOnObject("BARREL", "FIRE", "SMOKE", 0, 1, 0.3f, "TOP", "", &e->recordId);
+  ASSERT_EQ(e->parts.size(), 1u);
+  FXEmitter* part = e->parts.front();
+  EXPECT_TRUE(part->flags & kEmitterInfiniteLife);  // the part lasts while the emitter does
+  EXPECT_EQ(managers_.emitterCount, 2);
+  managers_.StepEmitters(0, 0.1f, "XX");
+  EXPECT_EQ(managers_.emitterCount, 2);
+  EXPECT_EQ(replay_.count, 1);
+  managers_.FindEmitter("FIRE")->SetLife(0.0f);
+  EXPECT_EQ(replay_.count, 0);
+  EXPECT_FLOAT_EQ(e->life, 0.3f);
+  managers_.StepEmitters(1, 0.1f, "XX");
+  EXPECT_FALSE(part->flags & kEmitterInfiniteLife);  // told to end with the fade
+  EXPECT_FLOAT_EQ(part->life, 0.3f - 0.1f);
+  for (int frame = 2; frame < 6; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_EQ(managers_.emitterCount, 0);
+  ASSERT_EQ(m->pool.size(), 1u);
+  // The pooled emitter is taken again by the next start.
+  EXPECT_EQ(Start(Gen(m, "SMOKE")), e);
+}
+
+}  // namespace
