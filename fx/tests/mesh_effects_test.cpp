@@ -275,10 +275,14 @@ TEST_F(MeshEffectTest, ScrolledLayersGetTheirOwnTexturePairs) {
     const Vec2* b = GlobalMeshRenderer.texCoordSource[1];
     EXPECT_EQ(a != nullptr, c.firstSet);
     EXPECT_EQ(b != nullptr, c.secondSet);
-    if (a) EXPECT_FLOAT_EQ(a[5].x, 1.25f);
-    if (a) EXPECT_FLOAT_EQ(a[5].y, 0.5f);
-    if (b) EXPECT_FLOAT_EQ(b[5].y, 2.5f);
-    if (b) EXPECT_FLOAT_EQ(b[5].x, 0.25f);
+    if (a) {
+      EXPECT_FLOAT_EQ(a[5].x, 1.25f);
+      EXPECT_FLOAT_EQ(a[5].y, 0.5f);
+    }
+    if (b) {
+      EXPECT_FLOAT_EQ(b[5].y, 2.5f);
+      EXPECT_FLOAT_EQ(b[5].x, 0.25f);
+    }
     EXPECT_EQ(uvs_.InUseCount(), 0u);  // given back at once
   }
   GlobalMeshRenderer.texCoordSource[0] = GlobalMeshRenderer.texCoordSource[1] = nullptr;
