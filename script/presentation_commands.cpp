@@ -9,7 +9,7 @@
 #include "characters/perso.h"
 #include "fx/fx_managers.h"
 #include "fx/laser_effects.h"
-#include "hud/hud_interfaces.h"
+#include "hud/fade_interface.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "media/game/movie_task.h"
@@ -34,8 +34,6 @@ void (*RequestHeroWeapon)(int weapon) = nullptr;
 namespace {
 
 constexpr int kObjectEntity = 3;
-constexpr int kFadeToClear = 0;
-constexpr int kFadeToOpaque = 1;
 constexpr int kMovieResumeGame = 0;
 constexpr float kKeyedCone = 360.0f;
 
@@ -109,8 +107,8 @@ void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, i
   PersoTable[row].speechId = speechId;
 }
 
-void StartFadeIn(float seconds) { StartFade(kFadeToClear, seconds); }
-void StartFadeOut(float seconds) { StartFade(kFadeToOpaque, seconds); }
+void StartFadeIn(float seconds) { StartFade(kFadeToBlack, seconds); }
+void StartFadeOut(float seconds) { StartFade(kFadeToClear, seconds); }
 
 // No action-point effect generator exists yet: nothing starts (and
 // without the effect lists that is noted).
