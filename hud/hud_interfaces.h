@@ -1,92 +1,75 @@
-// The HUD interfaces by name, and the weapon interface the hero's weapon
-// keys select in.
+// The HUD interface: a named part of the HUD with its show/hide state
+// machine, its place in the registry and its answers to the keys while
+// the registry is open.
 #pragma once
 
-#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <vector>
+
+class InterfaceRegistry;
+
+// The game's key numbers the interfaces answer.
+inline constexpr int kHudKeyEscape = 1;
+inline constexpr int kHudKeyEnter = 28;
+inline constexpr int kHudKeyF4 = 62;
+inline constexpr int kHudKeyUp = 109;
+inline constexpr int kHudKeyLeft = 111;
+inline constexpr int kHudKeyRight = 112;
+inline constexpr int kHudKeyDown = 114;
+// The game action that works as "enter" while held.
+inline constexpr int kHudUseAction = 8;
+// How long the registry's show and hide take.
+inline constexpr float kHudOpenSeconds = 0.5f;
+
+enum HudState : int32_t { kHudAppearing = 1, kHudHiding = 2, kHudHidden = 3, kHudShown = 4 };
 
 class HudInterface {
  public:
-  explicit HudInterface(std::string name) : name_(std::move(name)) {}
+  explicit HudInterface(std::string name, int32_t acceptsFocus = 0) : name(std::move(name)), acceptsFocus(acceptsFocus) {}
   virtual ~HudInterface() = default;
-  const std::string& Name() const { return name_; }
+  HudInterface(const HudInterface&) = delete;
+  HudInterface& operator=(const HudInterface&) = delete;
+  const std::string& Name() const { return name; }
 
- private:
-  std::string name_;
-};
-
-class WeaponInterface : public HudInterface {
- public:
-  WeaponInterface() : HudInterface("WeaponInterface") {}
-  // Shows the weapon as the selected one.
-  void SelectWeapon(int weapon) { selectedWeapon_ = weapon; }
-  int SelectedWeapon() const { return selectedWeapon_; }
-  // The carried weapons with their pictures; the drawing comes with the
-  // HUD, so for now the interface only keeps the list.
-  void AddWeapon(const std::string&, const std::string&, int weapon, float, float) { weapons.push_back(weapon); }
-  void RemoveWeapon(int weapon) { std::erase(weapons, weapon); }
-
-  std::vector<int> weapons;
-
- private:
-  int selectedWeapon_ = -1;
-};
-
-// The screen fade the scripts start: direction 0 goes from opaque to clear,
-// 1 from clear to opaque, over the seconds given. Its drawing comes with the
-// HUD; until then it only keeps the fade asked for.
-class FadeInterface : public HudInterface {
- public:
-  FadeInterface() : HudInterface("FadeInterface") {}
-  void StartFade(int direction, float seconds) {
-    direction_ = direction;
-    seconds_ = seconds;
+  virtual void Show(float duration) {
+    state = kHudAppearing;
+    showTimeLeft = duration;
   }
-  int Direction() const { return direction_; }
-  float Seconds() const { return seconds_; }
-
- private:
-  int direction_ = -1;
-  float seconds_ = 0.0f;
-};
-
-// The sniper scope's overlay while the scripts hold the scope; its drawing
-// comes with the HUD.
-class SniperInterface : public HudInterface {
- public:
-  SniperInterface() : HudInterface("SniperInterface") {}
-};
-
-// The life gauge: the inventory slot of the medikits and the mark of item
-// 101. Kept, not drawn yet.
-class LifeInterface : public HudInterface {
- public:
-  LifeInterface() : HudInterface("LifeInterface") {}
-  int lifeItemSlot = -1;
-  int item101Flag = 0;
-};
-
-// The carried objects (items of kind 5). Kept, not drawn yet.
-class ItemInterface : public HudInterface {
- public:
-  ItemInterface() : HudInterface("ItemInterface") {}
-  void AddItem(int item, const std::string&, float, float) { items.push_back(item); }
-  void RemoveItem(int item) {
-    auto at = std::find(items.begin(), items.end(), item);
-    if (at != items.end()) items.erase(at);
+  virtual void Hide(float duration) {
+    state = kHudHiding;
+    hideTimeLeft = duration;
   }
-  std::vector<int> items;
+  virtual void Focus() = 0;
+  virtual void Unfocus() = 0;
+  // Non-zero when the registry is to close after this key.
+  virtual int HandleKey(int keyNumber) = 0;
+  // Non-zero when the registry is to close now.
+  virtual int WantsClose() = 0;
+  // Base: the timer step of the state machine.
+  virtual void Update(float dt) { StepTimers(dt); }
+
+  void StepTimers(float dt);
+
+  std::string name;
+  int32_t state = kHudHidden;
+  float hideTimeLeft = 0.0f;
+  float showTimeLeft = 0.0f;
+  int32_t acceptsFocus;
+  int32_t enabled = 1;
+  InterfaceRegistry* registry = nullptr;
+  HudInterface* next = nullptr;
+  HudInterface* previous = nullptr;
 };
 
-// The notice of a new item. Counted, not shown yet.
-class NewItemInterface : public HudInterface {
+// An interface that ignores shows, hides and the focus and asks the
+// registry to close at any key (the new item and the scope overlay).
+class PassiveHudInterface : public HudInterface {
  public:
-  NewItemInterface() : HudInterface("NewItemInterface") {}
-  void ShowItem(int item) {
-    lastItem = item;
-    ++shown;
-  }
-  int lastItem = -1;
-  int shown = 0;
+  using HudInterface::HudInterface;
+  void Show(float) override {}
+  void Hide(float) override {}
+  void Focus() override {}
+  void Unfocus() override {}
+  int HandleKey(int) override { return 1; }
+  int WantsClose() override { return 1; }
 };

@@ -11,7 +11,7 @@
 #include "fx/action_point_effects.h"
 #include "fx/fx_managers.h"
 #include "fx/laser_effects.h"
-#include "hud/hud_interfaces.h"
+#include "hud/fade_interface.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "media/game/movie_task.h"
@@ -36,8 +36,6 @@ void (*RequestHeroWeapon)(int weapon) = nullptr;
 namespace {
 
 constexpr int kObjectEntity = 3;
-constexpr int kFadeToClear = 0;
-constexpr int kFadeToOpaque = 1;
 constexpr int kMovieResumeGame = 0;
 constexpr float kKeyedCone = 360.0f;
 
@@ -111,8 +109,8 @@ void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, i
   PersoTable[row].speechId = speechId;
 }
 
-void StartFadeIn(float seconds) { StartFade(kFadeToClear, seconds); }
-void StartFadeOut(float seconds) { StartFade(kFadeToOpaque, seconds); }
+void StartFadeIn(float seconds) { StartFade(kFadeToBlack, seconds); }
+void StartFadeOut(float seconds) { StartFade(kFadeToClear, seconds); }
 
 void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, const char* nodeB, const char* effect,
                                float x, float y, float z) {

@@ -8,9 +8,8 @@
 // plays its voice line; when a line played the character is speaking with
 // speech id `speechId`.
 void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, int speechId);
-// The screen fades from opaque to clear (in) or from clear to opaque (out)
-// over `seconds`, through the registry's "FadeInterface" (nothing without
-// one).
+// The screen turns black (in) or the picture comes back (out) over
+// `seconds`, through the registry's "FadeInterface" (nothing without one).
 void StartFadeIn(float seconds);
 void StartFadeOut(float seconds);
 // An action-point effect on a character: an emitter on its model's node

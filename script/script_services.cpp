@@ -1,7 +1,7 @@
 // The script services others ask for; see script_services.h.
 #include "script/script_services.h"
 
-#include "hud/hud_interfaces.h"
+#include "hud/sniper_interface.h"
 #include "hud/hud_services.h"
 #include "weapons/sniper_control.h"
 

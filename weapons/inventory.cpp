@@ -1,7 +1,10 @@
 // The player's inventory entries and their HUD notices; see inventory.h.
 #include "weapons/inventory.h"
 
-#include "hud/hud_interfaces.h"
+#include "hud/life_interface.h"
+#include "hud/new_item_interface.h"
+#include "hud/weapon_interface.h"
+#include "hud/item_interface.h"
 #include "hud/hud_services.h"
 #include "resources/level/item_defs.h"
 #include "resources/level/weapon_defs.h"
@@ -44,9 +47,9 @@ void AnnounceEntry(int index, bool isNew) {
     return;
   }
   if (e.kind == kInventoryMedikit) {
-    if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->lifeItemSlot = index;
+    if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->SetLifeItemSlot(index);
   } else if (e.item == kLifeMarkItem) {
-    if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->item101Flag = 1;
+    if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->SetItem101Shown();
   } else if (e.kind == kInventoryObject) {
     if (auto* items = FindInterface<ItemInterface>("ItemInterface"))
       items->AddItem(e.item, ItemPicture(e.item), 0.5f, 0.5f);
@@ -103,7 +106,7 @@ void DeleteInventoryEntry(int index) {
       break;
     default:
       if (e.item == kLifeMarkItem) {
-        if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->item101Flag = 0;
+        if (auto* life = FindInterface<LifeInterface>("LifeInterface")) life->ClearItem101Shown();
       } else if (auto* items = FindInterface<ItemInterface>("ItemInterface")) {
         items->RemoveItem(e.item);
       }

@@ -17,6 +17,11 @@ cp -r "$here/Gens" "$stage/Gens"
 mkdir -p "$stage/UsTxt/datas/textes/res" "$stage/Gens/DATAS/GENs"
 "$kvxdata" texts create "$src/startup/texts/Us.txt" "$stage/UsTxt/datas/textes/Us.dit"
 cp "$src/startup/texts/TXTcolors.GEN" "$stage/Gens/DATAS/GENs/TXTcolors.GEN"
+# The HUD: its digit font and its pictures (Datas/Menus/Interface/).
+mkdir -p "$stage/Gens/DATAS/GENs/Interface"
+cp "$src/startup/hud/LifeNumber.Gen" "$stage/Gens/DATAS/GENs/Interface/LifeNumber.Gen"
+[ -d "$stage/Menus" ] || cp -r "$here/Menus" "$stage/Menus"
+bash "$src/startup/hud/pictures.sh" "$stage/Menus/DATAS/MENUS/INTERFACE"
 # degrade.tga: 64 x 16, 32 bits, a grey band whose alpha fades to the edges.
 {
   printf '\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\x40\x00\x10\x00\x20\x08'

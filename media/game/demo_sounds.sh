@@ -35,6 +35,9 @@ sound SOUND weapons/Snipe/SNIP_TIR_1 --shape noise --freq 3 --seconds 0.35 --amp
 sound SOUND weapons/Beretta/BERETTA_REARME_1 --shape square --freq 900 --to 600 --seconds 0.25 --bits 8 --rate 11025
 sound SOUND weapons/Beretta/BERETTA_RECHARGE_1 --shape square --freq 1200 --seconds 0.06 --bits 8 --rate 11025
 sound SOUND weapons/ReloadAll --freq 440 --to 880 --seconds 0.4
+sound SOUND Gene/HeartBeat --freq 60 --to 45 --seconds 0.8 --amplitude 0.5
+sound SOUND Gene/BIP_SIMPLE_1 --shape square --freq 1500 --seconds 0.08 --amplitude 0.2
+sound SOUND weapons/Reloadsign/BIP_SIMPLE_6 --shape square --freq 1800 --seconds 0.06 --amplitude 0.2
 sound SOUND doors/OPENABLE_OUVDEBU_01_PORTE_01 --shape square --freq 90 --to 140 --seconds 0.5 --amplitude 0.3
 sound SOUND doors/OPENABLE_OUVFIN_01_PORTE_01 --shape noise --freq 4 --seconds 0.2 --amplitude 0.4
 sound SOUND doors/OPENABLE_FERMDEBU_01_PORTE_01 --shape square --freq 140 --to 90 --seconds 0.5 --amplitude 0.3

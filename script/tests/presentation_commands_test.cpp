@@ -2,7 +2,8 @@
 // through the registry's fade interface, the HUD switch, the operand counts
 // of the object effect, skippable waits released together, and the level
 // change to the level already played.
-#include "hud/hud_interfaces.h"
+#include "hud/fade_interface.h"
+#include "hud/life_interface.h"
 #include "hud/hud_services.h"
 #include "media/game/movie_task.h"
 #include "media/game/movie_task_state.h"
@@ -28,7 +29,7 @@ class PresentationCommands : public ::testing::Test {
     MoviePlaybackTask.Stop();
     registry_.RemoveAll();
     InterfaceRegistryInstance = nullptr;
-    HudInterfacesEnabled = 1;
+
   }
   static ScriptSlot& Run(const std::string& text) {
     ScriptSlot& s = LoadTestScript(0, AssembleForTest(text + "\nyield"));
@@ -51,16 +52,20 @@ TEST_F(PresentationCommands, FadesGoThroughTheFadeInterfaceWhenThereIsOne) {
   Run("fade_in 150");  // no interface: nothing to fade, nothing fails
   auto* fade = new FadeInterface;
   registry_.Add(fade);
-  Run("fade_in 150");
-  EXPECT_EQ(fade->Direction(), 0);
-  EXPECT_FLOAT_EQ(fade->Seconds(), 1.5f);
-  Run("fade_out 50");
-  EXPECT_EQ(fade->Direction(), 1);
-  EXPECT_FLOAT_EQ(fade->Seconds(), 0.5f);
+  Run("fade_in 150");  // the screen turns black
+  ASSERT_NE(fade->overlay, nullptr);
+  EXPECT_FLOAT_EQ(fade->overlay->moves[kMoveAlpha].target, 1.0f);
+  EXPECT_FLOAT_EQ(fade->overlay->moves[kMoveAlpha].duration, 1.5f);
+  Run("fade_out 50");  // the picture comes back
+  EXPECT_FLOAT_EQ(fade->overlay->moves[kMoveAlpha].target, 0.0f);
+  EXPECT_FLOAT_EQ(fade->overlay->moves[kMoveAlpha].duration, 0.5f);
+  auto* life = new LifeInterface;
+  registry_.Add(life);
   Run("hud 0");
-  EXPECT_EQ(HudInterfacesEnabled, 0);
+  EXPECT_EQ(life->enabled, 0);
+  EXPECT_EQ(fade->enabled, 1);  // the fade keeps its own
   Run("hud 7");
-  EXPECT_EQ(HudInterfacesEnabled, 1);
+  EXPECT_NE(life->enabled, 0);
 }
 
 TEST_F(PresentationCommands, TheObjectEffectReadsOneMoreWordWithASecondPoint) {

@@ -107,7 +107,7 @@ void GameKeyDown() {
 
 void GameKeyDownHandler(int) {
   CurrentKeyNumber = KeyNumberTable[LastKeyCode & 0xFF];
-  if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
+  if (InterfaceRegistryInstance && InterfaceRegistryInstance->open != 0) {
     InterfaceRegistryInstance->HandleKey(CurrentKeyNumber);
     return;
   }

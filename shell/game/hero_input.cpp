@@ -8,7 +8,7 @@
 #include "characters/perso.h"
 #include "characters/perso_moves.h"
 #include "characters/perso_services.h"
-#include "hud/hud_interfaces.h"
+#include "hud/weapon_interface.h"
 #include "hud/hud_services.h"
 #include "shell/frame_state.h"
 #include "shell/input/game_actions.h"
@@ -97,7 +97,7 @@ void AdjustHeroViewOffset() {
 
 void HeroInput() {
   HeroMoveRequested = 0;
-  if (InterfaceRegistryInstance && InterfaceRegistryInstance->focus != 0) {
+  if (InterfaceRegistryInstance && InterfaceRegistryInstance->open != 0) {
     InterfaceRegistryInstance->CheckClose();
     return;
   }

@@ -3,7 +3,9 @@
 // ammunition.
 #include "weapons/inventory.h"
 
-#include "hud/hud_interfaces.h"
+#include "hud/item_interface.h"
+#include "hud/new_item_interface.h"
+#include "hud/weapon_interface.h"
 #include "hud/hud_services.h"
 #include "resources/level/item_defs.h"
 #include "resources/level/weapon_defs.h"
@@ -52,19 +54,23 @@ TEST_F(InventoryTest, AmmunitionStacksAndNotifiesEveryTime) {
   AddToInventory(kAmmoItem, 12);
   EXPECT_EQ(InventoryCount, 1);
   EXPECT_EQ(GetInventoryQuantity(kAmmoItem), 24);
-  EXPECT_EQ(notices->shown, 2);
+  ASSERT_NE(notices->window, nullptr);
+  EXPECT_EQ(notices->window->model->item, kAmmoItem);
   // A weapon is announced once; more of it changes only the quantity.
   AddToInventory(1, 1);
+  notices->window.reset();
   AddToInventory(1, 1);
-  EXPECT_EQ(weapons->weapons, std::vector<int>{1});
-  EXPECT_EQ(notices->shown, 3);
+  ASSERT_EQ(weapons->row.size(), 1u);
+  EXPECT_EQ(weapons->row.front()->weaponIndex, 1);
+  EXPECT_EQ(notices->window, nullptr);
 }
 
 TEST_F(InventoryTest, SpentAmmunitionAndMedikitsKeepTheirSlot) {
   AddToInventory(kAmmoItem, 1);
   AddToInventory(kMedikitItem, 1);
   AddToInventory(kObjectItem, 1);
-  EXPECT_EQ(items->items, std::vector<int>{kObjectItem});
+  ASSERT_EQ(items->entries.size(), 1u);
+  EXPECT_EQ(items->entries.front()->item, kObjectItem);
   EXPECT_EQ(UseInventoryItem(kAmmoItem), 1);
   EXPECT_EQ(UseInventoryItem(kMedikitItem), 1);
   EXPECT_EQ(UseInventoryItem(kMedikitItem), 0);
@@ -74,7 +80,7 @@ TEST_F(InventoryTest, SpentAmmunitionAndMedikitsKeepTheirSlot) {
   // An object leaves the table and its interface.
   EXPECT_EQ(UseInventoryItem(kObjectItem), 1);
   EXPECT_EQ(FindInventoryEntry(kObjectItem), -1);
-  EXPECT_TRUE(items->items.empty());
+  EXPECT_TRUE(items->entries.empty());
   EXPECT_EQ(InventoryCount, 2);
 }
 

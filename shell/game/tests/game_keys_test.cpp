@@ -146,10 +146,10 @@ TEST_F(GameKeysTest, FocusedInterfaceOrSniperScopeTakeTheKeyFirst) {
   SniperControlSlotRecord* savedSlot = SniperControlSlot;
   InterfaceRegistryInstance = &registry;
   SniperControlSlot = &slot;
-  registry.focus = 1;  // an interface has the focus
+  registry.open = 1;  // the registry takes the keys
   Press(1);
   EXPECT_EQ(MenuRequestEsc, 0);
-  registry.focus = 0;
+  registry.open = 0;
 
   struct Scope : SniperControlBase {
     int answer = 0;

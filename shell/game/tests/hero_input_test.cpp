@@ -10,7 +10,7 @@
 #include "characters/perso_moves.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_services.h"
-#include "hud/hud_interfaces.h"
+#include "hud/weapon_interface.h"
 #include "hud/hud_services.h"
 #include "math/angles.h"
 #include "math/collision/tests/collision_fixture.h"
@@ -235,11 +235,11 @@ TEST_F(HeroInputTest, TurnActionStartsOnlyWhenThePostureHasIt) {
   EXPECT_EQ(Hero().stateCode, 5);
 }
 
-TEST_F(HeroInputTest, ControlsAreIdleWhileFocusedScopedOrBusy) {
-  registry_.focus = 1;
+TEST_F(HeroInputTest, ControlsAreIdleWhileTheHudIsOpenScopedOrBusy) {
+  registry_.open = 1;  // the HUD registry is open
   Frame({kForward});
   EXPECT_EQ(Hero().stateCode, A_STAT);
-  registry_.focus = 0;
+  registry_.open = 0;
 
   struct Scope : SniperControlBase {
     int answer = 0;
@@ -268,6 +268,7 @@ TEST_F(HeroInputTest, ControlsAreIdleWhileFocusedScopedOrBusy) {
 TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   GiveWeapon(1);
   GiveWeapon(3);
+  weapons_->AddWeapon("", "", 3, 1.0f, 1.0f);  // the weapon row holds it
   Hero().currentWeapon = 1;
   Hero().posture = 4;
   Frame({5});  // key "4": weapon 3
@@ -295,18 +296,19 @@ TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   InventoryUsePending = 1;
   Frame({});
   EXPECT_EQ(RequestedWeapon, -1);
-  EXPECT_EQ(weapons_->SelectedWeapon(), 3);
+  EXPECT_EQ(weapons_->EquippedWeapon(), 3);
   EXPECT_EQ(InventoryUsePending, 0);
   EXPECT_EQ(Hero().stateCode, A_STAT);
 }
 
 TEST_F(HeroInputTest, KeyForTheWeaponInHandOnlySelectsIt) {
   GiveWeapon(2);
+  weapons_->AddWeapon("", "", 2, 1.0f, 1.0f);
   Hero().currentWeapon = 2;
   InventoryUsePending = 1;
   Frame({4});  // key "3": weapon 2
   EXPECT_EQ(RequestedWeapon, -1);
-  EXPECT_EQ(weapons_->SelectedWeapon(), 2);
+  EXPECT_EQ(weapons_->EquippedWeapon(), 2);
   EXPECT_EQ(InventoryUsePending, 0);
   EXPECT_EQ(Hero().stateCode, A_STAT);
 }

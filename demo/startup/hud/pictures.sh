@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The HUD's pictures for the demo: framed boxes, highlights, signs, gauges,
+# the digit font, the crosshair and the scope pieces, drawn here as 32-bit
+# TGA files (BGRA, top row first) into Datas/Menus/Interface/.
+# Usage: pictures.sh OUTDIR   (OUTDIR is the Interface folder)
+set -euo pipefail
+out=$1
+mkdir -p "$out"/{PersoBlood,medikit,armes,Objets,Sniper}
+
+px() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' "$3" "$2" "$1" "$4"; }  # r g b a -> BGRA escapes
+header() { printf '\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00'; printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8)))\\x$(printf %02x $(($2 & 255)))\\x$(printf %02x $(($2 >> 8)))\\x20\\x28"; }
+repeat() { local s="" i; for ((i = 0; i < $2; i++)); do s+="$1"; done; printf '%s' "$s"; }
+
+# box FILE W H R G B A [BORDER_R G B A]: a filled box with a 2-pixel border.
+box() {
+  local file=$1 w=$2 h=$3 fill edge full mid y
+  fill=$(px "$4" "$5" "$6" "$7")
+  edge=$(px "${8:-$4}" "${9:-$5}" "${10:-$6}" "${11:-$7}")
+  full=$(repeat "$edge" "$w")
+  mid="$edge$edge$(repeat "$fill" $((w - 4)))$edge$edge"
+  {
+    header "$w" "$h"
+    for ((y = 0; y < h; y++)); do
+      if ((y < 2 || y >= h - 2)); then printf "$full"; else printf "$mid"; fi
+    done
+  } > "$out/$file"
+}
+
+# The digits 0..9 (5 x 7 cells, 3 pixels each) side by side in 16 x 24 cells.
+digits() {
+  local glyphs=(01110100011001110101110011000101110 00100011000010000100001000010001110
+                01110100010000100010001000100011111 11111000100010000010000011000101110
+                00010001100101010010111110001000010 11111100001111000001000011000101110
+                00110010001000011110100011000101110 11111000010001000100010000100001000
+                01110100011000101110100011000101110 01110100011000101111000010001001100)
+  local on off y x d col row bit s
+  on=$(px 255 255 255 255); off=$(px 0 0 0 0)
+  {
+    header 160 24
+    for ((y = 0; y < 24; y++)); do
+      s=""
+      for ((d = 0; d < 10; d++)); do
+        for ((x = 0; x < 16; x++)); do
+          col=$(((x - 1) / 3)); row=$(((y - 1) / 3)); bit=0
+          if ((x >= 1 && col < 5 && y >= 1 && row < 7)); then bit=${glyphs[d]:$((row * 5 + col)):1}; fi
+          if ((bit == 1)); then s+=$on; else s+=$off; fi
+        done
+      done
+      printf "$s"
+    done
+  } > "$out/LifeNumber.tga"
+}
+
+# cross FILE SIDE: a thin cross with a gap in the middle (the crosshair).
+cross() {
+  local w=$2 y x s c on off
+  on=$(px 255 80 40 255); off=$(px 0 0 0 0); c=$((w / 2))
+  {
+    header "$w" "$w"
+    for ((y = 0; y < w; y++)); do
+      s=""
+      for ((x = 0; x < w; x++)); do
+        if (( (x == c || x == c - 1 || y == c || y == c - 1) && (x < c - 4 || x > c + 3 || y < c - 4 || y > c + 3) )); then s+=$on; else s+=$off; fi
+      done
+      printf "$s"
+    done
+  } > "$out/$1"
+}
+
+# ring FILE SIDE: a ring (the scope's circles).
+ring() {
+  local w=$2 y x s dx dy d r2o r2i on off
+  on=$(px 255 255 255 255); off=$(px 0 0 0 0)
+  r2o=$(((w / 2 - 1) * (w / 2 - 1))); r2i=$(((w / 2 - 5) * (w / 2 - 5)))
+  {
+    header "$w" "$w"
+    for ((y = 0; y < w; y++)); do
+      s=""
+      for ((x = 0; x < w; x++)); do
+        dx=$((2 * x - w + 1)); dy=$((2 * y - w + 1)); d=$(((dx * dx + dy * dy) / 4))
+        if ((d <= r2o && d >= r2i)); then s+=$on; else s+=$off; fi
+      done
+      printf "$s"
+    done
+  } > "$out/$1"
+}
+
+digits
+cross Vise.tga 32
+box Warning.tga 64 32 200 40 30 220 255 220 60 255
+box WarningGlow.tga 64 32 255 120 60 120
+box fond.tga 16 16 20 30 40 200 20 30 40 200
+box fond-D.tga 4 16 90 110 130 255
+box fond-B.tga 16 4 90 110 130 255
+box fond-BD.tga 4 4 90 110 130 255
+box New.tga 32 16 240 200 40 255 255 255 255 255
+box NewGlow.tga 32 16 255 255 160 140
+
+box PersoBlood/niveau.tga 16 96 30 30 30 160 160 160 160 255
+box PersoBlood/sang.tga 16 96 200 20 20 230
+box "PersoBlood/Fond Compteur.tga" 64 32 20 20 20 160 120 120 120 255
+box PersoBlood/Shape.tga 64 96 60 20 20 200 160 160 160 255
+box PersoBlood/spectre.tga 64 16 255 60 60 120
+box PersoBlood/coeur01.tga 16 16 230 30 50 255
+
+box medikit/compteur.tga 64 24 20 20 20 180 120 120 120 255
+box medikit/neon.tga 64 24 0 0 0 0 80 255 120 255
+box medikit/fond.tga 64 48 20 30 40 200 120 120 120 255
+box medikit/Med.tga 64 48 0 0 0 0 240 240 240 255
+box medikit/bneon.tga 64 48 0 0 0 0 80 255 120 255
+box medikit/LightON.tga 64 48 250 240 150 200
+box medikit/LightOFF.tga 64 48 40 40 60 200
+
+box armes/fondMuni02.tga 64 32 20 30 40 200 120 120 120 255
+box armes/neonMuni02.tga 64 32 0 0 0 0 80 200 255 255
+box armes/fondMuni.tga 64 24 20 20 20 200 120 120 120 255
+box armes/neonMuni.tga 64 24 0 0 0 0 80 200 255 255
+box armes/fond.tga 64 48 20 30 40 200 120 120 120 255
+box armes/neon.tga 64 48 0 0 0 0 80 200 255 255
+box armes/Charger.tga 48 64 30 30 30 200 140 140 140 255
+box armes/Reload.tga 48 16 230 60 30 255
+box armes/ReloadGlow.tga 48 16 255 160 60 140
+box armes/Empty.tga 64 48 0 0 0 0
+box armes/COLT.TGA 64 48 0 0 0 0 200 200 210 255
+box armes/COLTAMMO.TGA 64 32 0 0 0 0 210 180 60 255
+
+box Objets/fond.tga 48 48 20 30 40 200 120 120 120 255
+box Objets/neon.tga 48 48 0 0 0 0 80 200 255 255
+box Objets/MEDIKIT.TGA 48 48 0 0 0 0 240 240 240 255
+box Objets/COLT.TGA 48 48 0 0 0 0 200 200 210 255
+box Objets/COLTAMMO.TGA 48 48 0 0 0 0 210 180 60 255
+
+box Sniper/LigneScreen.tga 8 8 255 255 255 60 255 255 255 20
+box Sniper/Ligne.tga 16 4 255 255 255 255
+box Sniper/LeftCadre.tga 32 128 0 0 0 0 120 160 110 255
+box Sniper/RightCadre.tga 32 128 0 0 0 0 120 160 110 255
+box Sniper/UpCadre.tga 128 32 0 0 0 0 120 160 110 255
+box Sniper/DownCadre.tga 128 32 0 0 0 0 120 160 110 255
+ring Sniper/BCercle.tga 128

@@ -1,0 +1,31 @@
+// The crosshair: a picture the laser-sight step places on the aim point in
+// each frame it runs; it shows only in frames in which it was placed.
+#pragma once
+
+#include "hud/element_2d.h"
+#include "hud/hud_interfaces.h"
+
+#include <memory>
+
+struct Vec3;
+
+class CursorInterface : public HudInterface {
+ public:
+  explicit CursorInterface(std::string name);
+  void Show(float) override {}
+  void Hide(float) override {}
+  void Focus() override {}
+  void Unfocus() override {}
+  int HandleKey(int) override { return 0; }
+  int WantsClose() override { return 0; }
+  void Update(float dt) override;
+
+  // Projects the world point through CurrentViewProjection onto the
+  // crosshair; hides it when the point lies nearer than the near distance.
+  static void PlaceOnAimPoint(const Vec3& world);
+
+  std::unique_ptr<Bitmap2D> crosshair;
+};
+
+// The level's crosshair (null before the first level and after release).
+extern CursorInterface* CursorInterfaceInstance;

@@ -1,0 +1,108 @@
+// The HUD in the demo game, in one process on the fake platform: "f4"
+// opens the registry and the hero stops; in the weapon row "enter" equips
+// the colt and closes it; "escape" closes it; a box of rounds shows the
+// new-item window for 3.5 s; the hero's life going down to 20 starts the
+// heartbeat.
+#include "characters/perso.h"
+#include "hud/hud_services.h"
+#include "hud/life_interface.h"
+#include "hud/new_item_interface.h"
+#include "hud/weapon_interface.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/fake_sound.h"
+#include "shell/config/config_settings.h"
+#include "shell/config_file.h"
+#include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/input/input_dispatch.h"
+#include "shell/key_tables.h"
+#include "weapons/inventory.h"
+
+#include "shell/game/tests/demo_game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kColt = 0;
+constexpr int kColtAmmo = 1;
+
+class DemoHud : public DemoGameTest {
+ protected:
+  void SetUp() override { StartDemoGame("KVX_GAME_DIR", ""); }
+  void Frame(std::initializer_list<int> held = {}) {
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
+    platform::fake::AdvanceTime(kStep);
+    GameFrameTask(&FrameTask);
+  }
+  void Frames(double seconds) {
+    for (double t = 0.0; t < seconds; t += kStep) Frame();
+  }
+  static void Press(int keyNumber) {
+    LastKeyCode = KeyCodeTable[keyNumber];
+    KeyDownHandler(0);
+  }
+  static InterfaceRegistry& Registry() { return *InterfaceRegistryInstance; }
+};
+
+TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
+  ASSERT_NE(InterfaceRegistryInstance, nullptr);
+  auto* weapons = static_cast<WeaponInterface*>(Registry().Find("WeaponInterface"));
+  ASSERT_NE(weapons, nullptr);
+  AddToInventory(kColt, 1);
+  ASSERT_FALSE(weapons->row.empty());
+  Frames(0.5);
+
+  // "f4" opens the registry; the hero takes no input while it is open.
+  Press(kHudKeyF4);
+  ASSERT_EQ(Registry().open, 1);
+  EXPECT_EQ(Registry().focused, weapons);
+  const Vec3 before = HeroPerso->position;
+  for (int i = 0; i < 30; ++i) Frame({KeyCodeTable[ConfigSettings.forwardMove & 0xFFFF]});
+  EXPECT_EQ(HeroPerso->position.x, before.x);
+  EXPECT_EQ(HeroPerso->position.z, before.z);
+  // "left" highlights the colt, "enter" equips it and closes the registry.
+  Press(kHudKeyLeft);
+  EXPECT_EQ(weapons->selected->weaponIndex, kColt);
+  Press(kHudKeyEnter);
+  EXPECT_EQ(Registry().open, 0);
+  EXPECT_EQ(weapons->EquippedWeapon(), kColt);
+  Frames(1.0);
+  EXPECT_EQ(HeroPerso->currentWeapon, kColt);
+  // "escape" closes it too.
+  Press(kHudKeyF4);
+  EXPECT_EQ(Registry().open, 1);
+  Press(kHudKeyEscape);
+  EXPECT_EQ(Registry().open, 0);
+
+  // A box of rounds: the new-item window for 3.5 s.
+  auto* notice = static_cast<NewItemInterface*>(Registry().Find("NewItemInterface"));
+  Frames(4.0);
+  AddToInventory(kColtAmmo, 12);
+  ASSERT_NE(notice->window, nullptr);
+  Frames(3.4);
+  EXPECT_NE(notice->window, nullptr);
+  Frames(0.2);
+  EXPECT_EQ(notice->window, nullptr);
+
+  // The counter follows the hero's life; at 20 the heartbeat starts.
+  auto* life = static_cast<LifeInterface*>(Registry().Find("LifeInterface"));
+  HeroPerso->life = 21;
+  Frame();
+  platform::fake::ClearSoundCalls();
+  HeroPerso->life = 20;
+  Frame();
+  EXPECT_EQ(life->counter->shownValue, 20u);
+  EXPECT_EQ(life->warning->state, GlowSign::kShown);
+  bool heartbeat = false;
+  for (const std::string& call : platform::fake::SoundCallsStartingWith("Play"))
+    heartbeat = heartbeat || call.find("HeartBeat") != std::string::npos;
+  EXPECT_TRUE(heartbeat);
+}
+
+}  // namespace
