@@ -63,12 +63,14 @@ CompiledMesh* FirstNodeMesh(const MeshObject& object) {
 void FindEventSequence(int row, const std::string& name) {
   Perso& p = PersoTable[row];
   const bool hero = row == HeroRow;
-  if (hero && (p.currentWeapon < 0 || p.currentWeapon >= int(kWeaponDefCount))) return;
+  if (hero && p.currentWeapon == -1) return;
+  const int weapon = p.defaultWeapon;
+  if (hero && (weapon < 0 || weapon >= int(kWeaponDefCount))) return;
   FXGenManager* sequences = GenManagerList ? GenManagerList->FindManager(SequenceAPGenManager::kName) : nullptr;
   if (!sequences) return;
   SequenceAPGenerator* sequence = nullptr;
   if (hero && name == "FIRE_DEFAULT") {
-    const int bullet = WeaponDefTable[p.currentWeapon].bullet;
+    const int bullet = WeaponDefTable[weapon].bullet;
     if (bullet >= 0 && bullet < kBulletDefCount) sequence = BulletDefTable[bullet].effectSequence;
   } else {
     sequence = static_cast<SequenceAPGenerator*>(sequences->FindGenerator(name));
@@ -77,10 +79,10 @@ void FindEventSequence(int row, const std::string& name) {
   FXSpawnInfo spawn;
   spawn.name = p.instanceName;
   spawn.passCode = p.zoneCode;
-  MeshObject& origin = hero ? WeaponDefTable[p.currentWeapon].model : p.model;
+  MeshObject& origin = hero ? WeaponDefTable[weapon].model : p.model;
   spawn.ownerModel = FirstNodeMesh(origin);
   spawn.frameNode = &origin.frame;
-  sequence->Play(spawn, hero ? &WeaponDefTable[p.currentWeapon].model : &p.secondModel);
+  sequence->Play(spawn, hero ? &WeaponDefTable[weapon].model : &p.secondModel);
 }
 
 // The Z event "A_B": effect B between the nodes A and A + "D".

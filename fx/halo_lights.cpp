@@ -54,6 +54,8 @@ bool ViewWorldPosition(Vec3* camera) {
 
 }  // namespace
 
+uint64_t GlowRayTests = 0;
+
 bool HaloDrawSuppressed() { return MirrorViewActive != 0; }
 
 HaloGenManager::HaloGenManager() : FXGenManager(kName) {
@@ -177,8 +179,11 @@ void HaloInstance::SnapVisibility() {
   Vec3 world = WorldPosition(), inView, camera;
   view->WorldToView(&inView, world);
   ViewWorldPosition(&camera);
-  const bool hidden =
-      !(inView.z > view->nearDistance) || CollideSegmentWorldAndPersos(-1, &world, &camera, 0, 0) != 0;
+  bool hidden = !(inView.z > view->nearDistance);
+  if (!hidden) {
+    ++GlowRayTests;
+    hidden = CollideSegmentWorldAndPersos(-1, &world, &camera, 0, 0) != 0;
+  }
   if (hidden) {
     for (LensFlareInstance* f : lensFlares) f->HideNow();
     visibility = 0.0f;
@@ -261,6 +266,7 @@ void HaloInstance::UpdateAndDraw(float dt) {
     const float length = std::sqrt(Dot3(toward, toward));
     if (length > 0.0f) toward = Vec3{toward.x / length, toward.y / length, toward.z / length};
     const Vec3 start = Add3(world, Vec3{toward.x * kRayStartOffset, toward.y * kRayStartOffset, toward.z * kRayStartOffset});
+    ++GlowRayTests;
     const bool hit = CollideSegmentWorldAndPersos(-1, &start, &camera, 1, 0) != 0;
     if (hit && !occluded) BeginFadeOut();
     else if (!hit && occluded) BeginFadeIn();

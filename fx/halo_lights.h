@@ -165,3 +165,5 @@ class HaloLightFXList : public QuietFXList {
 
 // Set while a view's secondary pass (a mirror) is drawn: no halos then.
 bool HaloDrawSuppressed();
+// Segment tests made by halos and lasers since start (for the benchmark).
+extern uint64_t GlowRayTests;

@@ -152,6 +152,7 @@ void LaserInstance::Update(int32_t frameNumber, float dt) {
   if (updateCounter % every == 0 || length < 0.0f) {
     const Vec3 from = Add3(p, Scale3(d, kRayStartOffset));
     const Vec3 to = Add3(p, Scale3(d, kLaserEndless));
+    ++GlowRayTests;
     if (CollideSegmentWorldAndPersos(-1, &from, &to, 0, 1)) {
       end = LastHit.worldPoint;
       length = Length3(Sub3(end, p));

@@ -2,14 +2,16 @@
 // and at level objects, texts and speech, fades, the HUD switch, the sniper
 // scope's release, effects, movies, model preloads and weapon reloads; with
 // the operations the animation events share with the scripts (see
-// presentation_commands.h). The effect generators are not built yet: the
-// effect starters find no generator and start nothing.
+// presentation_commands.h).
 #include "script/presentation_commands.h"
 
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "fx/action_point_effects.h"
+#include "fx/eclair_effects.h"
 #include "fx/fx_managers.h"
+#include "fx/halo_lights.h"
+#include "fx/pass_codes.h"
 #include "fx/laser_effects.h"
 #include "hud/fade_interface.h"
 #include "hud/hud_services.h"
@@ -21,6 +23,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
 #include "resources/level/perso_library.h"
+#include "math/frame.h"
 #include "script/entity_positions.h"
 #include "script/script_commands.h"
 #include "script/script_lists.h"
@@ -98,6 +101,83 @@ void PreloadModel(uint32_t genPosition) {
   std::string model = std::string(gen.GetString("DIRECTORY", "")) + gen.GetString("NAME", "") + ".DB";
   for (char& c : model) c = char(std::toupper(static_cast<unsigned char>(c)));
   PersoLibraryInstance->AddModel(model);
+}
+
+// The frame of a level action point, by its list entry; null when none.
+Frame* ActionPointFrame(uint32_t position) {
+  const std::string* name = ScriptListEntry(kActionPointList, position);
+  MeshNode* node = name ? FindObjectFrameByName(LevelRenderObject, *name) : nullptr;
+  return node ? &node->frame : nullptr;
+}
+
+template <typename T>
+T* FindEffectList(const char* name) {
+  return FXListRegistryInstance ? dynamic_cast<T*>(FXListRegistryInstance->FindList(name)) : nullptr;
+}
+
+template <typename T>
+T* FindEffectManager(const char* name) {
+  return GenManagerList ? dynamic_cast<T*>(GenManagerList->FindManager(name)) : nullptr;
+}
+
+// Opcode 226: a halo on a level action point, removed with the point's
+// halos (242).
+void StartHaloLightFX(uint32_t objectPosition, uint32_t pointPosition, uint32_t effectPosition) {
+  if (!EffectListsReady("StartHaloLightFX")) return;
+  const std::string* object = ScriptListEntry(kObjectList, objectPosition);
+  const char* effect = ListName(kSfxNameList, effectPosition);
+  Frame* point = ActionPointFrame(pointPosition);
+  auto* halos = FindEffectList<HaloLightFXList>(HaloLightFXList::kName);
+  auto* manager = FindEffectManager<HaloGenManager>(HaloGenManager::kName);
+  if (!object || !FindObjectByName(*object) || !effect || !point || !halos || !manager) return;
+  HaloInstance* halo = manager->CreateHaloByName(effect);
+  if (!halo) return;
+  GetWorldPosition(&halo->position, point);
+  halo->AttachToFrame(point);
+  halo->ownerFrame = point;
+  halos->AddHalo(halo, kMainPassCode);
+}
+
+// Opcode 242: the halos of a level action point go.
+void RemovePointHalos(uint32_t pointPosition) {
+  Frame* point = ActionPointFrame(pointPosition);
+  if (auto* halos = FindEffectList<HaloLightFXList>(HaloLightFXList::kName); point && halos)
+    halos->RemoveFrameHalos(kMainPassCode, point);
+}
+
+// Opcode 228: a bolt through three level action points.
+void StartEclairsFX(uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c) {
+  if (!EffectListsReady("StartEclairsFX")) return;
+  const char* effect = ListName(kSfxNameList, effectPosition);
+  auto* manager = FindEffectManager<EclairsGenManager>(EclairGenerator::kManagerName);
+  auto* generator = effect && manager ? static_cast<EclairGenerator*>(manager->FindGenerator(effect)) : nullptr;
+  Frame* pa = ActionPointFrame(a);
+  Frame* pb = ActionPointFrame(b);
+  Frame* pc = ActionPointFrame(c);
+  if (!generator || !pa || !pb || !pc) return;
+  generator->CreateEclair(kMainPassCode, pa, pb, pc, false);
+}
+
+// Opcode 234: a laser from one node of the current character to another,
+// kept as its laserFx and bound to its model.
+void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPosition) {
+  if (!EffectListsReady("StartLaserFX") || row < 0 || row >= kPersoCount) return;
+  Perso& p = PersoTable[row];
+  const std::string* a = ScriptListEntry(kCharActionPointList, nodeA);
+  const std::string* b = ScriptListEntry(kCharActionPointList, nodeB);
+  const char* effect = ListName(kSfxNameList, effectPosition);
+  auto* manager = FindEffectManager<LaserGenManager>(LaserGenManager::kName);
+  MeshNode* from = a ? FindNodeFrameByName(p.model, *a) : nullptr;
+  MeshNode* to = b ? FindNodeFrameByName(p.model, *b) : nullptr;
+  if (!effect || !manager || !from || !to) return;
+  auto* generator = static_cast<LaserGenerator*>(manager->GetOrCreate(effect));
+  Vec3 start, end;
+  GetWorldPosition(&start, &from->frame);
+  GetWorldPosition(&end, &to->frame);
+  LaserInstance* laser = generator->CreateLaser(&from->frame, start, end, kMainPassCode);
+  if (!laser) return;
+  laser->ownerModel = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
+  p.laserFx = laser;
 }
 
 }  // namespace
@@ -202,8 +282,11 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       break;
     }
     case 255: EnableHudInterfaces(int(v[0].word)); break;
-    // The effect starters 214 with a = -1, 226 to 228, 234 and 241 find no
-    // generator yet; 242 finds no halo.
+    case 226: StartHaloLightFX(v[0].word, v[1].word, v[2].word); break;
+    case 228: StartEclairsFX(v[1].word, v[2].word, v[3].word, v[4].word); break;
+    case 234: StartLaserFX(ScriptPersoRowOrHero(), v[0].word, v[1].word, v[2].word); break;
+    case 242: RemovePointHalos(v[0].word); break;
+    // The other effect starters (214, 227, 241) come with their kinds.
     default: break;
   }
 }

@@ -16,7 +16,9 @@ namespace {
 }  // namespace
 
 // No weapon has a laser sight until the weapons subsystem.
-void UpdateLaserSight() {}
+LaserSightDisplay LaserDisplaySwitches;
+LaserSightDisplay PointerDisplaySwitches;
+
 
 void DrawAllFXForPass(const char* passCode) {
   const float dt = static_cast<float>(LapTime);
