@@ -37,14 +37,6 @@ constexpr uint32_t kLayerClamped = 0x10;
 // Thrown meshes collide with the level and report their hits.
 constexpr int kThrownBodyFlags = 3;
 
-void CopyCode(char* to, const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
-bool SameCode(const char* a, const char* b) { return a && b && a[0] == b[0] && a[1] == b[1]; }
-
 CompiledMesh* FirstMesh(MeshObject* model) {
   if (!model) return nullptr;
   for (auto& node : model->nodes)
@@ -304,8 +296,7 @@ MeshFXList::~MeshFXList() {
 
 MeshPassGroup* MeshFXList::FindGroup(const char* code, const char* secondCode) const {
   for (MeshPassGroup* g = groups; g; g = g->next)
-    if ((SameCode(g->code, code) && SameCode(g->secondCode, secondCode)) ||
-        (SameCode(g->code, secondCode) && SameCode(g->secondCode, code)))
+    if (SamePassPair(g->code, g->secondCode, code, secondCode))
       return g;
   return nullptr;
 }
@@ -313,8 +304,8 @@ MeshPassGroup* MeshFXList::FindGroup(const char* code, const char* secondCode) c
 MeshPassGroup* MeshFXList::GroupFor(const char* code, const char* secondCode) {
   if (MeshPassGroup* g = FindGroup(code, secondCode)) return g;
   auto* g = new MeshPassGroup;
-  CopyCode(g->code, code);
-  CopyCode(g->secondCode, secondCode);
+  CopyPassCode(g->code, code);
+  CopyPassCode(g->secondCode, secondCode);
   g->next = groups;
   groups = g;
   ++groupCount;

@@ -3,6 +3,7 @@
 
 #include "fx/gen_manager_list.h"
 #include "fx/mesh_effects.h"
+#include "fx/pass_codes.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/random.h"
@@ -103,9 +104,7 @@ void MeshSprayEmitter::Setup(MeshSprayGenerator* owner, const char* pass, float 
   generator = owner;
   life = stay + fadeOut;
   lastFrame = -1;
-  passCode[0] = pass && pass[0] ? pass[0] : ' ';
-  passCode[1] = pass && pass[0] && pass[1] ? pass[1] : ' ';
-  passCode[2] = 0;
+  CopyPassCode(passCode, pass);
   frame = node ? node : WorldFrame();
   TransformPointBetweenFrames(&position, frame, WorldFrame(), worldPosition);
   RotateDirBetweenFrames(&direction, frame, WorldFrame(), Normalised(worldDirection));

@@ -23,3 +23,17 @@ inline bool DrawnInPass(const char* firstCode, const char* secondCode, const cha
 inline bool EmitterRunsInPass(const char* emitterCode, const char* pass) {
   return PassCodeMatches(emitterCode, kMainPassCode) || PassCodeMatches(emitterCode, pass);
 }
+
+// Stores a code in a three-byte field; missing characters become blanks.
+inline void CopyPassCode(char* to, const char* from) {
+  to[0] = from && from[0] ? from[0] : ' ';
+  to[1] = from && from[0] && from[1] ? from[1] : ' ';
+  to[2] = 0;
+}
+
+// The groups of effects keyed by a pair of codes take (a, b) and (b, a)
+// as one pair.
+inline bool SamePassPair(const char* first, const char* second, const char* code, const char* secondCode) {
+  return (PassCodeMatches(first, code) && PassCodeMatches(second, secondCode)) ||
+         (PassCodeMatches(first, secondCode) && PassCodeMatches(second, code));
+}

@@ -18,14 +18,6 @@ constexpr float kVisibleFade = 0.001f;
 // The body's radius against the polygon's spread about its centre.
 constexpr float kPieceRadiusFactor = 0.1f;
 
-void CopyCode(char* to, const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
-bool SameCode(const char* a, const char* b) { return a && b && a[0] == b[0] && a[1] == b[1]; }
-
 void Recycle(FxPolygon* polygon) {
   if (FxPolygonPoolInstance) {
     FxPolygonPoolInstance->Recycle(polygon, MaterialCacheInstance);
@@ -150,8 +142,7 @@ PolyPhyFXList::~PolyPhyFXList() {
 
 PolyPhyPassGroup* PolyPhyFXList::FindPassGroupByCodes(const char* code, const char* secondCode) const {
   for (PolyPhyPassGroup* g = groups; g; g = g->next)
-    if ((SameCode(g->code, code) && SameCode(g->secondCode, secondCode)) ||
-        (SameCode(g->code, secondCode) && SameCode(g->secondCode, code)))
+    if (SamePassPair(g->code, g->secondCode, code, secondCode))
       return g;
   return nullptr;
 }
@@ -171,8 +162,8 @@ PolyPhyPiece* PolyPhyFXList::AddPiece(FxPolygon* polygon, float mass, const Vec3
   PolyPhyPassGroup* g = FindPassGroupByCodes(code, secondCode);
   if (!g) {
     g = new PolyPhyPassGroup;
-    CopyCode(g->code, code);
-    CopyCode(g->secondCode, secondCode);
+    CopyPassCode(g->code, code);
+    CopyPassCode(g->secondCode, secondCode);
     g->next = groups;
     groups = g;
     ++groupCount;

@@ -14,12 +14,6 @@
 
 namespace {
 
-void CopyCode(char* to, const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
 void DeleteChain(ProjectorInstance*& chain) {
   while (chain) {
     ProjectorInstance* next = chain->next;
@@ -85,7 +79,7 @@ ProjectorInstance* ProjectorFXList::AddProjector(const char* pass) {
   ProjectorPassGroup* group = FindPassGroupByCode(pass);
   if (!group) {
     group = new ProjectorPassGroup;
-    CopyCode(group->code, pass);
+    CopyPassCode(group->code, pass);
     group->next = groups;
     groups = group;
     ++groupCount;

@@ -13,9 +13,13 @@
 #include "characters/hero_control.h"
 #include "fx/hit_tables.h"
 #include "characters/perso_services.h"
+#include "fx/explode_mesh_effects.h"
+#include "fx/fx_generator.h"
+#include "fx/gen_manager_list.h"
 #include "math/collision/last_hit.h"
 #include "media/game/sound_manager.h"
 #include "platform/random.h"
+#include "render/render_services.h"
 #include "resources/level/bullet_defs.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/mesh_object.h"
@@ -108,7 +112,26 @@ void StartBodyImpactEffect(int row, BodyImpactFile* table, int bulletType, int f
   BulletHitBodyGenManager::GenerateHit(table, bulletType, flag, material, &spawn);
 }
 
-void ProcessDestroyedGroups(int row, int& reaction) {
+
+// The shot-off parts fly as one piece of the "DEFAULTMEMBER" burst from
+// the hit point along the shot.
+void ThrowBodyParts(Perso& p, const std::vector<int32_t>& flags, const Vec3& direction) {
+  if (flags.empty() || !IndexArrayPool || !GenManagerList) return;
+  auto* bursts = dynamic_cast<ExplodeMeshGenManager*>(GenManagerList->FindManager(ExplodeMeshGenerator::kManagerName));
+  auto* member = bursts ? static_cast<ExplodeMeshGenerator*>(bursts->FindGenerator("DEFAULTMEMBER")) : nullptr;
+  if (!member) return;
+  uint16_t* parts = IndexArrayPool->Get(uint32_t(flags.size()));
+  for (size_t i = 0; i < flags.size(); ++i) parts[i] = uint16_t(flags[i]);
+  FXSpawnInfo spawn;
+  spawn.ownerModel = PersoSkinMesh(p);
+  spawn.auxPointer = &p.model;
+  spawn.position = LastHit.worldPoint;
+  spawn.shotDirection = direction;
+  member->ExplodeMesh(&spawn, parts, int(flags.size()));
+  IndexArrayPool->GiveBack(parts);
+}
+
+void ProcessDestroyedGroups(int row, int& reaction, const Vec3& direction) {
   Perso& p = PersoTable[row];
   PersoFlagState* state = p.flagState;
   const int group = state->lastDestroyedGroup;
@@ -118,10 +141,10 @@ void ProcessDestroyedGroups(int row, int& reaction) {
   if (def) reaction = (def->anim >= 0 && PersoGroupHasAction(row, def->anim)) ? def->anim : A_IMPACT;
   std::vector<int32_t> flags;
   CollectFlagsNotRegenerable(state, flags);
+  ThrowBodyParts(p, flags, direction);
   for (int32_t f : flags) RemoveBodyPart(row, f);
   // The regenerable parts stay on the body (their node shrinks and grows
-  // back); the pieces thrown off are an effect, started with the effects
-  // subsystem.
+  // back).
   if (def && def->percentagePerso) StartGroupRegrowth(p.burnState, &p, group, kRegrowSeconds);
   for (size_t g = 0; g < state->groups.size(); ++g)
     if (state->groups[g].bits & kGroupDestroyedPending) ClearGroupFlagRecursive(state, int32_t(g), kGroupDestroyedPending);
@@ -185,7 +208,7 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
     if (bulletType == kFireBulletType) ApplyBurnDamage(p.burnState, &p, row, float(damage));
     if (!(p.flags & kPersoFlagIgnoreHits) && p.flagState && DamageFlag(p.flagState, flag, lost) && ownTable &&
         bulletType != kFireBulletType)
-      ProcessDestroyedGroups(row, reaction);
+      ProcessDestroyedGroups(row, reaction, withDirection ? shotDirection : Vec3{0.0f, 0.0f, 1.0f});
   }
   if (reaction != -1 && reactionAllowed) {
     if (reaction == A_IMPACT && altReaction && PersoGroupHasAction(row, A_IMPACT_MEU)) reaction = A_IMPACT_MEU;

@@ -7,8 +7,16 @@
 #include "characters/perso_burn_state.h"
 #include "characters/perso_flag_state.h"
 #include "characters/perso_flags.h"
+#include "fx/explode_mesh_effects.h"
+#include "fx/fx_list_registry.h"
+#include "fx/gen_manager_list.h"
+#include "fx/polyphy_effects.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/tests/collision_fixture.h"
+#include "render/fx_polygon_pool.h"
+#include "render/material.h"
+#include "render/material_cache.h"
+#include "render/render_services.h"
 #include "resources/level/bullet_defs.h"
 #include "shell/frame_state.h"
 #include "weapons/attack_damage.h"
@@ -252,6 +260,64 @@ TEST_F(GroupHitTest, AShotAwayShareOfTheLifeGrowsBackAndAnAbsoluteOneIsRemoved) 
   StepBullets(3);
   EXPECT_EQ(burnState.regrowing, nullptr);
   EXPECT_EQ(PersoTable[4].faceStates[0], 0);
+}
+
+// The faces of a group that does not grow back fly off as one piece of
+// the "DEFAULTMEMBER" burst, along the shot.
+TEST_F(GroupHitTest, AShotOffGroupFliesOffAsOnePiece) {
+  FxPolygonPool pool;
+  MaterialCache cache;
+  FXListRegistry lists;
+  GenManagerListRecord managers;
+  BufferPool<uint16_t> indices(true);
+  BufferPool<Vec3> positions(true);
+  FxPolygonPool* savedPool = FxPolygonPoolInstance;
+  MaterialCache* savedCache = MaterialCacheInstance;
+  FXListRegistry* savedLists = FXListRegistryInstance;
+  GenManagerListRecord* savedManagers = GenManagerList;
+  BufferPool<uint16_t>* savedIndices = IndexArrayPool;
+  BufferPool<Vec3>* savedPositions = Vec3ArrayPool;
+  FxPolygonPoolInstance = &pool;
+  MaterialCacheInstance = &cache;
+  FXListRegistryInstance = &lists;
+  GenManagerList = &managers;
+  IndexArrayPool = &indices;
+  Vec3ArrayPool = &positions;
+  auto* pieces = new PolyPhyFXList;
+  lists.AddList(pieces);
+  auto* bursts = new ExplodeMeshGenManager;
+  managers.AddManager(bursts);
+  auto* member = static_cast<ExplodeMeshGenerator*>(bursts->GetOrCreate("DEFAULTMEMBER"));
+  member->speed = EffectRange{50.0f, 0.0f};
+  member->stay = EffectRange{1.0f, 0.0f};
+  Material skin;
+  target->mesh.materials = {&skin};
+  target->mesh.materialFaceCounts = {2};
+
+  groups.groups[0].percentagePerso = 0;
+  groups.groups[0].lifeGroup = 10.0f;
+  flagState->groups[0].life = 10.0f;
+  flags.flags[0].regenerable = 0;
+  Fire();
+  StepBullets(3);
+  EXPECT_EQ(PersoTable[4].faceStates[0], 0);
+  ASSERT_EQ(pieces->PieceCount(), 1);
+  PolyPhyPiece* piece = pieces->groups->head;
+  EXPECT_EQ(piece->PolygonCount(), 2);
+  EXPECT_EQ(piece->model, &target->mesh);
+  EXPECT_NEAR(piece->body.velocity.z, 50.0f, 1e-3f);  // thrown along the shot (+z)
+  EXPECT_EQ(indices.InUseCount(), 0u);
+  EXPECT_EQ(positions.InUseCount(), 0u);
+
+  lists.DestroyAll();
+  managers.Release();
+  target->mesh.materials.clear();
+  FxPolygonPoolInstance = savedPool;
+  MaterialCacheInstance = savedCache;
+  FXListRegistryInstance = savedLists;
+  GenManagerList = savedManagers;
+  IndexArrayPool = savedIndices;
+  Vec3ArrayPool = savedPositions;
 }
 
 TEST_F(GroupHitTest, FireBurnsThroughTheShieldBesidesTheHitAndDestroysNoGroup) {
