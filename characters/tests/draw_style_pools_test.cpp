@@ -94,7 +94,7 @@ TEST(PooledArrayTest, AHolderKeepsItsArrayWhileItFitsAndGivesItBackWhenItGoes) {
 // The arrays a dissolving style holds.
 std::set<const void*> HeldArrays(const ParticuleDraw& style) {
   return {style.ratios.data(), style.colours.data(), style.positions.data(), style.faceBytes.data(),
-          style.copies.data()};
+          style.copies.data(), style.vertexRatios.data()};
 }
 
 TEST(DrawStylePoolsTest, ThePoolsLiveFromTheFirstStyleToTheLast) {
@@ -128,8 +128,8 @@ TEST(DrawStylePoolsTest, StylesAliveTogetherNeverHoldTheSameArrayAndGiveTheirsBa
   a->StartDissolve(&rig.perso);
   b.StartDissolve(&rig.perso);
   const std::set<const void*> ofA = HeldArrays(*a), ofB = HeldArrays(b);
-  EXPECT_EQ(ofA.size(), 5u);
-  EXPECT_EQ(ofB.size(), 5u);
+  EXPECT_EQ(ofA.size(), 6u);
+  EXPECT_EQ(ofB.size(), 6u);
   for (const void* array : ofA) EXPECT_EQ(ofB.count(array), 0u);
   EXPECT_EQ(a->colours.size(), rig.skin.litVertexVertex.size());
   EXPECT_EQ(a->copies.size(), 1u);
@@ -142,7 +142,7 @@ TEST(DrawStylePoolsTest, StylesAliveTogetherNeverHoldTheSameArrayAndGiveTheirsBa
   a.reset();
   DrawStylePoolSet& pools = *DrawStylePools;
   EXPECT_EQ(pools.colours.InUseCount(), 1u);
-  EXPECT_EQ(pools.floats.InUseCount(), 1u);
+  EXPECT_EQ(pools.floats.InUseCount(), 2u);  // the ratios per lit vertex and per vertex
   EXPECT_EQ(pools.vec3s.InUseCount(), 1u);
   EXPECT_EQ(pools.bytes.InUseCount(), 1u);
   EXPECT_EQ(pools.materialCopies.InUseCount(), 1u);

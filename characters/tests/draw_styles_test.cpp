@@ -9,6 +9,9 @@
 #include "characters/perso.h"
 #include "characters/perso_burn_state.h"
 #include "characters/tests/two_triangle_character.h"
+#include "fx/fx_list_registry.h"
+#include "fx/mesh_to_dust.h"
+#include "fx/particle_system.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
 #include "render/material.h"
@@ -168,6 +171,69 @@ TEST_F(PlainDrawStyle, TheDissolveSweepsOutFromTheLastHitIn1_5s) {
   perso_.deadBodyTime = 0.0f;
   style.Draw(&perso_, 0.02f, 3);
   EXPECT_FALSE(perso_.flags & kPersoFlagDrawn);  // gone once the front has passed
+  perso_.flags = 0;
+}
+
+// The dust of the dissolve: made on the character's zone in the
+// "Particules FX" list, fed from the front each frame, let die when the
+// body is gone, and never touched once the list was destroyed (a level
+// change while the body dissolves).
+TEST_F(PlainDrawStyle, TheDissolveRaisesDustThatTheListOwns) {
+  CurrentViewProjection = &view_;
+  FXListRegistry* savedLists = FXListRegistryInstance;
+  for (int levelChange = 0; levelChange < 2; ++levelChange) {
+    FXListRegistryInstance = new FXListRegistry;
+    auto* list = new ParticulesFXList;
+    FXListRegistryInstance->AddList(list);
+    perso_.lastHitPoint = Vec3{-1, -1, 16};
+    perso_.flags = kPersoFlagDead | kPersoFlagDrawn;
+    perso_.zoneCode[0] = 'B';
+    perso_.zoneCode[1] = 'C';
+    {
+      ParticuleDraw style;
+      FrameNumber = 1;
+      style.Draw(&perso_, 0.02f, 1);
+      ASSERT_NE(style.LiveDust(), nullptr);
+      EXPECT_EQ(list->live, style.dust);
+      EXPECT_STREQ(style.dust->passCode, "BC");
+      EXPECT_EQ(style.dust->flags & kPartSysInfinite, kPartSysInfinite);
+      int frame = 2;
+      for (const float bodyTime : {1.2f, 0.9f, 0.75f}) {
+        perso_.deadBodyTime = bodyTime;
+        FrameNumber = frame;
+        style.Draw(&perso_, 0.02f, uint32_t(frame));
+        list->Update(frame, 0.02f);
+        list->PurgeDead(frame, 0.02f);
+        ++frame;
+      }
+      EXPECT_GT(style.dust->CountParticles(), 0);
+      EXPECT_EQ(ParticlesInUse(), style.dust->CountParticles());
+      style.PrintStyleState();
+      if (levelChange) {
+        delete FXListRegistryInstance;  // the list and its systems go
+        FXListRegistryInstance = nullptr;
+        EXPECT_EQ(ParticlesInUse(), 0);
+        EXPECT_EQ(style.LiveDust(), nullptr);
+        perso_.deadBodyTime = 0.3f;
+        style.Draw(&perso_, 0.02f, uint32_t(frame));  // the rest of the dissolve, without dust
+        style.PrintStyleState();
+        continue;  // the style goes without touching it
+      }
+      perso_.deadBodyTime = 0.0f;
+      style.Draw(&perso_, 0.02f, uint32_t(frame));
+      EXPECT_EQ(style.dust->flags & kPartSysInfinite, 0u);  // gone with its last particle
+      for (int i = 0; i < 100 && list->liveCount > 0; ++i) {
+        list->Update(frame + i, 0.05f);
+        list->PurgeDead(frame + i, 0.05f);
+      }
+      EXPECT_EQ(list->liveCount, 0);
+      EXPECT_EQ(style.LiveDust(), nullptr);
+      EXPECT_EQ(ParticlesInUse(), 0);
+    }
+    delete FXListRegistryInstance;
+    FXListRegistryInstance = nullptr;
+  }
+  FXListRegistryInstance = savedLists;
   perso_.flags = 0;
 }
 
