@@ -4,6 +4,9 @@
 #include "characters/perso.h"
 #include "characters/perso_lights.h"
 #include "characters/perso_record.h"
+#include "fx/action_point_effects.h"
+#include "fx/action_rays.h"
+#include "math/bbox.h"
 #include "render/draw_flags.h"
 #include "render/mesh_renderer.h"
 #include "resources/level/weapon_defs.h"
@@ -131,6 +134,9 @@ void HBombDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
   exploded = 1;
   ++explosions;
   perso->deadBodyTime = kExplodedBodyTime;
+  OrientedBox box;
+  if (PersoWorldBox(*perso, &box))
+    StartActionPointFXAt("HUMANEXPLOSION", box.centre, perso->zoneCode, perso->instanceName);
 }
 
 HeroDraw::~HeroDraw() { SwitchHeroLight(this, 0); }

@@ -319,3 +319,16 @@ void StartActionPointFXOnObject(const char* object, const char* script, const ch
     FxReplayListInstance->AddActionPointOnObject(object, script, effect, x, y, z, pointA, pointB ? pointB : "",
                                                  &e->recordId);
 }
+
+void StartActionPointFXAt(const char* effect, const Vec3& position, const char* passCode, const char* ownerName) {
+  if (!EffectListsReady("StartActionPointFXAt") || !GenManagerList || !effect) return;
+  FXGenManager* manager = GenManagerList->FindManager(ActionPointFXGenerator::kManagerName);
+  FXGenerator* generator = manager ? manager->FindGenerator(effect) : nullptr;
+  if (!generator) return;
+  FXSpawnInfo spawn;
+  spawn.name = ownerName ? ownerName : "";
+  spawn.passCode = passCode ? passCode : "XX";
+  spawn.position = position;
+  spawn.shotDirection = spawn.normal = spawn.bounceDirection = Vec3{0.0f, -1.0f, 0.0f};
+  generator->Generate(&spawn);
+}

@@ -105,3 +105,9 @@ class ActionPointFXGenManager : public KindGenManager<ActionPointFXGenerator> {
 // generator, the object or the first point is missing.
 void StartActionPointFXOnObject(const char* object, const char* script, const char* effect, float x, float y, float z,
                                 const char* pointA, const char* pointB);
+
+// The one-shot part of the named action-point effect at a point (the
+// "SHOWITEM" glint of a pickup, the "HUMANEXPLOSION" of an exploding
+// body): pass code `passCode`, second code "  ", power 1.0. No live emitter
+// is kept. Nothing without the effect lists or the generator.
+void StartActionPointFXAt(const char* effect, const Vec3& position, const char* passCode, const char* ownerName);

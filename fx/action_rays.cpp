@@ -23,24 +23,6 @@ constexpr const char* kGlobalGroup = "XX";
 constexpr uint32_t kSphereBoxFlags = 0x4 | 0x8;
 constexpr uint32_t kCentreInside = 32;
 
-// The character's hit box in world axes: the box of its skin as its bones
-// pose it.
-bool PersoWorldBox(Perso& p, OrientedBox* out) {
-  CompiledMesh* skin = PersoSkinMesh(p);
-  if (!skin) return false;
-  static std::vector<Frame*> frames;
-  frames.clear();
-  for (auto& node : p.model.nodes) frames.push_back(&node->frame);
-  OrientedBox local;
-  ComputeAnimMeshBox(&local, &p.model.frame, frames, skin->boneVertexCounts, skin->vertices);
-  FrameLocalToWorldPoint(&out->centre, &p.model.frame, local.centre);
-  const float scale = FrameScaleLength(&p.model.frame, 1.0f);
-  for (int a = 0; a < 3; ++a) FrameRotateToWorld(&out->axes[a], &p.model.frame, local.axes[a]);
-  Vec3Scale(&out->halfSizes, local.halfSizes, scale);
-  out->radius = local.radius * scale;
-  return true;
-}
-
 void ApplyInstance(const ARayInstance& ray, int row) {
   Perso& p = PersoTable[row];
   if (ray.impact && ray.impact->ownerImmune && ray.owner == p.instanceName) return;
@@ -65,6 +47,22 @@ void ApplyGroup(const ARayZoneGroup* group, int row) {
 }
 
 }  // namespace
+
+bool PersoWorldBox(Perso& p, OrientedBox* out) {
+  CompiledMesh* skin = PersoSkinMesh(p);
+  if (!skin) return false;
+  static std::vector<Frame*> frames;
+  frames.clear();
+  for (auto& node : p.model.nodes) frames.push_back(&node->frame);
+  OrientedBox local;
+  ComputeAnimMeshBox(&local, &p.model.frame, frames, skin->boneVertexCounts, skin->vertices);
+  FrameLocalToWorldPoint(&out->centre, &p.model.frame, local.centre);
+  const float scale = FrameScaleLength(&p.model.frame, 1.0f);
+  for (int a = 0; a < 3; ++a) FrameRotateToWorld(&out->axes[a], &p.model.frame, local.axes[a]);
+  Vec3Scale(&out->halfSizes, local.halfSizes, scale);
+  out->radius = local.radius * scale;
+  return true;
+}
 
 float ARayStrength(const ARayInstance& ray, float t) {
   float s = ray.power;

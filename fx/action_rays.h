@@ -68,6 +68,12 @@ class ARayManager {
   ARayInstance* freeList = nullptr;
 };
 
+struct OrientedBox;
+struct Perso;
+// The character's hit box in world axes: the box of its skin as its bones
+// pose it; false without a skin.
+bool PersoWorldBox(Perso& p, OrientedBox* out);
+
 // The strength of an instance at distance t from its origin: full inside
 // rayIn, falling to 0 at rayOut, scaled by the time it has left.
 float ARayStrength(const ARayInstance& instance, float distance);

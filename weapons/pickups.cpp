@@ -3,6 +3,7 @@
 
 #include "characters/perso.h"
 #include "characters/perso_services.h"
+#include "fx/action_point_effects.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/world_segment_queries.h"
 #include "media/game/sound_manager.h"
@@ -30,6 +31,8 @@ constexpr float kReach = 75.0f;
 constexpr float kReachAbove = 200.0f;
 constexpr float kReachBelow = 25.0f;
 constexpr float kDropHeight = 100.0f;
+// The glint shows this far above the pickup.
+constexpr float kGlintRise = 5.0f;
 // The item that stays taken for good (it is in use).
 constexpr int kItemKeptTaken = 49;
 constexpr int kHeroTalksFlag = 0x8;
@@ -159,8 +162,12 @@ void GereAllItems() {
           break;
         }
         p.glintTimer -= dt;
-        // The glint effect starts with the effects subsystem.
-        if (p.glintTimer <= 0.0f) p.glintTimer = 1.0f + Draw();
+        if (p.glintTimer <= 0.0f) {
+          p.glintTimer = 1.0f + Draw();
+          if (HeroPerso && std::strcmp(p.zoneCode, HeroPerso->zoneCode) == 0)
+            StartActionPointFXAt("SHOWITEM", Vec3{p.position.x, p.position.y - kGlintRise, p.position.z}, p.zoneCode,
+                                 "");
+        }
         if (p.life > 0.0f) {
           p.life -= dt;
           if (p.life <= 0.0f) ClearPickup(n);

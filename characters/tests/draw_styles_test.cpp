@@ -10,6 +10,7 @@
 #include "characters/perso_burn_state.h"
 #include "characters/tests/two_triangle_character.h"
 #include "fx/fx_list_registry.h"
+#include "fx/gen_manager_list.h"
 #include "fx/mesh_to_dust.h"
 #include "fx/particle_system.h"
 #include "platform/fake/fake_display.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -131,6 +133,34 @@ TEST_F(PlainDrawStyle, AHumanBodyIsKeptWhileDrawnAndABombExplodesOnce) {
   human.Draw(&perso_, 0.02f, 1);
   EXPECT_FLOAT_EQ(perso_.deadBodyTime, 10.0f);  // in view: back to 10 s each frame
 
+  // The explosion's effect, noted by a stand-in of its kind.
+  struct Explosion : FXGenerator {
+    using FXGenerator::FXGenerator;
+    FXGenerator* GetObject() override { return this; }
+    const char* GetClassName() const override { return "ActionPointFXGenerator"; }
+    void Generate(FXSpawnInfo* info) override {
+      ++starts;
+      spawn = *info;
+    }
+    int starts = 0;
+    FXSpawnInfo spawn;
+  };
+  struct Explosions : FXGenManager {
+    Explosions() : FXGenManager("ActionPointFXGenManager") {}
+    FXGenerator* CreateGenerator(const std::string& n) override { return new Explosion(n); }
+  };
+  GenManagerListRecord managers;
+  FXListRegistry lists;
+  GenManagerListRecord* savedManagers = GenManagerList;
+  FXListRegistry* savedLists = FXListRegistryInstance;
+  GenManagerList = &managers;
+  FXListRegistryInstance = &lists;
+  auto* kind = new Explosions;
+  managers.AddManager(kind);
+  auto* effect = static_cast<Explosion*>(kind->GetOrCreate("HUMANEXPLOSION"));
+  std::strcpy(perso_.zoneCode, "R3");
+  std::strcpy(perso_.instanceName, "BOMBER");
+
   HBombDraw bomb;
   platform::fake::ResetDisplay();
   for (uint32_t frame = 1; frame <= 5; ++frame) {
@@ -138,6 +168,14 @@ TEST_F(PlainDrawStyle, AHumanBodyIsKeptWhileDrawnAndABombExplodesOnce) {
     perso_.deadBodyTime -= 0.02f;
   }
   EXPECT_EQ(bomb.explosions, 1);
+  EXPECT_EQ(effect->starts, 1);
+  EXPECT_EQ(effect->spawn.passCode, "R3");
+  EXPECT_EQ(effect->spawn.secondCode, "  ");
+  EXPECT_EQ(effect->spawn.name, "BOMBER");
+  EXPECT_FLOAT_EQ(effect->spawn.power, 1.0f);
+  GenManagerList = savedManagers;
+  FXListRegistryInstance = savedLists;
+  std::strcpy(perso_.zoneCode, "XX");
   EXPECT_NEAR(perso_.deadBodyTime, 1.5f - 0.1f, 1e-5f);
   EXPECT_TRUE(platform::fake::DrawCalls().empty());
   perso_.flags &= ~kPersoFlagDead;

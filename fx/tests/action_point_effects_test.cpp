@@ -228,4 +228,17 @@ TEST_F(ActionPointTest, StoppingFadesThePartsAndRemovesTheRecord) {
   EXPECT_EQ(Start(Gen(m, "SMOKE")), e);
 }
 
+TEST_F(ActionPointTest, AOneShotAtAPointStartsOnlyTheOneShotPart) {
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "showitem").Key("EtincAuto0", "B")
+                                        .Key("Etinc0", "A").Key("NbGenEffectMin", "100").Key("NbGenEffectMax", "100"));
+  ASSERT_NE(Gen(m, "SHOWITEM"), nullptr);
+  StartActionPointFXAt("SHOWITEM", {1, 2, 3}, "R2", "");
+  StartActionPointFXAt("NOTHING", {1, 2, 3}, "R2", "");
+  auto* b = static_cast<RecordingManager*>(managers_.FindManager("EtincelleGenManager"))->Get("B");
+  EXPECT_EQ(b->plays, 1);
+  EXPECT_EQ(b->lastSpawn.passCode, "R2");
+  EXPECT_FLOAT_EQ(b->lastSpawn.position.z, 3.0f);
+  EXPECT_EQ(managers_.emitterCount, 0);  // no live emitter
+}
+
 }  // namespace
