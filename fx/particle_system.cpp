@@ -155,12 +155,6 @@ void ParticlePool::FreeCurrent() {
 
 // --- systems ---
 
-void CopyPassCode(char (&code)[3], const char* text) {
-  code[0] = text && text[0] ? text[0] : ' ';
-  code[1] = text && text[0] && text[1] ? text[1] : ' ';
-  code[2] = 0;
-}
-
 PartSys::PartSys(const std::string& systemName, const char* pass, uint32_t systemFlags)
     : name(systemName), flags(systemFlags), list(ParticulesFXList::Find()) {
   CopyPassCode(passCode, pass);

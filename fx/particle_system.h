@@ -9,6 +9,7 @@
 #pragma once
 
 #include "fx/fx_framework.h"
+#include "fx/pass_codes.h"
 #include "math/vec.h"
 
 #include <cstdint>
@@ -191,9 +192,6 @@ class PartSys {
 // Queues one particle square: corners position -/+ right -/+ up, the
 // particle's colour with its fade on the alpha.
 void DrawParticleSquare(const Particle& p, Material* material, const Vec3& right, const Vec3& up, float depthBias);
-
-// Sets the pass codes from a C text (first two characters).
-void CopyPassCode(char (&code)[3], const char* text);
 
 class ParticulesFXList : public FXList {
  public:
