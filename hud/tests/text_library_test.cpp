@@ -126,7 +126,9 @@ TEST_F(TextLibraryTest, AlignmentAndSpacing) {
     EXPECT_EQ(RowAt(0).t, c.top0);
     EXPECT_EQ(RowAt(0).r, c.right0);
     EXPECT_EQ(RowAt(1).t, c.top1);
-    if (c.horizontal == TextObject::kAlignJustify) EXPECT_EQ(RowAt(1).r, 40);
+    if (c.horizontal == TextObject::kAlignJustify) {
+      EXPECT_EQ(RowAt(1).r, 40);
+    }
   }
   // The justified row's spare 20 pixels went to its one blank: "bb" at 44.
   EXPECT_TRUE(true);

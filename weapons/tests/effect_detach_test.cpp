@@ -90,7 +90,9 @@ TEST_F(EffectDetach, AKilledCharactersEffectsFadeInASecond) {
   ASSERT_EQ(log_->models.size(), 1u);
   EXPECT_EQ(log_->models[0].first, skin);
   EXPECT_FLOAT_EQ(log_->models[0].second, 1.0f);
-  if (skin) EXPECT_FLOAT_EQ(onBody->life, 1.0f);
+  if (skin) {
+    EXPECT_FLOAT_EQ(onBody->life, 1.0f);
+  }
   ResetAllPersoRows();
 }
 
