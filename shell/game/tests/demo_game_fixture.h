@@ -11,6 +11,10 @@
 #include <functional>
 #include <string>
 
+// The demo hero's colt: its weapon number and its rounds' ammunition number.
+inline constexpr int kColt = 0;
+inline constexpr int kColtAmmo = 1;
+
 class DemoGameTest : public ::testing::Test {
  protected:
   // Starts the game in a copy of the directory named by `gameDirVariable`

@@ -50,8 +50,6 @@ namespace fsys = std::filesystem;
 
 constexpr double kFightStep = 1.0 / 60.0;
 constexpr int kEnemy = 1;
-constexpr int kColt = 0;
-constexpr int kColtAmmo = 1;
 
 class DemoFight : public DemoGameTest {
  protected:

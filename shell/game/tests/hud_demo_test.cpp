@@ -28,8 +28,6 @@
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
-constexpr int kColt = 0;
-constexpr int kColtAmmo = 1;
 
 class DemoHud : public DemoGameTest {
  protected:
