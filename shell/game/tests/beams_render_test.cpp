@@ -61,6 +61,7 @@ TEST_F(BeamsRender, AHaloWithItsLensFlare) {
     List<HaloLightFXList>(HaloLightFXList::kName)->AddHalo(halo, "XX");
   };
   ExpectGolden("beams_halo_lamp");
+  EXPECT_EQ(PixelAt(131, 67), 0xFFFFFFu);  // the halo's centre, white over the wall
 }
 
 TEST_F(BeamsRender, ALaserWithItsPointerAndEndHaloOnAWall) {
@@ -97,6 +98,10 @@ TEST_F(BeamsRender, TheMuzzleLightOnAWall) {
     light->permanent |= kDynamicLightPermanent;  // held for the picture
   };
   ExpectGolden("beams_muzzle_light");
+  const uint32_t lit = PixelAt(200, 75);
+  // The same wall without the light: about (155, 150, 136).
+  EXPECT_GT(Brightness(lit), 441 + 30) << std::hex << lit;
+  EXPECT_GT(int((lit >> 16) & 0xFF), int(lit & 0xFF) + 25) << std::hex << lit;  // warm
 }
 
 }  // namespace
