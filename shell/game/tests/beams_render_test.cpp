@@ -13,6 +13,7 @@
 #include "fx/light_effects.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
+#include "platform/random.h"
 #include "view/camera_tables.h"
 #include "view/dynamic_lights.h"
 
@@ -24,7 +25,10 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr float kLookEast = 1.5707964f;  // along +x, down the rooms
 const Vec3 kCamera{-1680.0f, -90.0f, -2303.0f};
 
+// The camera held, and the random stream seeded so that the effects'
+// draws are the same in every run.
 void HoldCamera() {
+  platform::SRand(54);
   CameraSlot& c = CameraTable[MainCameraIndex];
   c.mode = kCameraFixed;
   c.zoneCode[0] = '\0';
