@@ -31,12 +31,6 @@ Vec3 Add3(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z 
 Vec3 Sub3(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 Scale3(const Vec3& a, float k) { return Vec3{a.x * k, a.y * k, a.z * k}; }
 
-void CopyCode(char (&to)[3], const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
 // The jitter scale of a joint at t: 0 at both ends, 1 in the middle.
 float JointWeight(float t) { return t < 0.5f ? 2.0f * t : 1.0f - 2.0f * (t - 0.5f); }
 
@@ -311,7 +305,7 @@ EclairInstance* EclairFXList::AddBolt(Material* boltMaterial, float fadeIn, floa
                                       const Vec3& pointA, const Vec3& pointB, const Vec3& pointC, uint32_t boltFlags,
                                       const char* pass) {
   char code[3];
-  CopyCode(code, pass);
+  CopyPassCode(code, pass);
   EclairGroup* group = groups;
   while (group && !DrawnInPass(group->passCode, group->secondCode, code)) group = group->next;
   if (!group) {

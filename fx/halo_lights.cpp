@@ -39,12 +39,6 @@ Vec3 Add3(const Vec3& a, const Vec3& b) { return Vec3{a.x + b.x, a.y + b.y, a.z 
 Vec3 Sub3(const Vec3& a, const Vec3& b) { return Vec3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot3(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-void CopyCode(char (&to)[3], const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
 bool ViewWorldPosition(Vec3* camera) {
   ViewProjection* view = CurrentViewProjection;
   if (!view) return false;
@@ -363,7 +357,7 @@ HaloPassGroup* HaloLightFXList::FindGroup(const char* pass) const {
 void HaloLightFXList::AddHalo(HaloInstance* halo, const char* pass) {
   if (!halo) return;
   char code[3];
-  CopyCode(code, pass);
+  CopyPassCode(code, pass);
   HaloPassGroup* group = FindGroup(code);
   if (!group) {
     group = new HaloPassGroup;
@@ -385,7 +379,7 @@ void HaloLightFXList::RemoveHalo(HaloInstance* halo) {
 
 void HaloLightFXList::RemoveFrameHalos(const char* pass, Frame* owner) {
   char code[3];
-  CopyCode(code, pass);
+  CopyPassCode(code, pass);
   HaloPassGroup* group = FindGroup(code);
   if (!group) return;
   HaloInstance** link = &group->head;

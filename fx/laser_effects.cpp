@@ -7,6 +7,7 @@
 #include "fx/fx_list_registry.h"
 #include "fx/gen_manager_list.h"
 #include "fx/halo_lights.h"
+#include "fx/pass_codes.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/perso_segment_queries.h"
 #include "math/frame.h"
@@ -43,12 +44,6 @@ float Length3(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.
 Vec3 Unit3(const Vec3& a) {
   const float l = Length3(a);
   return l > 0.0f ? Scale3(a, 1.0f / l) : a;
-}
-
-void CopyCode(char (&to)[3], const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
 }
 
 HaloLightFXList* HaloList() {
@@ -303,7 +298,7 @@ LasersFXList::~LasersFXList() {
 LaserInstance* LasersFXList::AddLaser(const Vec3& from, const Vec3& towards, Frame* frame, Material* beam, float width,
                                       float height, const char* pass) {
   char code[3];
-  CopyCode(code, pass);
+  CopyPassCode(code, pass);
   LaserGroup* group = groups;
   while (group && !(std::strcmp(group->passCode, code) == 0 && std::strcmp(group->secondCode, "  ") == 0))
     group = group->next;

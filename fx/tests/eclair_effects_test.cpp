@@ -4,16 +4,11 @@
 // period, and Eclairs.GEN read.
 #include "fx/eclair_effects.h"
 
-#include "fx/fx_list_registry.h"
+#include "fx/tests/effect_view_fixture.h"
 #include "fx/gen_manager_list.h"
 #include "math/frame.h"
-#include "render/mesh_renderer.h"
-#include "render/render_services.h"
-#include "render/tests/test_mesh_builder.h"
 #include "resources/gen_writer.h"
 #include "tools/testing/test_dir.h"
-#include "view/scene_drawing.h"
-#include "view/view_services.h"
 
 #include <gtest/gtest.h>
 
@@ -35,25 +30,13 @@ class BoltReferenceCounter : public FXGenerator {
   Vec3 last{0, 0, 0};
 };
 
-class EclairTest : public ::testing::Test {
+class EclairTest : public EffectViewTest {
  protected:
   void SetUp() override {
-    view_ = GameView();
-    saved_ = CurrentViewProjection;
-    CurrentViewProjection = &view_;
-    savedLists_ = FXListRegistryInstance;
-    FXListRegistryInstance = &lists_;
+    EffectViewTest::SetUp();
     bolts_ = new EclairFXList;
     lists_.AddList(bolts_);
-    ResetRenderLists(GlobalMeshRenderer);
     generator_.references.push_back(&counter_);
-  }
-  void TearDown() override {
-    lists_.DestroyAll();
-    FXListRegistryInstance = savedLists_;
-    CurrentViewProjection = saved_;
-    ResetRenderLists(GlobalMeshRenderer);
-    GlobalMeshRenderer.effectView = nullptr;
   }
   EclairInstance* Make(bool infinite = false) {
     return generator_.CreateEclairAt("XX", Vec3{-50, 0, 200}, Vec3{0, -20, 200}, Vec3{50, 0, 200}, infinite);
@@ -65,12 +48,6 @@ class EclairTest : public ::testing::Test {
     lists_.DrawAll(n, dt, "XX");
     lists_.PurgeAll(n, dt);
   }
-  static size_t Count() { return GlobalMeshRenderer.translucentPolygons.size(); }
-
-  ViewProjection view_;
-  ViewProjection* saved_ = nullptr;
-  FXListRegistry lists_;
-  FXListRegistry* savedLists_ = nullptr;
   EclairFXList* bolts_ = nullptr;
   EclairGenerator generator_{"BOLT"};
   BoltReferenceCounter counter_;

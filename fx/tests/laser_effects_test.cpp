@@ -4,57 +4,36 @@
 // period, removal, and Laser.GEN read.
 #include "fx/laser_effects.h"
 
-#include "fx/fx_list_registry.h"
+#include "fx/tests/effect_view_fixture.h"
 #include "fx/gen_manager_list.h"
 #include "fx/halo_lights.h"
 #include "math/collision/last_hit.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/frame.h"
-#include "render/mesh_renderer.h"
-#include "render/render_services.h"
-#include "render/tests/test_mesh_builder.h"
+#include "render/material.h"
 #include "resources/gen_writer.h"
 #include "tools/testing/test_dir.h"
-#include "view/scene_drawing.h"
-#include "view/view_services.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LaserTest : public ::testing::Test {
+class LaserTest : public EffectViewTest {
  protected:
   void SetUp() override {
-    view_ = GameView();
-    saved_ = CurrentViewProjection;
-    CurrentViewProjection = &view_;
-    savedLists_ = FXListRegistryInstance;
-    FXListRegistryInstance = &lists_;
+    EffectViewTest::SetUp();
     halos_ = new HaloLightFXList;
     lists_.AddList(halos_);
     lasers_ = new LasersFXList;
     lists_.AddList(lasers_);
-    ResetRenderLists(GlobalMeshRenderer);
     level_.Add("aa_wall", {200, 200, 1}, {0, 0, 300}, 0x3);
     level_.Build();
   }
-  void TearDown() override {
-    lists_.DestroyAll();
-    FXListRegistryInstance = savedLists_;
-    CurrentViewProjection = saved_;
-    ResetRenderLists(GlobalMeshRenderer);
-    GlobalMeshRenderer.effectView = nullptr;
-  }
-  static size_t Count() { return GlobalMeshRenderer.translucentPolygons.size(); }
   LaserInstance* Add(const Vec3& from, const Vec3& towards, Frame* frame = nullptr, const char* pass = "XX") {
     LaserInstance* l = lasers_->AddLaser(from, towards, frame, nullptr, 2.0f, 2.0f, pass);
     return l;
   }
 
-  ViewProjection view_;
-  ViewProjection* saved_ = nullptr;
-  FXListRegistry lists_;
-  FXListRegistry* savedLists_ = nullptr;
   HaloLightFXList* halos_ = nullptr;
   LasersFXList* lasers_ = nullptr;
   CollisionLevel level_;

@@ -13,6 +13,7 @@
 #include "fx/light_effects.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
+#include "platform/random.h"
 #include "view/camera_tables.h"
 #include "view/dynamic_lights.h"
 
@@ -24,7 +25,10 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr float kLookEast = 1.5707964f;  // along +x, down the rooms
 const Vec3 kCamera{-1680.0f, -90.0f, -2303.0f};
 
+// The camera held, and the random stream seeded so that the effects'
+// draws are the same in every run.
 void HoldCamera() {
+  platform::SRand(54);
   CameraSlot& c = CameraTable[MainCameraIndex];
   c.mode = kCameraFixed;
   c.zoneCode[0] = '\0';
@@ -59,6 +63,7 @@ TEST_F(BeamsRender, AHaloWithItsLensFlare) {
     List<HaloLightFXList>(HaloLightFXList::kName)->AddHalo(halo, "XX");
   };
   ExpectGolden("beams_halo_lamp");
+  EXPECT_EQ(PixelAt(131, 67), 0xFFFFFFu);  // the halo's centre, white over the wall
 }
 
 TEST_F(BeamsRender, ALaserWithItsPointerAndEndHaloOnAWall) {
@@ -95,6 +100,10 @@ TEST_F(BeamsRender, TheMuzzleLightOnAWall) {
     light->permanent |= kDynamicLightPermanent;  // held for the picture
   };
   ExpectGolden("beams_muzzle_light");
+  const uint32_t lit = PixelAt(200, 75);
+  // The same wall without the light: about (155, 150, 136).
+  EXPECT_GT(Brightness(lit), 441 + 30) << std::hex << lit;
+  EXPECT_GT(int((lit >> 16) & 0xFF), int(lit & 0xFF) + 25) << std::hex << lit;  // warm
 }
 
 }  // namespace
