@@ -19,13 +19,6 @@ inline bool DrawnInPass(const char* firstCode, const char* secondCode, const cha
   return PassCodeMatches(firstCode, pass) || PassCodeMatches(secondCode, pass);
 }
 
-// The first two characters of `from` (blanks for the missing ones), ended.
-inline void CopyPassCode(char (&to)[3], const char* from) {
-  to[0] = from && from[0] ? from[0] : ' ';
-  to[1] = from && from[0] && from[1] ? from[1] : ' ';
-  to[2] = 0;
-}
-
 // An emitter with this code runs in the pass.
 inline bool EmitterRunsInPass(const char* emitterCode, const char* pass) {
   return PassCodeMatches(emitterCode, kMainPassCode) || PassCodeMatches(emitterCode, pass);

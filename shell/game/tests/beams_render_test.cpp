@@ -45,6 +45,8 @@ T* List(const char* name) {
   return static_cast<T*>(FXListRegistryInstance->FindList(name));
 }
 
+int Brightness(uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
+
 class BeamsRender : public LevelRender {
  protected:
   void SetUp() override {
