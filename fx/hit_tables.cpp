@@ -45,8 +45,7 @@ int BulletHitBodyGenManager::LoadFile(const std::string& fileName) {
   GenFile file;
   std::string path = "DATAS/GENs/SFX/" + fileName;
   if (!file.Open(path)) return 0;
-  file.SelectSection(nullptr, 0);
-  const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
+  const int maxFx = ReadMaxFx(file, path);
   bool hasSection = false;
   for (int n = 0; n <= maxFx && !hasSection; ++n) hasSection = file.SelectSection("IMPACTB", n) != 0;
   if (!hasSection) return 1;
