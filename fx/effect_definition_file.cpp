@@ -3,6 +3,8 @@
 
 #include "fx/gen_manager_list.h"
 #include "platform/ascii.h"
+#include "platform/dialogs.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
 #include "shell/debug_stream.h"
@@ -41,13 +43,26 @@ bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout
   if (layout.walk == SectionWalk::kConsecutive) {
     for (int n = 0; file.SelectSection(layout.sectionWord, n); ++n) ReadSection(manager, file, readKeys);
   } else {
-    file.SelectSection(nullptr, 0);
-    const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
-    for (int n = 0; n <= maxFx && n >= 0; ++n)
+    const int maxFx = ReadMaxFx(file, path);
+    for (int n = 0; n <= maxFx; ++n)
       if (file.SelectSection(layout.sectionWord, n)) ReadSection(manager, file, readKeys);
   }
   file.Close();
   return true;
+}
+
+int ReadMaxFx(GenFile& file, const std::string& path) {
+  file.SelectSection(nullptr, 0);
+  const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
+  if (maxFx <= kMaxFxLimit) return maxFx;
+  DebugStream << path << ": MAXFX " << maxFx << " is over " << kMaxFxLimit << ", sections up to " << kMaxFxLimit
+              << " read\n";
+  return kMaxFxLimit;
+}
+
+void ShowRedundantNameWarning(const char* managerName, const std::string& generatorName) {
+  const std::string text = std::string(managerName) + "::GetOrCreate(" + generatorName + " ) Warning Redundant Name !!!";
+  if (platform::Dialogs* dialogs = platform::Get().dialogs) dialogs->ShowMessageBox(text, "Warning", false);
 }
 
 float EffectRandom() { return float(platform::Rand()) * kRandScale; }

@@ -17,6 +17,9 @@ class GenFile;
 
 inline constexpr const char* kEffectFileFolder = "DATAS/GENs/SFX/";
 inline constexpr int kDefaultMaxFx = 10;
+// The highest "MAXFX" a counted walk follows: a larger one (bad data) would
+// make the reader try numbers for ages.
+inline constexpr int kMaxFxLimit = 1000;
 
 // How a kind visits its sections "<WORD>_<n>": consecutive numbers from 0
 // until the first missing one, or every number from 0 to "MAXFX"
@@ -38,6 +41,15 @@ struct EffectFileLayout {
 // generator with the section selected. False when the file is missing.
 bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout, std::string* mapDir,
                            const std::function<void(FXGenerator&, GenFile&)>& readKeys);
+
+// "MAXFX" of the whole file (default 10), held to kMaxFxLimit with a debug
+// line naming the file. Selects the whole file.
+int ReadMaxFx(GenFile& file, const std::string& path);
+
+// The "Warning" box of a kind that warns about a second definition of a
+// name: "<manager>::GetOrCreate(<name> ) Warning Redundant Name !!!",
+// through the platform's dialogs.
+void ShowRedundantNameWarning(const char* managerName, const std::string& generatorName);
 
 // One random draw r = rand() x (the float nearest 1/32767), 0 .. 1 - 2^-30.
 float EffectRandom();

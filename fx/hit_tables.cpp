@@ -158,8 +158,7 @@ int BulletHitBodyGenManager::LoadFile(const std::string& fileName) {
   GenFile file;
   std::string path = kEffectFileFolder + fileName;
   if (!file.Open(path)) return 0;
-  file.SelectSection(nullptr, 0);
-  const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
+  const int maxFx = ReadMaxFx(file, path);
   for (int n = 0; n <= maxFx; ++n) {
     if (!file.SelectSection("IMPACTB", n)) continue;
     int type = -1, kind = kBodyFlag;

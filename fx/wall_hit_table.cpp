@@ -67,8 +67,7 @@ BulletHitWallGenManager::BulletHitWallGenManager() : FXGenManager(kName) {
   GenFile file;
   std::string path = std::string(kEffectFileFolder) + kTableFile;
   if (!file.Open(path)) return;
-  file.SelectSection(nullptr, 0);
-  const int maxFx = file.GetInt("MAXFX", kDefaultMaxFx);
+  const int maxFx = ReadMaxFx(file, path);
   for (int n = 0; n <= maxFx; ++n) {
     if (!file.SelectSection("IMPACTW", n)) continue;
     int surface = kAnyBulletOrSurface, kind = kSurfaceMaterial;

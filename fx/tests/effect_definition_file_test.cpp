@@ -5,6 +5,7 @@
 // diagnostics.
 #include "fx/effect_definition_file.h"
 #include "fx/gen_manager_list.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
 #include "resources/gen_writer.h"
@@ -95,7 +96,9 @@ TEST_F(EffectFileTest, ConsecutiveAndCountedKindsVisitTheirSections) {
                         {nullptr, SectionWalk::kCounted, with5},
                         {"10", SectionWalk::kCounted, with5},
                         {"4", SectionWalk::kCounted, upTo3},
-                        {"-1", SectionWalk::kCounted, {"DEFAULT"}}};
+                        {"-1", SectionWalk::kCounted, {"DEFAULT"}},
+                        // Bad data: the walk stops at the limit, with a line.
+                        {"2147483647", SectionWalk::kCounted, with5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.maxFx ? c.maxFx : "no MAXFX");
     GenWriter ordered;
@@ -109,6 +112,39 @@ TEST_F(EffectFileTest, ConsecutiveAndCountedKindsVisitTheirSections) {
     EXPECT_EQ(m.count, int(c.names.size()));
     EXPECT_EQ(m.mapDir, "TEXTURES/SFX");
   }
+  EXPECT_EQ(DebugLines, "DATAS/GENs/SFX/Test.GEN: MAXFX 2147483647 is over 1000, sections up to 1000 read\n");
+}
+
+// The kind that warns about a second definition of a name does so in a
+// "Warning" box of the platform's dialogs; the later values still win.
+class WarningTestGenManager : public KindGenManager<TestGenerator> {
+ public:
+  WarningTestGenManager() {
+    ReadEffectDefinitions(*this, EffectFileLayout{"Test.GEN", "TEST", SectionWalk::kConsecutive, false}, nullptr,
+                          [](FXGenerator& g, GenFile& file) {
+                            static_cast<TestGenerator&>(g).size = ReadEffectRange(file, "Size", 1.0f, 2.0f);
+                          });
+  }
+  TestGenerator* Get(const char* name) { return static_cast<TestGenerator*>(FindGenerator(name)); }
+
+ protected:
+  void NoteRedundantName(const std::string& name) override { ShowRedundantNameWarning("TestGenManager", name); }
+};
+
+TEST_F(EffectFileTest, ARedundantNameShowsTheWarningBoxOfAKindThatWarns) {
+  GenWriter w;
+  w.Section("TEST", 0).Key("Name", "twice").Key("SizeMin", "1");
+  w.Section("TEST", 1).Key("Name", "once");
+  w.Section("TEST", 2).Key("Name", "TWICE").Key("SizeMin", "3");
+  Write(w);
+  platform::fake::Use();
+  platform::fake::Reset();
+  WarningTestGenManager m;
+  ASSERT_EQ(platform::fake::MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::fake::MessageBoxes()[0].caption, "Warning");
+  EXPECT_EQ(platform::fake::MessageBoxes()[0].text, "TestGenManager::GetOrCreate(TWICE ) Warning Redundant Name !!!");
+  EXPECT_FLOAT_EQ(m.Get("TWICE")->size.min, 3.0f);
+  EXPECT_EQ(m.count, 2);
 }
 
 TEST_F(EffectFileTest, AMissingFileLeavesOnlyDefaultWhereTheKindHasOne) {

@@ -126,6 +126,17 @@ TEST_F(WallHitTableTest, SectionsKeysAndOneEntryPerKey) {
                            "DATAS/GENs/ImpactWall.GEN<>::Bad Etincelle reference : MISSING\n",
                            "DATAS/GENs/ImpactWall.GEN<>::Bad Mesh reference : X\n"})
     EXPECT_NE(DebugLines.find(line), std::string::npos) << line;
+  // Section 2 has no end of its own (no section 3, no END_2), so it runs on
+  // over section 4 and finds that one's references too: the entry of the
+  // unknown wall holds them, and their lines come twice, as the file reads.
+  const std::string bad = "DATAS/GENs/ImpactWall.GEN<>::Bad Etincelle reference : MISSING\n";
+  const size_t first = DebugLines.find(bad);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(DebugLines.find(bad, first + 1), std::string::npos);
+  EXPECT_EQ(table.FindGenerator("-1_-1_0") ? static_cast<BulletHitWallGenerator*>(table.FindGenerator("-1_-1_0"))
+                                                 ->independent.size()
+                                           : 0u,
+            1u);  // section 4's flash B
 }
 
 TEST_F(WallHitTableTest, TheEntryForAHit) {

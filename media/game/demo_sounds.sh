@@ -42,6 +42,14 @@ sound SOUND doors/OPENABLE_OUVDEBU_01_PORTE_01 --shape square --freq 90 --to 140
 sound SOUND doors/OPENABLE_OUVFIN_01_PORTE_01 --shape noise --freq 4 --seconds 0.2 --amplitude 0.4
 sound SOUND doors/OPENABLE_FERMDEBU_01_PORTE_01 --shape square --freq 140 --to 90 --seconds 0.5 --amplitude 0.3
 sound SOUND doors/OPENABLE_FERMFIN_01_PORTE_01 --shape noise --freq 5 --seconds 0.25 --amplitude 0.5
+sound SOUND IMPACTS/RICOCHET_1 --freq 2400 --to 900 --seconds 0.3 --amplitude 0.4 --fade 0.1
+sound SOUND IMPACTS/RICOCHET_2 --freq 3000 --to 1400 --seconds 0.25 --amplitude 0.4 --fade 0.1
+sound SOUND IMPACTS/HIT_WOOD_1 --shape noise --freq 7 --seconds 0.1 --amplitude 0.5 --rate 11025
+sound SOUND IMPACTS/EXPLOSION_1 --shape noise --freq 8 --seconds 0.8 --amplitude 0.7 --fade 0.5
+sound SOUND IMPACTS/HIT_FLESH_1 --shape noise --freq 9 --seconds 0.12 --amplitude 0.4 --rate 11025
+sound SOUND IMPACTS/HIT_METAL_1 --shape square --freq 1800 --to 1500 --seconds 0.15 --amplitude 0.3
+sound SOUND IMPACTS/HIT_ANY_1 --shape noise --freq 10 --seconds 0.1 --amplitude 0.4 --rate 11025
+sound SOUND Foot/STEP_GLASS_1 --shape square --freq 2600 --seconds 0.08 --amplitude 0.2 --rate 11025
 sound SOUND Ambiance/AMB_WIND_1 --shape noise --freq 6 --seconds 2 --channels 2 --amplitude 0.04 --rate 11025 --fade 0.2
 Us VOICES Corvan/CORVAN_01 --freq 180 --to 240 --seconds 1.6 --rate 11025 --bits 8
 Us VOICES Corvan/CORVAN_02 --freq 200 --to 150 --seconds 2.2 --rate 11025 --bits 8
