@@ -49,6 +49,7 @@ for desc in "$here"/models/*.json; do
   mkdir -p "$work/objects/${name%%_*}"
   "$kvxdata" scene create "$desc" "$work/objects/${name%%_*}/${name#*_}.DB"
 done
+bash "$here/fx_textures.sh" "$work/objects/SFX"
 "$kvxdata" archive pack "$work/objects" "$game/Datas/objects.gtz"
 
 pack_trajectories "$here/trajects" "$game/Datas/Trajects.gtz" "$work/trajects" DATAS/TRAJECT
