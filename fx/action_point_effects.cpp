@@ -232,6 +232,10 @@ ActionPointFXEmitter* ActionPointFXGenerator::StartEmitter(const char* emitterNa
   else
     e->direction = dir;
   e->parts.clear();
+  // Least form of the continuous parts: the emitters a part starts (the
+  // sprays, the meshes) are kept and end with this one; lights and
+  // projectors are started once and live as their kinds let them, not
+  // bound to the point.
   for (FXGenerator* g : sprays) StartPart(g, &spawn, &e->parts);
   for (FXGenerator* g : meshSprays) StartPart(g, &spawn, &e->parts);
   for (FXGenerator* g : lights) StartPart(g, &spawn, nullptr);

@@ -50,6 +50,7 @@ for desc in "$here"/models/*.json; do
   "$kvxdata" scene create "$desc" "$work/objects/${name%%_*}/${name#*_}.DB"
 done
 bash "$here/effect_textures.sh" "$work/objects/OBJECTS/SFX"
+bash "$here/fx_textures.sh" "$work/objects/SFX"
 "$kvxdata" archive pack "$work/objects" "$game/Datas/objects.gtz"
 
 pack_trajectories "$here/trajects" "$game/Datas/Trajects.gtz" "$work/trajects" DATAS/TRAJECT

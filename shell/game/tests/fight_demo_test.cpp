@@ -1,7 +1,7 @@
 // A fight on the demo level, in one process on the fake platform with a
 // seeded random stream: the hero draws his colt and fires at the sentry
 // standing with its back to him; the shot lodges in a body part and hits
-// its flag, the sentry reels, turns on the hero and fires back, its rounds
+// its flag and sprays blood, the sentry reels, turns on the hero and fires back, its rounds
 // lodging in the hero's body; the next shots kill it, and the ammunition
 // it carried falls to the ground, where the hero picks it up.
 #include "characters/action_table.h"
@@ -11,6 +11,9 @@
 #include "characters/perso_flags.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
+#include "fx/effect_material.h"
+#include "fx/fx_managers.h"
+#include "fx/gerbe_effects.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
@@ -68,6 +71,19 @@ class DemoFight : public DemoGameTest {
     platform::fake::AdvanceTime(kFightStep);
     GameFrameTask(&FrameTask);
     NoteSentryRoundsInTheHero();
+    NoteBloodSheets();
+  }
+  // Whether a live spray sheet shows the body table's blood.
+  void NoteBloodSheets() {
+    auto* kind = GenManagerList ? static_cast<GerbeGenManager*>(GenManagerList->FindManager("GerbeGenManager")) : nullptr;
+    auto* blood = kind ? static_cast<GerbeGenerator*>(kind->FindGenerator("BLOOD")) : nullptr;
+    auto* sheets = FXListRegistryInstance
+                       ? static_cast<GerbeFXList*>(FXListRegistryInstance->FindList(GerbeFXList::kName))
+                       : nullptr;
+    if (!blood || !sheets) return;
+    Material* material = GetEffectMaterial(kind->mapDir, blood->texture, blood->blend);
+    for (GerbeSheet* sheet = sheets->live; sheet; sheet = sheet->next)
+      if (sheet->material == material) bloodSeen_ = true;
   }
   // The hit flags of the faces the sentry's lodged rounds hit on the hero.
   void NoteSentryRoundsInTheHero() {
@@ -93,6 +109,7 @@ class DemoFight : public DemoGameTest {
   }
 
   bool lodgedInHero_[kProjectileCount] = {};
+  bool bloodSeen_ = false;
   std::vector<int> heroHitFlags_;
 };
 
@@ -140,6 +157,7 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
   // and fires back.
   ASSERT_TRUE(FramesUntil(3.5, [&] { return enemy.life < lifeBefore; })) << "the hit never took effect";
   EXPECT_EQ(enemy.lastAttackerRow, HeroRow);
+  EXPECT_TRUE(bloodSeen_) << "the hit sprayed no blood";
   bool reeled = enemy.stateCode == A_IMPACT;
   auto firedBack = [&] {
     reeled = reeled || enemy.stateCode == A_IMPACT;
