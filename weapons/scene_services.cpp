@@ -16,6 +16,9 @@ namespace {
 }  // namespace
 
 // No weapon has a laser sight until the weapons subsystem.
+LaserSightDisplay LaserDisplaySwitches;
+LaserSightDisplay PointerDisplaySwitches;
+
 void UpdateLaserSight() {}
 
 void DrawAllFXForPass(const char* passCode) {

@@ -40,6 +40,14 @@ void ComputeAllViewPoints();
 // Creates and aims the hero's laser sight while a laser weapon is held; no
 // weapon has a laser sight yet.
 void UpdateLaserSight();
+// Whether the laser sight's beam and its pointer show in the first camera
+// mode and in the others (set by the menus' display options).
+struct LaserSightDisplay {
+  int firstCameraMode = 1;
+  int otherCameraModes = 1;
+};
+extern LaserSightDisplay LaserDisplaySwitches;
+extern LaserSightDisplay PointerDisplaySwitches;
 // Draws the effects of one pass: the effect lists' draw for that pass code
 // ("XX": the effects of no zone).
 void DrawAllFXForPass(const char* passCode);

@@ -4,6 +4,7 @@
 // jingles, a level movie resuming the game with the sound restarted), the
 // end movie from the disc, and a movie that cannot be opened.
 #include "frontend/menus.h"
+#include "frontend/tests/menu_probe.h"
 #include "media/game/movie_frames.h"
 #include "media/game/movie_task.h"
 #include "platform/drive_table.h"
@@ -185,7 +186,7 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   WriteSound("menus/Trevix");
   WriteSound("menus/Speaker_0102");
   GameSoundManager.Init();
-  MenuTreeArgument = -1;
+  DestroyMenus();
   PlayMovieByKind(kMovieLogo, kAfterMovieLogoScreen);
   RunMovieTask();
   const std::string calls = [] {
@@ -198,7 +199,10 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   EXPECT_NE(trevix, std::string::npos) << calls;
   EXPECT_NE(speaker, std::string::npos) << calls;
   EXPECT_LT(trevix, speaker);
-  EXPECT_EQ(MenuTreeArgument, 0) << "the menus are built after the pictures";
+  EXPECT_EQ(OpenMenuPage(), 1) << "the main menu is built after the pictures";
+  EXPECT_TRUE(MenuTask.active);
+  DestroyMenus();
+  MenuTask.Stop();
   EXPECT_NE(DebugText().find("Logo screen: "), std::string::npos);
 }
 

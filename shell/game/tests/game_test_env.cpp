@@ -28,6 +28,7 @@ std::vector<int> LoadingProgressLog;
 void RecordLoadingProgress(int value) { LoadingProgressLog.push_back(value); }
 
 void ResetGameForTest(double time) {
+  DestroyMenus();
   platform::fake::Use();
   platform::fake::Reset();
   platform::fake::SetAutoStep(0);
@@ -46,6 +47,7 @@ void ResetGameForTest(double time) {
 }
 
 void StopGameTasks() {
+  DestroyMenus();
   FrameTask.Stop();
   MoviePlaybackTask.Stop();
   ResetTaskLoopForTests();
