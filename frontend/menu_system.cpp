@@ -41,8 +41,6 @@ int MenuLeaving = 0;
 float MenuLeaveCountdown = 0.0f;
 Task MenuTask;
 MenuContinuation MenuContinuationFunction = nullptr;
-ClockRecord MenuClock;
-MenuContinuations GameFlowForMenus;
 
 namespace {
 
@@ -119,7 +117,7 @@ void BuildMenuResources() {
   MenuPointerInstance = new MenuPointer;
 }
 
-void DestroyMenus() {
+void menus::DestroyMenus() {
   DeleteChain(MenuPanels);
   DeleteChain(MenuLists);
   DeleteChain(MenuOptionLists);
@@ -186,7 +184,7 @@ void MovePointerTo(float x, float y) {
   if (MenuPointerInstance) MenuPointerInstance->SetPosition(x, y);
 }
 
-void EnterMenus() {
+void menus::EnterMenus() {
   BindDoNothingKeyHandlers();
   ResetMenuInput();
   MenuTask.tickCallback.Bind(&MenuFrame);

@@ -51,6 +51,13 @@ MenuDialog* FindDialog(const std::string& name);
 // The first panel whose title text equals the name.
 MenuPanel* FindPanel(const std::string& name);
 
+namespace menus {
+// Frees the menu tree, its resources and every menu global.
+void DestroyMenus();
+// Silences the game keys and starts the menus' own task.
+void EnterMenus();
+}  // namespace menus
+
 void SetRootPanel(MenuPanel* panel);
 // Null leaves the menus.
 void OpenPanel(MenuPanel* panel);

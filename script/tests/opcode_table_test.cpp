@@ -4,7 +4,6 @@
 #include "script/opcode_table.h"
 
 #include "frontend/menus.h"
-#include "frontend/tests/menu_probe.h"
 #include "script/level_script_data.h"
 #include "script/script_commands.h"
 #include "script/script_lists.h"
@@ -97,16 +96,14 @@ TEST_F(OpcodeTable, RowsWithTheirOwnWayOfReading) {
 }
 
 TEST_F(OpcodeTable, TheEndOfTheGameAfterSevenOperandsRunsTheCreditsAndTheMainMenu) {
-  BuildMenuTree(2);
+  MenuTreeArgument = 2;
   LoadTestScript(0, {229, 10, 1, 10, 2, 10, 3, 20, 4, 5, kTagVariable, 0, 7, 9, 66});
   EXPECT_EQ(StepTestSlot(0), 1);  // yields
   EXPECT_EQ(ScriptSlots[0].pc, 14);
-  EXPECT_EQ(OpenMenuPage(), -1);  // the menus destroyed for the credits
+  EXPECT_EQ(MenuTreeArgument, -1);  // the menus destroyed for the credits
   EXPECT_TRUE(FrameTask.active);
   FrameTask.tickCallback(&FrameTask);  // the credits end at once for now
-  EXPECT_EQ(OpenMenuPage(), 1);      // the main menu
-  DestroyMenus();
-  MenuTask.Stop();
+  EXPECT_EQ(MenuTreeArgument, 1);      // the main menu
 }
 
 TEST_F(OpcodeTable, LevelFlowRequests) {

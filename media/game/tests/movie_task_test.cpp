@@ -4,7 +4,6 @@
 // jingles, a level movie resuming the game with the sound restarted), the
 // end movie from the disc, and a movie that cannot be opened.
 #include "frontend/menus.h"
-#include "frontend/tests/menu_probe.h"
 #include "media/game/movie_frames.h"
 #include "media/game/movie_task.h"
 #include "platform/drive_table.h"
@@ -186,7 +185,7 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   WriteSound("menus/Trevix");
   WriteSound("menus/Speaker_0102");
   GameSoundManager.Init();
-  DestroyMenus();
+  MenuTreeArgument = -1;
   PlayMovieByKind(kMovieLogo, kAfterMovieLogoScreen);
   RunMovieTask();
   const std::string calls = [] {
@@ -199,10 +198,7 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   EXPECT_NE(trevix, std::string::npos) << calls;
   EXPECT_NE(speaker, std::string::npos) << calls;
   EXPECT_LT(trevix, speaker);
-  EXPECT_EQ(OpenMenuPage(), 1) << "the main menu is built after the pictures";
-  EXPECT_TRUE(MenuTask.active);
-  DestroyMenus();
-  MenuTask.Stop();
+  EXPECT_EQ(MenuTreeArgument, 0) << "the menus are built after the pictures";
   EXPECT_NE(DebugText().find("Logo screen: "), std::string::npos);
 }
 

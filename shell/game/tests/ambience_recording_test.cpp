@@ -4,7 +4,6 @@
 // hero running from the first frame of play. Per second of play the wind
 // ambience is there at about its wave's own level, and the hero's footsteps
 // stand out of it.
-#include "shell/game/tests/new_game_script.h"
 #include "media/wav/wav_file.h"
 #include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
@@ -146,7 +145,7 @@ class AmbienceRecording : public ::testing::Test {
     return RunGameOnTheRealBackend(bin_, (dir_ / "game").string(),
                                    {{"ALSOFT_DRIVERS", ""},
                                     {"ALSOFT_CONF", conf.string()},
-                                    {"KVX_FAKE_SCRIPT", NewGameScript("frame=1 keydown 0xC8; frame=2 keydown 0xCB")}},
+                                    {"KVX_FAKE_SCRIPT", "frame=1 keydown 0xC8; frame=2 keydown 0xCB"}},
                                    "Us.qev ended", kPlaySeconds);
   }
 

@@ -8,7 +8,6 @@
 // of the last room turns at 24 frames a second once the open doorway brings
 // its room into sight, and not before. The level's own script only gives
 // the door its sounds while these runs last: its pause holds for 20 s.
-#include "shell/game/tests/new_game_script.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +82,7 @@ class DemoDoorWalk : public ::testing::Test {
     const fs::path sounds = dir_ / "sounds.log";
     fs::remove(sounds);
     const std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" +
-                                sounds.string() + "' KVX_FAKE_SCRIPT='" + NewGameScript(script) + "' timeout 60 '" + bin_ + "' 2>&1";
+                                sounds.string() + "' KVX_FAKE_SCRIPT='" + script + "' timeout 60 '" + bin_ + "' 2>&1";
     const CommandResult r = RunCommand(command);
     DoorWalkRun run;
     run.exitCode = r.exitCode;

@@ -4,7 +4,6 @@
 // screenshots of the level into its directory; on the fake platform an
 // adapter that does not exist ends in the "Error" box, and on both a
 // resolution no display can show.
-#include "shell/game/tests/new_game_script.h"
 #include "image/tga.h"
 #include "tools/testing/run_command.h"
 #include "tools/testing/test_dir.h"
@@ -48,7 +47,7 @@ TEST(DisplayEndToEnd, KeyKWritesNumberedScreenshotsOfTheLevel) {
   // fewer than 100); three frames are captured before the close.
   const std::string command = "cd '" + dir.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir.string() +
                               "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
-                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=300 key 37; frame=303 close") + "' "
+                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='frame=300 key 37; frame=303 close' "
                               "timeout 120 '" +
                               bin + "' 2>&1";
   const CommandResult r = RunCommand(command);
@@ -81,7 +80,7 @@ TEST(DisplayEndToEnd, AnAdapterThatDoesNotExistEndsInTheErrorBox) {
   ASSERT_NE(bin, nullptr);
   const fs::path dir = CopyDemoDirectory("kvx_adapter_e2e");
   WriteTextFile(dir / "Config.ini", "[VIDEO]\r\nResolution = 640x480\r\nDevice = nosuch\r\n");
-  const CommandResult r = RunCommand("cd '" + dir.string() + "' && KVX_PLATFORM=fake KVX_FAKE_SCRIPT='" + NewGameScript("frame=50 close") + "' timeout 60 '" +
+  const CommandResult r = RunCommand("cd '" + dir.string() + "' && KVX_PLATFORM=fake KVX_FAKE_SCRIPT='frame=50 close' timeout 60 '" +
                                      bin + "' 2>&1");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("[Error] No 3D display device was found for the configured adapter"), std::string::npos)
@@ -114,7 +113,7 @@ TEST(DisplayEndToEnd, AResolutionNoDisplayCanShowEndsInTheErrorBoxNamingConfigIn
     SCOPED_TRACE(std::string(c.backend) + " " + c.resolution);
     WriteTextFile(dir / "Config.ini", std::string("[VIDEO]\r\nResolution = ") + c.resolution + "\r\n");
     const CommandResult r = RunCommand("cd '" + dir.string() + "' && " + c.environment +
-                                       " KVX_FAKE_SCRIPT='" + NewGameScript("frame=50 close") + "' timeout 60 '" + bin + "' 2>&1");
+                                       " KVX_FAKE_SCRIPT='frame=50 close' timeout 60 '" + bin + "' 2>&1");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find(std::string("[Error] The display mode of Config.ini's Resolution = ") + c.resolution +
                             " cannot be set."),

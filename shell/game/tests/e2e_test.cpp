@@ -3,7 +3,6 @@
 // and shuts down; a second instance leaves at once; a missing archive ends
 // in the "Error" box; scripted keys run and turn the hero through his
 // animations; the demo level's script ends the level.
-#include "shell/game/tests/new_game_script.h"
 #include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
@@ -99,7 +98,7 @@ TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
   // The script's frame 200 comes through start-up, the logo movie and the
   // logo screen (whose frames it counts too), the menus, a new game and the
   // game frames.
-  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=200 close") + "'");
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The demo level loaded with the hero at the start position, and the
   // frames ran up to the close.
@@ -184,7 +183,7 @@ TEST_F(GameEndToEnd, RunsSilentWithoutAnAudioDevice) {
 // demo's "Sound" archive and play in 2D.
 TEST_F(GameEndToEnd, PlaysTheLogoJinglesFromTheSoundArchive) {
   const fs::path log = dir_ / "sound.log";
-  RunResult r = Kvx("KVX_FAKE_SOUND_LOG='" + log.string() + "' KVX_FAKE_SCRIPT='" + NewGameScript("frame=30 close") + "'");
+  RunResult r = Kvx("KVX_FAKE_SOUND_LOG='" + log.string() + "' KVX_FAKE_SCRIPT='frame=30 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::string calls = ReadFile(log);
   const size_t trevix = calls.find("Play 0 datas/sound/menus/Trevix.wav count=1");
@@ -198,7 +197,7 @@ TEST_F(GameEndToEnd, PlaysTheLogoJinglesFromTheSoundArchive) {
 
 TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
   fs::remove(dir_ / "Datas" / "Gens.gtz");
-  RunResult r = Kvx("KVX_FAKE_SCRIPT='" + NewGameScript("frame=50 close") + "'");
+  RunResult r = Kvx("KVX_FAKE_SCRIPT='frame=50 close'");
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("[Error] "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Gens.gtz"), std::string::npos) << r.output;
@@ -208,7 +207,7 @@ TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
 // the frame task hands over to the menus, which go back to the game, and the
 // run ends cleanly at the close.
 TEST_F(GameEndToEnd, AScriptedEscapeAndCloseEndTheRunCleanly) {
-  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=20 key 1; frame=120 close") + "'");
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=20 key 1; frame=120 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(dir_ / "Config.ini"));
   size_t newGame = r.output.find("starting a new game");
@@ -255,10 +254,8 @@ float Distance2D(const HeroAction& a, const HeroAction& b) { return std::hypot(b
 // between the moves.
 TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   RunResult r = Kvx(
-      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-      NewGameScript("frame=10 keydown 0xC8; frame=110 keyup 0xC8; frame=400 keydown 0xCB; "
-                    "frame=560 keyup 0xCB; frame=800 keydown 0xC8; frame=900 keyup 0xC8; frame=1200 close") +
-      "'");
+      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=10 keydown 0xC8; frame=110 keyup 0xC8; frame=400 keydown 0xCB; "
+      "frame=560 keyup 0xCB; frame=800 keydown 0xC8; frame=900 keyup 0xC8; frame=1200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::vector<HeroAction> actions = HeroActions(r.output);
   std::vector<std::string> names;
@@ -300,10 +297,8 @@ MainCameraLine MainCamera(const std::string& output) {
 // end it stands behind him, above his head, looking the way he faces.
 TEST_F(GameEndToEnd, TheChaseCameraFollowsTheHero) {
   RunResult r = Kvx(
-      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-      NewGameScript("frame=10 keydown 0xCB; frame=170 keyup 0xCB; frame=200 keydown 0xC8; "
-                    "frame=300 keyup 0xC8; frame=700 close") +
-      "'");
+      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=10 keydown 0xCB; frame=170 keyup 0xCB; frame=200 keydown 0xC8; "
+      "frame=300 keyup 0xC8; frame=700 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::vector<HeroAction> actions = HeroActions(r.output);
   ASSERT_GE(actions.size(), 3u) << r.output;
@@ -329,7 +324,7 @@ TEST_F(GameEndToEnd, TheChaseCameraFollowsTheHero) {
 // here by Escape) it walks the hero into the last room, which ends the level,
 // and the frame task hands over to the menus on their level-end page.
 TEST_F(GameEndToEnd, TheDemoLevelsScriptWalksTheHeroToTheLevelsEnd) {
-  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=120 key 1; frame=800 close") + "'");
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=800 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const size_t started = r.output.find("Level25: script Main started in slot 0");
   const size_t levelEnd = r.output.find("Menus not built (page 2): back to the game");
@@ -343,11 +338,11 @@ TEST_F(GameEndToEnd, TheDemoLevelsScriptWalksTheHeroToTheLevelsEnd) {
 // opening the menus: the walk follows at once and the level ends well
 // before the pause alone would have let it.
 TEST_F(GameEndToEnd, EscapeDuringTheScriptsPauseReleasesIt) {
-  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=120 key 1; frame=320 close") + "'");
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=320 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("(page 0): back to the game"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Menus not built (page 2): back to the game"), std::string::npos) << r.output;
-  RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + NewGameScript("frame=320 close") + "'");
+  RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=320 close'");
   EXPECT_EQ(paused.output.find("(page 2)"), std::string::npos) << paused.output;  // still in the pause
 }
 
@@ -358,7 +353,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
   UseTheScriptedLevel();
   const std::string soundLog = (dir_ / "sound.log").string();
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
-                    "' KVX_FAKE_SCRIPT='" + NewGameScript("frame=120 key 1; frame=700 close") + "'");
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=700 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Level25: script Main started in slot 0"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Us.qev"), std::string::npos) << r.output;
@@ -374,7 +369,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelShowsItsTextsAndThePauseText) {
   UseTheScriptedLevel();
   const std::string soundLog = (dir_ / "sound.log").string();
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
-                    "' KVX_FAKE_SCRIPT='" + NewGameScript("frame=120 key 1; frame=400 key 25; frame=500 close") + "'");
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=400 key 25; frame=500 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Text 1700101 shown in slot 0 as the ticker"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Text 1700102 shown in slot 1, held 2.00 s"), std::string::npos) << r.output;

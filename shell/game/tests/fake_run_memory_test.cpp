@@ -1,8 +1,6 @@
 // The game on the fake platform keeps bounded records (the device's calls
 // of its last frames): a run of 10,000 frames peaks within a tenth of the
 // memory of a run of 1,000, measured as each child's peak resident size.
-#include "new_game_script.h"  // this folder: the test links no game library
-
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -34,7 +32,7 @@ struct FakeRun {
 FakeRun RunFrames(const std::string& bin, const fs::path& dir, int frames) {
   FakeRun run;
   const fs::path log = dir / "output.txt";
-  const std::string script = NewGameScript("frame=" + std::to_string(frames) + " close");
+  const std::string script = "frame=" + std::to_string(frames) + " close";
   const pid_t game = fork();
   if (game < 0) return run;
   if (game == 0) {

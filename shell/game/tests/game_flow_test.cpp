@@ -5,7 +5,6 @@
 #include "characters/perso.h"
 #include "frontend/loading_screen.h"
 #include "frontend/menus.h"
-#include "frontend/tests/menu_probe.h"
 #include "shell/config_file.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
@@ -101,7 +100,7 @@ TEST_F(GameFlowTest, ResumingRestoresTheFrameTimeAndSlowMotion) {
   EXPECT_EQ(ScreenWidth, 800);
   EXPECT_EQ(ScreenHeight, 600);
   EXPECT_TRUE(FrameTask.active);
-  EXPECT_EQ(OpenMenuPage(), -1);
+  EXPECT_EQ(MenuTreeArgument, -1);
 }
 
 TEST_F(GameFlowTest, SlowMotionLevelsAreClampedToTheirRange) {

@@ -28,7 +28,6 @@ std::vector<int> LoadingProgressLog;
 void RecordLoadingProgress(int value) { LoadingProgressLog.push_back(value); }
 
 void ResetGameForTest(double time) {
-  DestroyMenus();
   platform::fake::Use();
   platform::fake::Reset();
   platform::fake::SetAutoStep(0);
@@ -47,7 +46,6 @@ void ResetGameForTest(double time) {
 }
 
 void StopGameTasks() {
-  DestroyMenus();
   FrameTask.Stop();
   MoviePlaybackTask.Stop();
   ResetTaskLoopForTests();

@@ -18,8 +18,6 @@
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "media/game/movie_task.h"
-#include "frontend/menu_panel.h"
-#include "frontend/menu_system.h"
 #include "frontend/menus.h"
 #include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
@@ -76,15 +74,12 @@ class ScriptedDemo : public DemoGameTest {
     });
     if (HasFatalFailure()) return;
     DestroyMenus();
-    // The game was started without the menus: a menu call opens the
-    // in-game panel.
-    FirstMenuBuild = 0;
     platform::SRand(36);
   }
   // One game frame, as the frame task runs it; false once the game has
   // handed over to the menus.
   bool Step(std::initializer_list<int> held = {}) {
-    if (RootMenuPanel) return false;
+    if (MenuTreeArgument != -1) return false;
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kScriptedFrameSeconds);
@@ -239,8 +234,7 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
 
   // Down the corridor to the door. Nobody stood near it while the body
   // lay, so it has swung shut by itself; unlocked now, it opens to his use.
-  // The level's end calls the in-game menu (the panel under the main one).
-  const auto ended = [] { return RootMenuPanel && RootMenuPanel->parent; };
+  const auto ended = [] { return MenuTreeArgument == kMenuRequestA; };
   const auto never = [] { return false; };
   WalkTo(Vec3{-1400.0f, 0.0f, -2300.0f}, 6.0, never, 30.0f);
   WalkTo(Vec3{-1135.0f, 0.0f, -2300.0f}, 6.0, never, 15.0f);
