@@ -1,5 +1,11 @@
 // The menus as the game flow uses them: built, entered and destroyed around
 // play.
+//
+// Least form: the game flow still calls this stand-in, which chooses for
+// the player (a new game when none runs, else back to the game). The real
+// menus (menu_tree.h, menu_system.h: namespace menus) are built and tested
+// but not yet called by the game flow; the game's scripted runs first need
+// an input step that takes "New game".
 #pragma once
 
 #include "shell/clock.h"

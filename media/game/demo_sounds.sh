@@ -28,6 +28,16 @@ done <<'LIST'
 sound SOUND menus/Trevix --freq 523 --to 1046 --seconds 1.2 --amplitude 0.4
 sound SOUND menus/Speaker_0102 --freq 784 --to 392 --seconds 0.8 --amplitude 0.4
 sound SOUND menus/WaitADPCM --ima --freq 330 --seconds 0.6
+sound SOUND menus/MENU_EFF_STEREO_09 --freq 660 --to 990 --seconds 0.15 --channels 2 --amplitude 0.3
+sound SOUND menus/MENU_EFF_STEREO_090 --freq 990 --to 660 --seconds 0.15 --channels 2 --amplitude 0.3
+sound SOUND menus/Select --freq 880 --seconds 0.08 --amplitude 0.3
+sound SOUND menus/Woosh --shape noise --freq 7 --seconds 0.25 --amplitude 0.2 --fade 0.1
+sound SOUND menus/Disp --freq 600 --to 200 --seconds 0.3 --amplitude 0.3
+sound SOUND menus/MENU_EFF_DtoG_05 --freq 220 --to 660 --seconds 0.7 --channels 2 --amplitude 0.3
+sound SOUND menus/MENU_EFF_DtoG_11 --freq 660 --to 220 --seconds 0.7 --channels 2 --amplitude 0.3
+sound SOUND menus/MENU_EFF_HORR_04 --shape square --freq 110 --to 90 --seconds 0.5 --amplitude 0.2
+sound SOUND menus/MENU_EFF_MONO_08 --freq 500 --seconds 0.06 --amplitude 0.3
+sound SOUND menus/MENU_EFF_STEREO_07 --freq 750 --seconds 0.06 --channels 2 --amplitude 0.3
 sound SOUND GAMEOV --freq 220 --to 110 --seconds 1.5 --shape square --amplitude 0.25
 sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.6 --rate 11025
 sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.6 --rate 11025

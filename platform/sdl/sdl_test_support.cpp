@@ -40,6 +40,8 @@ void DetachVirtualJoystick() {
 
 void QuitInputSubsystems() { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK); }
 
+bool InitVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+
 void QuitVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -17,6 +17,9 @@ void SetVirtualAxis(int axis, int16_t value);
 void SetVirtualButton(int button, bool down);
 void DetachVirtualJoystick();
 void QuitInputSubsystems();
+// Starts SDL's video subsystem (its keymap comes with it). False when it
+// cannot start.
+bool InitVideo();
 // Stops SDL's video subsystem (every window closed first), so that the next
 // window starts it afresh, on the display the environment names then.
 void QuitVideo();

@@ -96,4 +96,19 @@ TEST_F(SdlInputTest, VirtualJoystickDrivesJoystickControls) {
   EXPECT_EQ(IsActionPressed(kActionForward), 0);
 }
 
+// The character a key types comes from SDL's keymap (the video driver's
+// layout, US on the offscreen driver): printable keys give their character,
+// the others none.
+TEST_F(SdlInputTest, KeyCharacterIsWhatTheKeyTypes) {
+  if (!sdltest::InitVideo()) GTEST_SKIP() << "no SDL video here";
+  platform::Input& input = *platform::Get().input;
+  const struct {
+    uint8_t code;
+    char32_t character;
+  } cases[] = {{0x1E, U'a'}, {0x10, U'q'}, {0x32, U'm'}, {0x1A, U'['}, {0x27, U';'}, {0x02, U'1'},
+               {0x1C, 0},    {0x39, 0},    {0x01, 0},    {0xC8, 0},    {0x00, 0}};
+  for (const auto& c : cases) EXPECT_EQ(input.KeyCharacter(c.code), c.character) << int(c.code);
+  sdltest::QuitVideo();
+}
+
 }  // namespace
