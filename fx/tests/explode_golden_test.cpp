@@ -31,14 +31,14 @@ using namespace devicetest;
 
 namespace {
 
-constexpr uint32_t kWidth = 160, kHeight = 120;
+constexpr uint32_t kBurstWidth = 160, kBurstHeight = 120;
 constexpr float kStep = 1.0f / 30.0f;
 
 TEST(ExplodeGolden, AWallOneFifthOfASecondIntoItsBurst) {
   DeviceRig rig;
   Zentrik::Direct3DDeviceRecord record;
   std::string why;
-  ASSERT_TRUE(rig.Open(kWidth, kHeight, 32, true, &why)) << why;
+  ASSERT_TRUE(rig.Open(kBurstWidth, kBurstHeight, 32, true, &why)) << why;
   LendRigDevice(rig, record);
   GlobalMaterialStates.InitDeviceStates();
   rig.ClearAll(0xFF202020u);
@@ -47,10 +47,10 @@ TEST(ExplodeGolden, AWallOneFifthOfASecondIntoItsBurst) {
   r.batch = &GlobalVertexBatch;
   r.materialStates = &GlobalMaterialStates;
   ViewProjection view;
-  view.SetFov(kDefaultFieldOfView, kWidth, kHeight, 4, 3);
+  view.SetFov(kDefaultFieldOfView, kBurstWidth, kBurstHeight, 4, 3);
   ScreenRect clip;
-  view.SetClipRect(*ScreenRectSet(&clip, 0, 0, kWidth - 1, kHeight - 1));
-  view.SetCentre(kWidth / 2.0f, kHeight / 2.0f);
+  view.SetClipRect(*ScreenRectSet(&clip, 0, 0, kBurstWidth - 1, kBurstHeight - 1));
+  view.SetCentre(kBurstWidth / 2.0f, kBurstHeight / 2.0f);
   view.SetNear(1.0f);
   view.SetFar(1000.0f);
 
@@ -126,10 +126,10 @@ TEST(ExplodeGolden, AWallOneFifthOfASecondIntoItsBurst) {
   dev->EndScene();
   rig.ReadBack();
   GoldenPicture picture;
-  picture.width = kWidth;
-  picture.height = kHeight;
-  for (uint32_t y = 0; y < kHeight; ++y)
-    for (uint32_t x = 0; x < kWidth; ++x) {
+  picture.width = kBurstWidth;
+  picture.height = kBurstHeight;
+  for (uint32_t y = 0; y < kBurstHeight; ++y)
+    for (uint32_t x = 0; x < kBurstWidth; ++x) {
       const Rgba c = rig.Pixel(x, y);
       picture.rgb.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 |
                             static_cast<uint32_t>(c.b));

@@ -4,6 +4,7 @@
 // entry of the demo's wall table (ImpactWall.GEN). The any/any entry shows
 // on a surface no other entry names, and the shot that destroys the
 // destructible crate starts nothing.
+#include "characters/hero_aim_recenter.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
