@@ -123,6 +123,10 @@ class DrawStylesGolden : public ::testing::Test {
   }
   std::string DrawAndCompare(RazoveDraw& style, const std::string& golden, uint32_t frame = 1) {
     DrawFrame(style, frame);
+    return Compare(golden);
+  }
+  // The picture drawn, read back and compared.
+  std::string Compare(const std::string& golden) {
     rig.ReadBack();
     GoldenPicture picture;
     picture.width = kWidth;
@@ -198,16 +202,7 @@ TEST_F(DrawStylesGolden, TheBodyHalfDissolvedIntoDust) {
     }
     ASSERT_NE(style.LiveDust(), nullptr);
     EXPECT_GT(style.dust->CountParticles(), 0);
-    rig.ReadBack();
-    GoldenPicture picture;
-    picture.width = kWidth;
-    picture.height = kHeight;
-    for (uint32_t y = 0; y < kHeight; ++y)
-      for (uint32_t x = 0; x < kWidth; ++x) {
-        const Rgba c = rig.Pixel(x, y);
-        picture.rgb.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
-      }
-    EXPECT_EQ(CheckGoldenPicture("characters/tests/goldens/styles_dissolve_dust.tga", picture), "");
+    EXPECT_EQ(Compare("styles_dissolve_dust.tga"), "");
   }
   lists.DestroyAll();
   GlobalMeshRenderer.effectView = nullptr;

@@ -62,7 +62,9 @@ TEST_F(KindsTest, KindsByTypeWithTheirFlagsNewAndReused) {
     PartSys* reused = Ask(c.type);
     EXPECT_EQ(reused, made) << c.type;
     EXPECT_EQ(reused->flags, c.reusedFlags) << c.type;
-    if (c.type == 3 || c.type == 7) EXPECT_FLOAT_EQ(static_cast<StreakPartSys*>(reused)->streakRatio, 7.0f);
+    if (c.type == 3 || c.type == 7) {
+      EXPECT_FLOAT_EQ(static_cast<StreakPartSys*>(reused)->streakRatio, 7.0f);
+    }
     Retire(reused);
   }
   EXPECT_EQ(list_->liveCount, 0);
