@@ -7,6 +7,7 @@
 #include "resources/gen_file.h"
 #include "resources/scene/compiled_mesh.h"
 
+#include <algorithm>
 #include <string>
 
 MeshToPoussiereSettings MeshToPoussiereSettingsValues;

@@ -10,15 +10,11 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
+#include "weapons/shot_math.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
-
-Vec3 Unit(const Vec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{0.0f, 0.0f, 0.0f};
-}
 
 // The colour pair <key>Min/<key>Max as the minimum and the span.
 void ReadColourRange(GenFile& file, const char* stem, Vec4* min, Vec4* range) {
@@ -110,7 +106,7 @@ void ParticuleGenerator::Spawn(PartSys* system, Frame* frame, float speedMin, fl
     for (int i = 0; i < perTexture && spawned < count; ++i, ++spawned) {
       const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
       const float v = dirVariance;
-      Vec3 d = Unit(Vec3{r2 * v - v / 2.0f, r1 * v - v / 2.0f, 1.0f - r3 * v});
+      Vec3 d = shot::Unit(Vec3{r2 * v - v / 2.0f, r1 * v - v / 2.0f, 1.0f - r3 * v});
       Vec3 direction;
       QuatRotateVec3(&direction, orientation, d);
       const float sizeFrom = sizeBegin.Draw();
@@ -120,7 +116,7 @@ void ParticuleGenerator::Spawn(PartSys* system, Frame* frame, float speedMin, fl
       const float speed = speedMin + EffectRandom() * speedRange;
       const Vec3 velocity{direction.x * speed, direction.y * speed, direction.z * speed};
       const float ra = EffectRandom(), rb = EffectRandom(), rc = EffectRandom();
-      const Vec3 u = Unit(Vec3{rb - 0.5f, ra - 0.5f, rc - 0.5f});
+      const Vec3 u = shot::Unit(Vec3{rb - 0.5f, ra - 0.5f, rc - 0.5f});
       const float spread = positionSpread.Draw();
       const float rs = EffectRandom(), rp = EffectRandom(), rd = EffectRandom();
       const float stay = stayTime.min + rs * stayTime.range;

@@ -67,6 +67,10 @@ PartSys* ReuseOrMakePartSys(int type, const char* pass) {
   }
 }
 
+void SetStreakRatio(PartSys* system, int type, float ratio) {
+  if (system && (type == kTypeRain || type == kTypeBloodRain)) static_cast<StreakPartSys*>(system)->streakRatio = ratio;
+}
+
 void StreakPartSys::DrawParticles(int32_t, float) {
   ViewProjection* view = CurrentViewProjection;
   if (!view) return;

@@ -116,5 +116,8 @@ class SparklePartSys : public PartSys {
 // one with the kind's own flags, added to nothing yet. Null without the
 // particle list.
 PartSys* ReuseOrMakePartSys(int type, const char* pass);
+// The streak kinds' length over width, for a system of the kind numbered
+// `type` (nothing for the other kinds).
+void SetStreakRatio(PartSys* system, int type, float ratio);
 // The class name of the kind numbered `type`.
 const char* PartSysClassOfType(int type);

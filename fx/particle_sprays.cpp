@@ -11,22 +11,16 @@
 #include "math/quaternion.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
+#include "weapons/shot_math.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
 constexpr int kSprayParticleDefs = 3;
-constexpr int kTypeRain = 3;
-constexpr int kTypeBloodRain = 7;
 // Every wall-hit entry of a bullet, whatever the surface.
 constexpr int kAnySurfaceNumber = -1;
 constexpr int kAnySurfaceKind = 1;
-
-Vec3 Unit(const Vec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : Vec3{0.0f, 0.0f, 0.0f};
-}
 
 }  // namespace
 
@@ -99,8 +93,7 @@ PartSys* ParticuleSprayGenerator::GetOrCreatePartSys(const char* pass) {
   if (!list) return nullptr;
   PartSys* system = ReuseOrMakePartSys(systemType, pass);
   if (!system) return nullptr;
-  if (systemType == kTypeRain || systemType == kTypeBloodRain)
-    static_cast<StreakPartSys*>(system)->streakRatio = sizeRatio;
+  SetStreakRatio(system, systemType, sizeRatio);
   system->gravity = gravity;
   const float x = randomAcceleration.Draw();
   if (x > 0.0f) {
@@ -129,7 +122,7 @@ PartSys* ParticuleSprayGenerator::GetOrCreatePartSys(const char* pass) {
 ParticuleSprayEmitter* ParticuleSprayGenerator::Start(FXSpawnInfo* info, PartSys* given) {
   if (!info || !manager || !GenManagerList) return nullptr;
   if (!given && !EffectListsReady("ParticuleSprayGenerator")) return nullptr;
-  const Vec3 dir = Unit(info->Direction(direction));
+  const Vec3 dir = shot::Unit(info->Direction(direction));
   const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
   const float emitRate = rate.min + r1 * rate.range;
   const float fade = fadeTime.min + r2 * fadeTime.range;

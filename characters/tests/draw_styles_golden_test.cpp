@@ -5,6 +5,10 @@
 // from a hit on the head, and the hero with his weapon in the hand.
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
+#include "fx/fx_list_registry.h"
+#include "fx/mesh_to_dust.h"
+#include "fx/particle_system.h"
+#include "platform/random.h"
 #include "math/quaternion.h"
 #include "render/fx_polygon_pool.h"
 #include "render/material.h"
@@ -119,6 +123,10 @@ class DrawStylesGolden : public ::testing::Test {
   }
   std::string DrawAndCompare(RazoveDraw& style, const std::string& golden, uint32_t frame = 1) {
     DrawFrame(style, frame);
+    return Compare(golden);
+  }
+  // The picture drawn, read back and compared.
+  std::string Compare(const std::string& golden) {
     rig.ReadBack();
     GoldenPicture picture;
     picture.width = kWidth;
@@ -158,6 +166,47 @@ TEST_F(DrawStylesGolden, TheDissolveHalfWayFromAHitOnTheHead) {
   style.dissolveDuration = 1.5f;
   perso.deadBodyTime = 0.75f;
   EXPECT_EQ(DrawAndCompare(style, "styles_dissolve_half.tga"), "");
+}
+
+// Frames of 1/30 s from the death to half way through the dissolve: the
+// dust rising from the front, drawn with the body.
+TEST_F(DrawStylesGolden, TheBodyHalfDissolvedIntoDust) {
+  FXListRegistry lists;
+  FXListRegistry* savedLists = FXListRegistryInstance;
+  FXListRegistryInstance = &lists;
+  lists.AddList(new ParticulesFXList);
+  platform::SRand(52);
+  {
+    ParticuleDraw style;
+    perso.flags |= kPersoFlagDead;
+    perso.lastHitPoint = Vec3{0, -9, 40};
+    const float dt = 1.0f / 30.0f;
+    int32_t frame = 0;
+    for (float bodyTime = 1.5f; bodyTime > 0.75f; bodyTime -= dt) {
+      ++frame;
+      FrameNumber = frame;
+      perso.deadBodyTime = bodyTime;
+      rig.ClearAll(0xFF203040u);
+      Device3D* dev = &rig.device();
+      GlobalVertexBatch.Reset();
+      ResetRenderLists();
+      GlobalMaterialStates.BeginFrame();
+      dev->BeginScene();
+      lists.UpdateAll(frame, dt);
+      style.Draw(&perso, dt, uint32_t(frame));
+      lists.DrawAll(frame, dt, "XX");
+      GlobalMeshRenderer.FlushDeferredPolygons();
+      GlobalVertexBatch.Flush();
+      dev->EndScene();
+      lists.PurgeAll(frame, dt);
+    }
+    ASSERT_NE(style.LiveDust(), nullptr);
+    EXPECT_GT(style.dust->CountParticles(), 0);
+    EXPECT_EQ(Compare("styles_dissolve_dust.tga"), "");
+  }
+  lists.DestroyAll();
+  GlobalMeshRenderer.effectView = nullptr;
+  FXListRegistryInstance = savedLists;
 }
 
 TEST_F(DrawStylesGolden, TheHeroWithHisWeaponInHand) {
