@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
-constexpr int kColt = 0;
-constexpr int kColtAmmo = 1;
+constexpr double kHudStep = 1.0 / 60.0;
+constexpr int kHudColt = 0;
+constexpr int kHudColtAmmo = 1;
 
 class DemoHud : public DemoGameTest {
  protected:
@@ -37,11 +37,11 @@ class DemoHud : public DemoGameTest {
   void Frame(std::initializer_list<int> held = {}) {
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
-    platform::fake::AdvanceTime(kStep);
+    platform::fake::AdvanceTime(kHudStep);
     GameFrameTask(&FrameTask);
   }
   void Frames(double seconds) {
-    for (double t = 0.0; t < seconds; t += kStep) Frame();
+    for (double t = 0.0; t < seconds; t += kHudStep) Frame();
   }
   static void Press(int keyNumber) {
     LastKeyCode = KeyCodeTable[keyNumber];
@@ -54,7 +54,7 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   ASSERT_NE(InterfaceRegistryInstance, nullptr);
   auto* weapons = static_cast<WeaponInterface*>(Registry().Find("WeaponInterface"));
   ASSERT_NE(weapons, nullptr);
-  AddToInventory(kColt, 1);
+  AddToInventory(kHudColt, 1);
   ASSERT_FALSE(weapons->row.empty());
   Frames(0.5);
 
@@ -68,12 +68,12 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   EXPECT_EQ(HeroPerso->position.z, before.z);
   // "left" highlights the colt, "enter" equips it and closes the registry.
   Press(kHudKeyLeft);
-  EXPECT_EQ(weapons->selected->weaponIndex, kColt);
+  EXPECT_EQ(weapons->selected->weaponIndex, kHudColt);
   Press(kHudKeyEnter);
   EXPECT_EQ(Registry().open, 0);
-  EXPECT_EQ(weapons->EquippedWeapon(), kColt);
+  EXPECT_EQ(weapons->EquippedWeapon(), kHudColt);
   Frames(1.0);
-  EXPECT_EQ(HeroPerso->currentWeapon, kColt);
+  EXPECT_EQ(HeroPerso->currentWeapon, kHudColt);
   // "escape" closes it too.
   Press(kHudKeyF4);
   EXPECT_EQ(Registry().open, 1);
@@ -83,7 +83,7 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   // A box of rounds: the new-item window for 3.5 s.
   auto* notice = static_cast<NewItemInterface*>(Registry().Find("NewItemInterface"));
   Frames(4.0);
-  AddToInventory(kColtAmmo, 12);
+  AddToInventory(kHudColtAmmo, 12);
   ASSERT_NE(notice->window, nullptr);
   Frames(3.4);
   EXPECT_NE(notice->window, nullptr);
