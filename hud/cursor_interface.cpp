@@ -15,7 +15,7 @@ constexpr uint32_t kCrosshairFlags = 0xA010;
 }  // namespace
 
 CursorInterface::CursorInterface(std::string interfaceName)
-    : HudInterface(std::move(interfaceName)),
+    : InertHudInterface(std::move(interfaceName)),
       crosshair(std::make_unique<Bitmap2D>("Vise.tga", kHudInterfaceDirectory, "Vise.tga", kCrosshairFlags)) {
   crosshair->SetAlpha(0.0f);
 }

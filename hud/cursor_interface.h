@@ -9,15 +9,9 @@
 
 struct Vec3;
 
-class CursorInterface : public HudInterface {
+class CursorInterface : public InertHudInterface {
  public:
   explicit CursorInterface(std::string name);
-  void Show(float) override {}
-  void Hide(float) override {}
-  void Focus() override {}
-  void Unfocus() override {}
-  int HandleKey(int) override { return 0; }
-  int WantsClose() override { return 0; }
   void Update(float dt) override;
 
   // Projects the world point through CurrentViewProjection onto the

@@ -11,15 +11,9 @@
 inline constexpr int kFadeToBlack = 0;
 inline constexpr int kFadeToClear = 1;
 
-class FadeInterface : public HudInterface {
+class FadeInterface : public InertHudInterface {
  public:
-  explicit FadeInterface(std::string name = "FadeInterface") : HudInterface(std::move(name)) {}
-  void Show(float) override {}
-  void Hide(float) override {}
-  void Focus() override {}
-  void Unfocus() override {}
-  int HandleKey(int) override { return 0; }
-  int WantsClose() override { return 0; }
+  explicit FadeInterface(std::string name = "FadeInterface") : InertHudInterface(std::move(name)) {}
   void Update(float dt) override;
 
   void StartFade(int toClear, float duration);

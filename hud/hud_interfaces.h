@@ -61,6 +61,19 @@ class HudInterface {
   HudInterface* previous = nullptr;
 };
 
+// An interface that ignores shows, hides, the focus and the keys and never
+// closes the registry (the crosshair and the fade).
+class InertHudInterface : public HudInterface {
+ public:
+  using HudInterface::HudInterface;
+  void Show(float) override {}
+  void Hide(float) override {}
+  void Focus() override {}
+  void Unfocus() override {}
+  int HandleKey(int) override { return 0; }
+  int WantsClose() override { return 0; }
+};
+
 // An interface that ignores shows, hides and the focus and asks the
 // registry to close at any key (the new item and the scope overlay).
 class PassiveHudInterface : public HudInterface {

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kHudStep = 1.0 / 60.0;
 
 class DemoHud : public DemoGameTest {
  protected:
@@ -35,11 +35,11 @@ class DemoHud : public DemoGameTest {
   void Frame(std::initializer_list<int> held = {}) {
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
-    platform::fake::AdvanceTime(kStep);
+    platform::fake::AdvanceTime(kHudStep);
     GameFrameTask(&FrameTask);
   }
   void Frames(double seconds) {
-    for (double t = 0.0; t < seconds; t += kStep) Frame();
+    for (double t = 0.0; t < seconds; t += kHudStep) Frame();
   }
   static void Press(int keyNumber) {
     LastKeyCode = KeyCodeTable[keyNumber];

@@ -2,6 +2,7 @@
 #include "shell/game/tests/level_render_fixture.h"
 
 #include "characters/perso_moves.h"
+#include "hud/hud_services.h"
 #include "image/image.h"
 #include "image/tga.h"
 #include "tools/testing/golden_files.h"
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -40,8 +42,16 @@ void LevelRender::TearDown() {
 void LevelRender::ExpectGolden(const std::string& name) {
   picture_.clear();
   request_.output = (out_ / (name + ".tga")).string();
+  // The level alone: the HUD's interfaces are switched off over it.
+  const std::function<void()> prepare = request_.prepare;
+  request_.prepare = [prepare] {
+    if (prepare) prepare();
+    EnableHudInterfaces(0);
+  };
   std::string error;
-  ASSERT_TRUE(RenderLevelFrames(request_, &error)) << error;
+  const bool rendered = RenderLevelFrames(request_, &error);
+  request_.prepare = prepare;
+  ASSERT_TRUE(rendered) << error;
   std::ifstream in(request_.output, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   TgaPicture tga;
