@@ -11,6 +11,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
 #include "shell/debug_stream.h"
+#include "weapons/shot_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +52,6 @@ static_assert(std::size(kKeys) == 11);
 
 // The diagnostic word of a key ("Projo" is told as "Projector").
 const char* KindWord(const char* word) { return std::strcmp(word, "Projo") == 0 ? "Projector" : word; }
-
-Vec3 Normalised(const Vec3& v) {
-  const float l = std::sqrt(Vec3LengthSq(v));
-  return l > 0.0f ? Vec3{v.x / l, v.y / l, v.z / l} : v;
-}
 
 // A plain reference goes to the list of its generator's class.
 void FilePlain(ActionPointFXGenerator& g, FXGenerator* target) {
@@ -199,7 +195,7 @@ ActionPointFXEmitter* ActionPointFXGenerator::StartEmitter(const char* emitterNa
   Vec3 dir = baseDirection;
   if (targetNode) {
     const Vec3 t = WorldPositionOf(targetNode);
-    dir = Normalised(Vec3{t.x - spawn.position.x, t.y - spawn.position.y, t.z - spawn.position.z});
+    dir = shot::Unit(Vec3{t.x - spawn.position.x, t.y - spawn.position.y, t.z - spawn.position.z});
   }
   spawn.shotDirection = spawn.normal = spawn.bounceDirection = dir;
   Generate(&spawn);
@@ -292,14 +288,14 @@ void ActionPointFXEmitter::Update(int32_t frameNumber, float dt, const char* pas
   Vec3 d;
   if (allDirections) {
     const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
-    d = Normalised(Vec3{r1 - 0.5f, r2 - 0.5f, r3 - 0.5f});
+    d = shot::Unit(Vec3{r1 - 0.5f, r2 - 0.5f, r3 - 0.5f});
   } else {
     Vec3 axis;
     FrameRotateToWorld(&axis, at, direction);
     const Quaternion look = QuatFromLookAt(axis, kUp);
     const float v = generator->dirVariance;
     const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
-    QuatRotateVec3(&d, look, Normalised(Vec3{v * r1 - v / 2.0f, v * r2 - v / 2.0f, 1.0f - v * r3}));
+    QuatRotateVec3(&d, look, shot::Unit(Vec3{v * r1 - v / 2.0f, v * r2 - v / 2.0f, 1.0f - v * r3}));
   }
   spawn.shotDirection = spawn.normal = spawn.bounceDirection = d;
   for (int n = 0; n < count; ++n)

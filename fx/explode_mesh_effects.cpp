@@ -20,6 +20,7 @@
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/model_mesh.h"
 #include "shell/debug_stream.h"
+#include "weapons/shot_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,16 +40,6 @@ constexpr int32_t kBodyPartCutFlags = 0x8000;
 constexpr float kBodyPartRadiusFactor = 0.5f;
 
 const Quaternion kIdentity{0.0f, 0.0f, 0.0f, 1.0f};
-
-Vec3 Unit(const Vec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : v;
-}
-
-float Distance(const Vec3& a, const Vec3& b) {
-  const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
-  return std::sqrt(x * x + y * y + z * z);
-}
 
 void Recycle(FxPolygon* polygon) {
   if (FxPolygonPoolInstance) FxPolygonPoolInstance->Recycle(polygon, MaterialCacheInstance);
@@ -181,10 +172,10 @@ void ExplodeMeshGenerator::Tessellate(FxPolygon* polygon, int depth, const char*
   const int pick = platform::Rand() % 4;
   const int n = std::min<int>(3, int(polygon->vertices.size()));
   if (pick < 3 && pick < n && polygon->vertices[size_t(pick)]) {
-    d = Distance(polygon->vertices[size_t(pick)]->worldPosition, centre);
+    d = shot::Distance(polygon->vertices[size_t(pick)]->worldPosition, centre);
   } else if (n > 0) {
     for (int k = 0; k < n; ++k)
-      if (polygon->vertices[size_t(k)]) d += Distance(polygon->vertices[size_t(k)]->worldPosition, centre);
+      if (polygon->vertices[size_t(k)]) d += shot::Distance(polygon->vertices[size_t(k)]->worldPosition, centre);
     d /= float(n);
   }
   if (depth >= 1) {
@@ -242,7 +233,7 @@ void ExplodeMeshGenerator::Generate(FXSpawnInfo* info) {
   list = dynamic_cast<PolyPhyFXList*>(FXListRegistryInstance->FindList(PolyPhyFXList::kName));
   CompiledMesh* mesh = info->ownerModel;
   if (!list || !mesh) return;
-  shotDirection = Unit(info->shotDirection);
+  shotDirection = shot::Unit(info->shotDirection);
   centre = info->position;
   emitter = nullptr;
   if (manager && GenManagerList) {
@@ -277,7 +268,7 @@ void ExplodeMeshGenerator::ExplodeMesh(FXSpawnInfo* info, const uint16_t* parts,
   CompiledMesh* mesh = info->ownerModel;
   MeshObject* skeleton = info->auxPointer;
   if (!list || !mesh || !skeleton || !Vec3ArrayPool || mesh->vertexCount == 0) return;
-  shotDirection = Unit(info->shotDirection);
+  shotDirection = shot::Unit(info->shotDirection);
   Vec3* vertices = Vec3ArrayPool->Get(mesh->vertexCount);
   ComputeMeshVerticesWorld(*skeleton, *mesh, vertices);
   const std::span<const Vec3> positions(vertices, mesh->vertexCount);
@@ -315,7 +306,7 @@ void ExplodeMeshGenerator::ExplodeMesh(FXSpawnInfo* info, const uint16_t* parts,
     piece->SetRadius(kBodyPartRadiusFactor * reach);
     piece->Recentre(middle);
     piece->model = mesh;
-    const Vec3 towardHit = Unit(Vec3{info->position.x - middle.x, info->position.y - middle.y,
+    const Vec3 towardHit = shot::Unit(Vec3{info->position.x - middle.x, info->position.y - middle.y,
                                      info->position.z - middle.z});
     Vec3 axis;
     Vec3Cross(&axis, shotDirection, towardHit);

@@ -9,6 +9,7 @@
 #include "view/projection/view_projection.h"
 #include "view/scene_drawing.h"
 #include "view/view_services.h"
+#include "weapons/shot_math.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,11 +25,6 @@ void FreeChain(GerbeSheet*& chain) {
     delete chain;
     chain = next;
   }
-}
-
-Vec3 Normalised(const Vec3& v) {
-  const float l = std::sqrt(Vec3LengthSq(v));
-  return l > 0.0f ? Vec3{v.x / l, v.y / l, v.z / l} : v;
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ void GerbeGenerator::Generate(FXSpawnInfo* info) {
   const Quaternion aim = QuatFromLookAt(info->Direction(direction), kUp);
   const float v = dirVariance;
   const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
-  Vec3 spread = Normalised(Vec3{r1 * v - v / 2.0f, r2 * v - v / 2.0f, 1.0f - r3 * v});
+  Vec3 spread = shot::Unit(Vec3{r1 * v - v / 2.0f, r2 * v - v / 2.0f, 1.0f - r3 * v});
   Vec3 along;
   QuatRotateVec3(&along, aim, spread);
   const Quaternion orientation = QuatFromLookAt(along, kUp);

@@ -8,16 +8,12 @@
 #include "math/quaternion.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
+#include "weapons/shot_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-Vec3 Normalised(const Vec3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : v;
-}
 
 }  // namespace
 
@@ -107,8 +103,8 @@ void MeshSprayEmitter::Setup(MeshSprayGenerator* owner, const char* pass, float 
   CopyPassCode(passCode, pass);
   frame = node ? node : WorldFrame();
   TransformPointBetweenFrames(&position, frame, WorldFrame(), worldPosition);
-  RotateDirBetweenFrames(&direction, frame, WorldFrame(), Normalised(worldDirection));
-  direction = Normalised(direction);
+  RotateDirBetweenFrames(&direction, frame, WorldFrame(), shot::Unit(worldDirection));
+  direction = shot::Unit(direction);
   stayLeft = stay;
   fadeOutLeft = fadeOutTotal = fadeOut;
   rate = meshesPerSecond;
@@ -159,7 +155,7 @@ void MeshSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
       const float v = generator->dirVariance;
       const float r1 = EffectRandom(), r2 = EffectRandom(), r3 = EffectRandom();
       Vec3 w;
-      QuatRotateVec3(&w, q, Normalised(Vec3{v * r2 - v * 0.5f, v * r1 - v * 0.5f, 1.0f - v * r3}));
+      QuatRotateVec3(&w, q, shot::Unit(Vec3{v * r2 - v * 0.5f, v * r1 - v * 0.5f, 1.0f - v * r3}));
       ThrowRecord t;
       t.rotationSpeed = generator->rotationSpeed.Draw();
       const float speed = generator->speed.Draw();
