@@ -4,14 +4,11 @@
 
 #include "frontend/menus.h"
 #include "frontend/picture_screens.h"
+#include "frontend/screen_frame.h"
 #include "media/game/movie_task_state.h"
 #include "media/game/sound_manager.h"
-#include "platform/input.h"
-#include "platform/platform.h"
-#include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
-#include "shell/directx/directdraw_window.h"
 #include "shell/frame_state.h"
 #include "shell/framework.h"
 
@@ -24,24 +21,21 @@ constexpr double kLogoLapLimit = 0.5;
 // The logo screen: a jingle, the logo pictures until they have been shown
 // long enough, and a second jingle as the menus open. The pictures' loop
 // handles the window's events (input is ignored) so that the desktop never
-// takes the game for hung.
+// takes the game for hung. Without a device there is nothing to show.
 void ShowLogoScreen() {
   GameSoundManager.PlaySound2D("menus/Trevix", 100, 1);
-  PictureScreens pictures;
-  pictures.Start(0);
-  platform::MessagePump* messages = platform::Get().messages;
-  double previous = GameTimeNow();
   int presented = 0;
-  for (bool done = false; !done;) {
-    if (messages && messages->Pump()) FrameworkExit(0);
-    const double now = GameTimeNow();
-    LapTime = std::min(now - previous, kLogoLapLimit);
-    previous = now;
-    Zentrik::CDirectDrawWindow* window = Zentrik::GameWindow;
-    if (window && window->opened) window->Clear(0, false);
-    done = pictures.Step(0);
-    if (window && window->opened) {
-      window->Flip();
+  if (ScreenFrameDeviceReady()) {
+    PictureScreens pictures;
+    pictures.Start(0);
+    ScreenFrameClock clock;
+    clock.Start();
+    for (int done = 0; !done && !clock.Stalled();) {
+      if (PumpScreenFrameEvents()) FrameworkExit(0);
+      LapTime = std::min(clock.Lap(), kLogoLapLimit);
+      BeginScreenFrame();
+      done = pictures.Step(0);
+      EndScreenFrame();
       ++presented;
     }
   }

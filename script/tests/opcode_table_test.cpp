@@ -3,6 +3,7 @@
 // its layout; and the rows whose reading is special (34, 87, 152, 188, 229).
 #include "script/opcode_table.h"
 
+#include "frontend/credits.h"
 #include "frontend/menus.h"
 #include "script/level_script_data.h"
 #include "script/script_commands.h"
@@ -101,9 +102,14 @@ TEST_F(OpcodeTable, TheEndOfTheGameAfterSevenOperandsRunsTheCreditsAndTheMainMen
   EXPECT_EQ(StepTestSlot(0), 1);  // yields
   EXPECT_EQ(ScriptSlots[0].pc, 14);
   EXPECT_EQ(MenuTreeArgument, -1);  // the menus destroyed for the credits
-  EXPECT_TRUE(FrameTask.active);
-  FrameTask.tickCallback(&FrameTask);  // the credits end at once for now
-  EXPECT_EQ(MenuTreeArgument, 1);      // the main menu
+  EXPECT_FALSE(FrameTask.active);
+  ASSERT_NE(Credits, nullptr);
+  EXPECT_EQ(Credits->resetFlag, 1);
+  EXPECT_TRUE(CreditsTask.active);
+  LeaveCredits();
+  EXPECT_FALSE(CreditsTask.active);
+  EXPECT_EQ(Credits, nullptr);
+  EXPECT_EQ(MenuTreeArgument, 1);  // the main menu
 }
 
 TEST_F(OpcodeTable, LevelFlowRequests) {

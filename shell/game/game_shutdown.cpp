@@ -8,6 +8,7 @@
 #include "fx/fx_managers.h"
 #include "frontend/menus.h"
 #include "frontend/picture_screens.h"
+#include "frontend/screen_frame.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
 #include "media/game/sound_manager.h"
@@ -38,6 +39,7 @@
 #include "weapons/world_objects.h"
 #include "weapons/destructible_objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -56,27 +58,21 @@ void Safely(const char* step, F f) {
   }
 }
 
+// The closing picture slides in and stays its five seconds; the loop
+// handles the window's events too. Without a device there is nothing to
+// show.
 void ShowClosingPictures() {
+  if (!ScreenFrameDeviceReady()) return;
   PictureScreens pictures;
   pictures.Start(1);
-  double previous = GameTimeNow();
-  bool done = false;
-  while (!done) {
-    double now = GameTimeNow();
-    LapTime = now - previous;
-    if (LapTime > kMaxPictureFrameTime) LapTime = kMaxPictureFrameTime;
-    previous = now;
-    ClearGameWindow(OpaqueBlack);
-    GlobalVertexBatch.Reset();
-    ResetRenderLists();
-    GlobalMaterialStates.BeginFrame();
-    platform::Device3D* device = Zentrik::D3DDeviceObject;
-    if (device) device->BeginScene();
-    done = pictures.Step(0);
-    GlobalMeshRenderer.FlushDeferredPolygons();
-    GlobalVertexBatch.Flush();
-    if (device) device->EndScene();
-    FlipGameWindow();
+  ScreenFrameClock clock;
+  clock.Start();
+  for (int done = 0; !done && !clock.Stalled();) {
+    if (PumpScreenFrameEvents()) return;
+    LapTime = std::min(clock.Lap(), kMaxPictureFrameTime);
+    BeginScreenFrame();
+    done = pictures.Step(1);
+    EndScreenFrame();
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
   EXPECT_EQ(LoadingProgressLog,
             (std::vector<int>{0, 0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 50, 60, 70, 80, 85, 90, 100}));
   EXPECT_EQ(LevelStartFrame, 1);
-  EXPECT_FALSE(LoadingScreenOpen);
+  EXPECT_EQ(CurrentLoadingScreen, nullptr);
 
   const Perso& hero = PersoTable[0];
   EXPECT_EQ(HeroPerso, &PersoTable[0]);

@@ -134,7 +134,8 @@ TEST_F(GameStartupTest, TheClosingPicturesDrawEachFrameInItsOwnScene) {
   ASSERT_NE(begin, calls.end());
   const auto end = std::find(begin, calls.end(), "EndScene");
   EXPECT_NE(end, calls.end());
-  EXPECT_EQ(std::find_if(begin, end, [](const std::string& c) { return c.rfind("DrawPrimitive", 0) == 0; }), end);
+  // The frame draws the closing picture's four quarters, nothing more.
+  EXPECT_EQ(std::count_if(begin, end, [](const std::string& c) { return c.rfind("DrawPrimitive", 0) == 0; }), 4);
   EXPECT_TRUE(GlobalMeshRenderer.translucentPolygons.empty());
 }
 
