@@ -28,6 +28,7 @@ done <<'LIST'
 sound SOUND menus/Trevix --freq 523 --to 1046 --seconds 1.2 --amplitude 0.4
 sound SOUND menus/Speaker_0102 --freq 784 --to 392 --seconds 0.8 --amplitude 0.4
 sound SOUND menus/WaitADPCM --ima --freq 330 --seconds 0.6
+sound SOUND Com/RIFF_TV2 --shape noise --freq 7 --seconds 1.5 --amplitude 0.2 --rate 11025 --fade 0.3
 sound SOUND GAMEOV --freq 220 --to 110 --seconds 1.5 --shape square --amplitude 0.25
 sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.6 --rate 11025
 sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.6 --rate 11025
