@@ -10,6 +10,7 @@
 #include "resources/archive_manager.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
+#include "shell/debug_stream.h"
 #include "shell/framework.h"
 #include "shell/screen_size.h"
 
@@ -210,6 +211,7 @@ void CloseLoadingScreen() {
   if (!CurrentLoadingScreen) return;
   CurrentLoadingScreen->Close(kOpenSeconds);
   RunLoadingScreenFrames();
+  DebugStream << "Loading screen: " << CurrentLoadingScreen->presented << " frames presented\n";
   delete CurrentLoadingScreen;
   CurrentLoadingScreen = nullptr;
 }
@@ -224,6 +226,7 @@ void RunLoadingScreenFrames() {
     BeginScreenFrame();
     const int done = screen->Frame(LoadingProgress);
     EndScreenFrame();
+    ++screen->presented;
     if (done || LoadingClock.Stalled()) return;
   }
 }

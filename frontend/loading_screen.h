@@ -31,6 +31,7 @@ class LoadingScreen {
   float timeLeft = 0.0f;
   float duration = 0.0f;
   int32_t closing = 0;
+  int presented = 0;  // frames drawn since the screen was opened
 
  private:
   // The fade of the bar and the black overlay, 0..255.
@@ -43,7 +44,8 @@ class LoadingScreen {
 void OpenLoadingScreen(int title);
 // Stores the progress (0..100) and draws loading-screen frames.
 void SetLoadingProgress(int value);
-// Runs the closing second of frames and deletes the screen.
+// Runs the closing second of frames, writes "Loading screen: N frames
+// presented" to the debug output and deletes the screen.
 void CloseLoadingScreen();
 // Draws frames until the screen's current opening or closing is over;
 // nothing when no screen is open.

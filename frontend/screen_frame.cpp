@@ -12,6 +12,8 @@
 
 #include "platform/device3d.h"
 
+#include <thread>
+
 bool ScreenFrameDeviceReady() {
   return Zentrik::D3DDeviceObject && Zentrik::D3DViewportObject && ScreenWidth > 0 && ScreenHeight > 0;
 }
@@ -49,7 +51,13 @@ void ScreenFrameClock::Start() {
 }
 
 double ScreenFrameClock::Lap() {
-  const double now = GameTimeNow();
+  double now = GameTimeNow();
+  for (int still = 0; now - previous_ < kFramePeriod && still < kStalledReadLimit;) {
+    std::this_thread::yield();
+    const double later = GameTimeNow();
+    still = later == now ? still + 1 : 0;
+    now = later;
+  }
   const double lap = now - previous_;
   previous_ = now;
   stalledFrames_ = lap == 0.0 ? stalledFrames_ + 1 : 0;

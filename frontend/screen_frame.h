@@ -18,16 +18,21 @@ bool PumpScreenFrameEvents();
 // Whether a device and a screen size are there to draw on.
 bool ScreenFrameDeviceReady();
 
-// The game time between the frames of such a loop. A clock that stands
-// still (an injected one) would keep a loop that waits for its time from
-// ending: after kStalledFrameLimit frames in a row without time the loop
-// is told to stop.
+// The game time between the frames of such a loop, which presents at most
+// 60 frames a second as a display's refresh would let it: a screen that
+// only waits for its time spends no more frames than that. A clock that
+// stands still (an injected one) would keep a loop that waits for its time
+// from ending: the wait gives up when the clock does not move, and after
+// kStalledFrameLimit frames in a row without time the loop is told to stop.
 class ScreenFrameClock {
  public:
+  static constexpr double kFramePeriod = 1.0 / 60.0;
   static constexpr int kStalledFrameLimit = 64;
+  static constexpr int kStalledReadLimit = 100;
   // Starts at the current game time.
   void Start();
-  // The seconds since the previous call (or Start), not clamped.
+  // Waits for the next frame's time; the seconds since the previous call
+  // (or Start), not clamped.
   double Lap();
   bool Stalled() const { return stalledFrames_ >= kStalledFrameLimit; }
 

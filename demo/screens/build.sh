@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Demo step: the pictures of the loading screen, the picture screens and the
 # credits (painted by `kvxdata tga paint` from the numbers below) join the
-# "Menus" archive (Datas/Menus.gtz, MENUS/...), and the credits roll
+# "Menus" archive (Datas/Menus.gtz, DATAS/MENUS/...), and the credits roll
 # (Credits.GEN here) joins the "Gens" archive (DATAS/GENs/Credits.GEN); both
 # archives keep what they hold.
 # Usage: build.sh KVXDATA SRCDIR GAMEDIR
@@ -18,14 +18,14 @@ start_from() {
 
 menus="$work/menus"
 start_from "$game/Datas/Menus.gtz" "$menus"
-mkdir -p "$menus/MENUS"
+mkdir -p "$menus/DATAS/MENUS"
 
 # Single pictures: file, width, height, corner colours (top-left, top-right,
 # bottom-left, bottom-right), paint options.
 while read -r file w h tl tr bl br options; do
   [ -z "$file" ] && continue
   # shellcheck disable=SC2086
-  "$kvxdata" tga paint "$menus/MENUS/$file" "$w" "$h" "$tl" "$tr" "$bl" "$br" $options
+  "$kvxdata" tga paint "$menus/DATAS/MENUS/$file" "$w" "$h" "$tl" "$tr" "$bl" "$br" $options
 done <<'LIST'
 fondprogres.tga 256 16 303040 404060 303040 404060
 Title.tga 512 128 102040 4060c0 204080 c0e0ff --checker 16
@@ -49,7 +49,7 @@ quarters() {
   for i in 0 1 2 3; do
     local col=$((i % 2)) row=$((i / 2))
     local at=$((row * 3 + col))
-    "$kvxdata" tga paint "$menus/MENUS/$stem${q[$i]}.tga" 256 256 \
+    "$kvxdata" tga paint "$menus/DATAS/MENUS/$stem${q[$i]}.tga" 256 256 \
       "${c[$at]}" "${c[$((at + 1))]}" "${c[$((at + 3))]}" "${c[$((at + 4))]}" --checker "$checker"
   done
 }

@@ -38,6 +38,7 @@ sound SOUND menus/MENU_EFF_DtoG_11 --freq 660 --to 220 --seconds 0.7 --channels 
 sound SOUND menus/MENU_EFF_HORR_04 --shape square --freq 110 --to 90 --seconds 0.5 --amplitude 0.2
 sound SOUND menus/MENU_EFF_MONO_08 --freq 500 --seconds 0.06 --amplitude 0.3
 sound SOUND menus/MENU_EFF_STEREO_07 --freq 750 --seconds 0.06 --channels 2 --amplitude 0.3
+sound SOUND Com/RIFF_TV2 --shape noise --freq 7 --seconds 1.5 --amplitude 0.2 --rate 11025 --fade 0.3
 sound SOUND GAMEOV --freq 220 --to 110 --seconds 1.5 --shape square --amplitude 0.25
 sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.6 --rate 11025
 sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.6 --rate 11025

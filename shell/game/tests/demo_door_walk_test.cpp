@@ -8,6 +8,7 @@
 // of the last room turns at 24 frames a second once the open doorway brings
 // its room into sight, and not before. The level's own script only gives
 // the door its sounds while these runs last: its pause holds for 20 s.
+#include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The input script, by fake-clock time (the level starts at once on the
-// fake platform, so these are game seconds): a quarter turn to the left
+// The input script, in game seconds (the fake clock's time after the
+// start-up's screens, as the level starts then): a quarter turn to the left
 // faces the corridor; the first run stops short of it by itself, the second
 // ends against the closed door; use; then the run through the doorway.
 const std::vector<std::pair<double, std::string>> kDoorWalkScript = {
@@ -75,8 +76,8 @@ class DemoDoorWalk : public ::testing::Test {
   DoorWalkRun RunUntil(double closeAt) {
     std::string script;
     for (const auto& [time, event] : kDoorWalkScript)
-      if (time < closeAt) script += "t=" + std::to_string(time) + " " + event + "; ";
-    script += "t=" + std::to_string(closeAt) + " close";
+      if (time < closeAt) script += "t=" + std::to_string(time + kStartupScreenSeconds) + " " + event + "; ";
+    script += "t=" + std::to_string(closeAt + kStartupScreenSeconds) + " close";
     fs::remove(dir_ / "Config.ini");
     fs::remove(dir_ / "KVXSemaphore.lock");
     const fs::path sounds = dir_ / "sounds.log";

@@ -5,6 +5,7 @@
 // adapter that does not exist ends in the "Error" box, and on both a
 // resolution no display can show.
 #include "image/tga.h"
+#include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/run_command.h"
 #include "tools/testing/test_dir.h"
 
@@ -43,11 +44,12 @@ TEST(DisplayEndToEnd, KeyKWritesNumberedScreenshotsOfTheLevel) {
   const char* bin = std::getenv("KVX_BIN");
   ASSERT_NE(bin, nullptr);
   const fs::path dir = CopyDemoDirectory("kvx_screenshot_e2e");
-  // Frame 300 is well inside the level (the logo movie and screen present
-  // fewer than 100); three frames are captured before the close.
+  // Frame 300 after the start-up's screens is well inside the level (the
+  // logo movie presents fewer than 100, the screens at most their count on
+  // the fake platform); three frames are captured before the close.
   const std::string command = "cd '" + dir.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir.string() +
                               "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
-                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='frame=300 key 37; frame=303 close' "
+                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='" + AfterStartupScreens("frame=300 key 37; frame=303 close") + "' "
                               "timeout 120 '" +
                               bin + "' 2>&1";
   const CommandResult r = RunCommand(command);

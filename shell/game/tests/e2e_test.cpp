@@ -4,6 +4,7 @@
 // in the "Error" box; scripted keys run and turn the hero through his
 // animations; the demo level's script ends the level.
 #include "tools/testing/real_backend_run.h"
+#include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,6 @@ int PresentedFrames(const std::string& output) {
   return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size());
 }
 
-// The frames the movie task and the logo screen presented before the game
-// (their "...: N frames presented" lines).
-int StartupFramesPresented(const std::string& output) {
-  int frames = 0;
-  for (const std::string key : {"Zirk.qev ended: ", "Logo screen: "}) {
-    size_t at = output.find(key);
-    if (at != std::string::npos) frames += std::atoi(output.c_str() + at + key.size());
-  }
-  return frames;
-}
-
 class GameEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,9 +73,11 @@ class GameEndToEnd : public ::testing::Test {
   }
 
   // Runs KVX in the game directory with extra environment settings; the
-  // run is ended after `limitSeconds` if it has not ended by itself.
+  // run is ended after `limitSeconds` if it has not ended by itself. The
+  // input script's frame numbers count from the end of the start-up's
+  // screens.
   RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
-    std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake " + environment +
+    std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake " + AfterStartupScreens(environment) +
                           " timeout " + std::to_string(limitSeconds) + " '" + bin_ + "' 2>&1";
     return RunCommand(command);
   }
@@ -95,9 +87,9 @@ class GameEndToEnd : public ::testing::Test {
 };
 
 TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
-  // The script's frame 200 comes through start-up, the logo movie and the
-  // logo screen (whose frames it counts too), the menus, a new game and the
-  // game frames.
+  // The script's frame 200 after the start-up's screens comes through
+  // start-up, the loading screens, the logo movie and the logo screen (whose
+  // frames it counts too), the menus, a new game and the game frames.
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The demo level loaded with the hero at the start position, and the
@@ -105,7 +97,7 @@ TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
   EXPECT_NE(r.output.find("Level 25 loaded: "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("hero at (-1542, 0, -2303)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: "), std::string::npos) << r.output;
-  EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 200) << r.output;
+  EXPECT_EQ(PresentedFrames(r.output) + ScreenFramesPresented(r.output), 200 + kStartupScreenFrames) << r.output;
   std::string config = ReadFile(dir_ / "Config.ini");
   EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
   EXPECT_NE(config.find("Language = Us\r\n"), std::string::npos);
@@ -274,7 +266,7 @@ TEST_F(GameEndToEnd, TheHeroRunsStopsAndTurnsThroughHisAnimations) {
   // The second run goes the new way: about a quarter turn, along +x.
   EXPECT_NEAR(actions[6].x - actions[5].x, 56.0f, 10.0f) << r.output;
   EXPECT_NEAR(actions[6].z, actions[5].z, 10.0f);
-  EXPECT_EQ(PresentedFrames(r.output) + StartupFramesPresented(r.output), 1200);
+  EXPECT_EQ(PresentedFrames(r.output) + ScreenFramesPresented(r.output), 1200 + kStartupScreenFrames);
 }
 
 // The "Main camera N at (x, y, z) looking (dx, dy, dz)" line the game

@@ -8,7 +8,8 @@
 // Its death has the script open the door with its sound; its body leaves
 // what it carried, which the hero walks onto and takes; he walks down the
 // corridor, through the doorway into the last room, and the script ends the
-// level and the menus take over. Only the aim's pitch is set as the mouse
+// game: the credits roll, and Escape after their fade-in fades to the main
+// menu. Only the aim's pitch is set as the mouse
 // look would, as the fight tests set it.
 #include "characters/action_table.h"
 #include "characters/hero_aim_recenter.h"
@@ -18,6 +19,8 @@
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "media/game/movie_task.h"
+#include "frontend/credit_roll.h"
+#include "frontend/credits.h"
 #include "frontend/menus.h"
 #include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
@@ -77,9 +80,9 @@ class ScriptedDemo : public DemoGameTest {
     platform::SRand(36);
   }
   // One game frame, as the frame task runs it; false once the game has
-  // handed over to the menus.
+  // handed over to the menus or the credits.
   bool Step(std::initializer_list<int> held = {}) {
-    if (MenuTreeArgument != -1) return false;
+    if (MenuTreeArgument != -1 || Credits) return false;
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kScriptedFrameSeconds);
@@ -234,7 +237,7 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
 
   // Down the corridor to the door. Nobody stood near it while the body
   // lay, so it has swung shut by itself; unlocked now, it opens to his use.
-  const auto ended = [] { return MenuTreeArgument == kMenuRequestA; };
+  const auto ended = [] { return Credits != nullptr; };
   const auto never = [] { return false; };
   WalkTo(Vec3{-1400.0f, 0.0f, -2300.0f}, 6.0, never, 30.0f);
   WalkTo(Vec3{-1135.0f, 0.0f, -2300.0f}, 6.0, never, 15.0f);
@@ -248,10 +251,27 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   ASSERT_TRUE(StepUntil(3.0, [&] { return ObjActionTable[door].state == kDoorOpen; }))
       << "the door never opened to the hero: state " << ObjActionTable[door].state << ", hero at " << hero.position.x
       << " " << hero.position.z;
-  // Through the open doorway into the last room: the level ends and the
-  // menus take over.
+  // Through the open doorway into the last room: the game ends and the
+  // credits roll on their own task.
   WalkTo(Vec3{-850.0f, 0.0f, -2300.0f}, 6.0, ended);
-  EXPECT_TRUE(StepUntil(2.0, ended)) << "the level did not end: hero at " << hero.position.x << " " << hero.position.z;
+  ASSERT_TRUE(StepUntil(2.0, ended)) << "the game did not end: hero at " << hero.position.x << " " << hero.position.z;
+  EXPECT_FALSE(FrameTask.active);
+  EXPECT_TRUE(CreditsTask.active);
+  EXPECT_EQ(Credits->resetFlag, 1);
+  EXPECT_FALSE(Credits->roll->elements.empty()) << "the demo's roll";
+  // Escape held from the start is heeded once the two seconds of fading in
+  // are over; two more seconds fade to black and the main menu opens.
+  std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+  KeyStateTable[KeyCodeTable[1] & 0xFF] = 0x80;
+  int frames = 0;
+  for (; Credits && frames < 600; ++frames) {
+    platform::fake::AdvanceTime(kScriptedFrameSeconds);
+    CreditsFrame(&CreditsTask);
+  }
+  std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+  EXPECT_NEAR(frames * kScriptedFrameSeconds, 4.0, 0.1);
+  EXPECT_FALSE(CreditsTask.active);
+  EXPECT_EQ(MenuTreeArgument, 1) << "the main menu";
 }
 
 }  // namespace
