@@ -28,7 +28,6 @@ while read -r file w h tl tr bl br options; do
   "$kvxdata" tga paint "$menus/DATAS/MENUS/$file" "$w" "$h" "$tl" "$tr" "$bl" "$br" $options
 done <<'LIST'
 fondprogres.tga 256 16 303040 404060 303040 404060
-Title.tga 512 128 102040 4060c0 204080 c0e0ff --checker 16
 map1.tga 256 256 203060 6080c0 304070 a0c0e0 --checker 32
 map.tga 256 256 402010 a06020 201008 e0a040 --checker 64
 crlogo.tga 256 128 204080 80c0ff 4080c0 ffffff --checker 16

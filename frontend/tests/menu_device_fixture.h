@@ -71,18 +71,24 @@ class MenuDeviceTest : public ::testing::Test {
     GlobalVertexBatch.Reset();
     GlobalMaterialStates = MaterialStateManager{};
     GameTime = GameClock{};
+    heldGameTime = -1.0;
     display.reset();
   }
-  // The game clock reads `seconds` for the next draws (pulses and glows).
+  // The game clock reads `seconds` for the next draws (pulses and glows):
+  // each frame sets it again, so the real time the test takes between its
+  // frames does not move the pulses.
   static void HoldGameTime(double seconds) {
+    heldGameTime = seconds;
     GameTime = GameClock{};
     GameTime.base = ClockNow();
     GameTime.offset = seconds;
   }
+  static inline double heldGameTime = -1.0;
   // One frame on a cleared screen around `draw`.
   template <class Draw>
   void Frame(Draw&& draw, uint32_t clear = 0xFF000000) {
     rig.ClearAll(clear);
+    if (heldGameTime >= 0.0) HoldGameTime(heldGameTime);
     GlobalVertexBatch.Reset();
     GlobalMaterialStates.BeginFrame();
     rig.device().BeginScene();

@@ -110,7 +110,7 @@ class ScreensGolden : public ::testing::Test {
 TEST_F(ScreensGolden, TheTitleLookAtHalfTheBar) {
   OpenLoadingScreen(1);
   LoadingScreen& s = *CurrentLoadingScreen;
-  EXPECT_EQ(s.FindElement("Hobran")->texture.surface.width, 512u);
+  EXPECT_EQ(s.FindElement("Hobran")->texture.surface.width, 256u);  // the menus' title picture
   // Opened: the title risen and bright, the bar at full alpha.
   LapTime = 0.5;
   Frame([&] { s.Frame(50); });

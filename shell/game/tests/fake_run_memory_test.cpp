@@ -66,7 +66,10 @@ FakeRun RunFrames(const std::string& bin, const fs::path& dir, int frames) {
   return run;
 }
 
-TEST(FakeRunMemory, TenThousandFramesPeakWithinATenthOfAThousand) {
+// The short run goes past the small level's end (about 4,050 frames), where
+// the in-game menu is built, so both runs hold the same things and only the
+// frames differ.
+TEST(FakeRunMemory, TenThousandFramesPeakWithinATenthOfFiveThousand) {
   const char* bin = std::getenv("KVX_BIN");
   const char* game = std::getenv("KVX_GAME_DIR");
   ASSERT_NE(bin, nullptr);
@@ -76,15 +79,15 @@ TEST(FakeRunMemory, TenThousandFramesPeakWithinATenthOfAThousand) {
   fs::copy(game, dir, fs::copy_options::recursive);
   fs::remove(dir / "KVXSemaphore.lock");
 
-  const FakeRun shortRun = RunFrames(bin, dir, 1000);
+  const FakeRun shortRun = RunFrames(bin, dir, 5000);
   const FakeRun longRun = RunFrames(bin, dir, 10000);
   fs::remove_all(dir);
   ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
   ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
   EXPECT_GT(shortRun.peakKb, 0);
   EXPECT_LE(longRun.peakKb, shortRun.peakKb + shortRun.peakKb / 10)
-      << "1,000 frames: " << shortRun.peakKb << " KB, 10,000 frames: " << longRun.peakKb << " KB";
-  std::printf("peak resident size: %ld KB after 1,000 frames, %ld KB after 10,000\n", shortRun.peakKb,
+      << "5,000 frames: " << shortRun.peakKb << " KB, 10,000 frames: " << longRun.peakKb << " KB";
+  std::printf("peak resident size: %ld KB after 5,000 frames, %ld KB after 10,000\n", shortRun.peakKb,
               longRun.peakKb);
 }
 

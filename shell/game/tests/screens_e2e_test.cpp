@@ -61,7 +61,7 @@ TEST(ScreensEndToEnd, LogoPicturesLoadingLooksAndTheClosingPicture) {
   EXPECT_LE(logoFrames, 305) << out;
 
   // The new game's level loads behind the corner look, to 100 %.
-  const size_t newGame = out.find("starting a new game");
+  const size_t newGame = out.find("Menus: a new game");
   ASSERT_NE(newGame, std::string::npos) << out;
   const size_t level = out.find("Loading screen: ", newGame);
   ASSERT_NE(level, std::string::npos) << out;
