@@ -17,6 +17,8 @@
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/random.h"
+#include "render/mesh_renderer.h"
+#include "resources/level/level_tables.h"
 #include "resources/gen_writer.h"
 #include "tools/testing/test_dir.h"
 #include "view/dynamic_lights.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -429,6 +432,62 @@ TEST_F(LightGroupTest, AStoppedGyroLeavesItsLightsTheirFadeInAndHoldAndItsMeshes
   EXPECT_FLOAT_EQ(light->light.colours[1].x, 200.0f / 255.0f);
   lights_.UpdateAll(1.0f);
   EXPECT_EQ(lights_.liveLights(), 0);
+}
+
+TEST_F(LightGroupTest, TheScriptStarterNeedsItsFirstPointAndDefaultsTheOtherTwo) {
+  GenWriter w;
+  w.Section("GYRO", 0).Key("Name", "beacon").Key("SpeedRota", "0");  // no turn: the directions as started
+  Gyro(w, "BEACON");
+  CompiledMesh crateMesh;
+  struct Placed {
+    const char* name;
+    Vec3 at;
+    bool mesh;
+  };
+  for (const Placed& p : {Placed{"CRATE", {0, 0, 0}, true}, Placed{"P1", {10, -20, 0}, false},
+                          Placed{"P2", {10, -20, -50}, false}, Placed{"P3", {40, -20, 0}, false}}) {
+    auto node = std::make_unique<MeshNode>(WorldFrame(), p.at, Quaternion{0, 0, 0, 1}, 1.0f);
+    node->name = p.name;
+    node->mesh = p.mesh ? &crateMesh : nullptr;
+    LevelRenderObject.nodes.push_back(std::move(node));
+  }
+  struct Case {
+    const char* p1;
+    const char* p2;
+    const char* p3;
+    bool starts;
+    Vec3 beam, axis;
+  };
+  const Case cases[] = {
+      {"NONE", "P2", "P3", false, {}, {}},                 // no first point: nothing
+      {"P1", "", "", true, {1, 0, 0}, {0, 1, 0}},           // the defaults
+      {"P1", "NONE", "P3", true, {1, 0, 0}, {1, 0, 0}},     // an unknown second point too
+      {"P1", "P2", "P3", true, {0, 0, -1}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.p1) + " " + c.p2 + " " + c.p3);
+    const int records = replay_.count;
+    StartGyroFX("CRATE", "SPIN", "BEACON", c.p1, c.p2, c.p3);
+    auto* e = dynamic_cast<GyroEmitter*>(managers_.FindEmitter("SPIN"));
+    EXPECT_EQ(e != nullptr, c.starts);
+    if (!e) continue;
+    EXPECT_EQ(replay_.count, records + 1);
+    EXPECT_EQ(replay_.Find(e->replayId)->arguments.at(5).text, c.p3);
+    EXPECT_STREQ(e->passCode, "CR");  // the object's first two letters
+    EXPECT_EQ(e->GetAttachedModel(), &crateMesh);
+    EXPECT_LT(Degrees(e->WorldBeamDirection(), c.beam), 0.01f);
+    EXPECT_LT(Degrees(e->axis, c.axis), 0.01f);
+    Vec3 at;
+    GetWorldPosition(&at, &e->turning);
+    EXPECT_NEAR(at.y, -20.0f, 1e-4f);
+    e->SetLife(0.0f);
+    Run(kGroupFrame);
+    EXPECT_EQ(replay_.count, records);
+  }
+  StartGyroFX("CRATE", "SPIN", "NOTHING", "P1", "", "");  // no such effect
+  StartGyroFX("P1", "SPIN", "BEACON", "P1", "", "");      // not an object: a point has no mesh
+  EXPECT_EQ(managers_.emitterCount, 0);
+  LevelRenderObject.nodes.clear();
 }
 
 }  // namespace
