@@ -7,6 +7,7 @@
 #include "frontend/menu_item.h"
 #include "frontend/menu_panel.h"
 #include "frontend/menu_system.h"
+#include "frontend/menus.h"
 #include "frontend/option_handlers.h"
 #include "frontend/save_list.h"
 #include "frontend/slider.h"
@@ -326,7 +327,7 @@ TEST_F(SaveListTest, TheDeleteDialogAndTheConfirmationsWithAndWithoutAnOpenList)
   OpenList(MenuLists);
   for (auto& p : pictures)  // the shared pictures go with the menus
     if (std::find(MenuPictures.begin(), MenuPictures.end(), p.get()) != MenuPictures.end()) (void)p.release();
-  menus::DestroyMenus();
+  DestroyMenus();
   EXPECT_EQ(CurrentMenuList, nullptr);
   EXPECT_EQ(MenuLists, nullptr);
 }
