@@ -191,16 +191,7 @@ void MenuDialog::Right() {
 }
 
 void MenuDialog::Hover(float px, float py) {
-  if (!current) return;
-  for (MenuItem* b = buttons; b; b = b->next) {
-    if (!b->Contains(px, py)) continue;
-    if (b != current) {
-      current->Deselect();
-      current = b;
-      current->Select(true);
-    }
-    return;
-  }
+  if (current) HoverSelect(buttons, current, px, py);
 }
 
 void MenuDialog::LeftPress(float px, float py) {

@@ -54,6 +54,18 @@ void PlayMenuSound(const char* name) { GameSoundManager.PlaySound2D(name, 100, 1
 
 }  // namespace
 
+void HoverSelect(MenuItem* items, MenuItem*& current, float px, float py) {
+  for (MenuItem* i = items; i; i = i->next) {
+    if (!i->Contains(px, py)) continue;
+    if (i != current) {
+      current->Deselect();
+      current = i;
+      current->Select(true);
+    }
+    return;
+  }
+}
+
 int32_t HeldModifierBits() {
   if (MenuKeyHeld(123) || MenuKeyHeld(54)) return kBindShift;
   if (MenuKeyHeld(29) || MenuKeyHeld(103)) return kBindCtrl;

@@ -133,3 +133,8 @@ class MenuItem {
 // The modifier bit of the modifier key held now (Shift, else Ctrl, else
 // Alt), 0 for none.
 int32_t HeldModifierBits();
+
+// The pointer over `items` (a list through `next`): the item under it
+// becomes the selected one in `current`, the one before deselected. Nothing
+// changes when no item is under the pointer.
+void HoverSelect(MenuItem* items, MenuItem*& current, float px, float py);

@@ -260,16 +260,7 @@ void MenuPanel::KeyPress(int key) {
 void MenuPanel::Hover(float px, float py) {
   if (closing) return;
   if (backButton) backButton->hovered = backButton->Contains(px, py);
-  if (!current) return;
-  for (MenuItem* i = items; i; i = i->next) {
-    if (!i->Contains(px, py)) continue;
-    if (i != current) {
-      current->Deselect();
-      current = i;
-      current->Select(true);
-    }
-    return;
-  }
+  if (current) HoverSelect(items, current, px, py);
 }
 
 void MenuPanel::LeftPress(float px, float py) {
