@@ -209,8 +209,8 @@ TEST_P(HudGolden, TheNewItemWindowWithItsTurningItem) {
   // Its red faces inside the window's rectangle (the top-left eighth).
   rig.ReadBack();
   int red = 0;
-  for (uint32_t y = 0; y < ScreenHeight / 6; ++y)
-    for (uint32_t x = 0; x < ScreenWidth / 8; ++x) {
+  for (int y = 0; y < ScreenHeight / 6; ++y)
+    for (int x = 0; x < ScreenWidth / 8; ++x) {
       const Rgba c = rig.Pixel(x, y);
       red += c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
     }
