@@ -1,7 +1,8 @@
 // Scripted input for headless runs: timed key, mouse and joystick events and
 // the window's close, read from KVX_FAKE_SCRIPT (or the file named by
 // KVX_FAKE_SCRIPT_FILE). Both backends play the same script: the fake feeds
-// its devices, the sdl backend pushes the events into SDL's queue.
+// its devices, the sdl backend queues keys and the close in SDL's queue, adds
+// mouse entries to its mouse read and drives a virtual controller.
 //
 // Entries are separated by ';' or new lines, each
 //   <when> <event> [arguments]

@@ -86,6 +86,7 @@ std::vector<InputDeviceInfo> SdlInput::Devices() {
   std::vector<InputDeviceInfo> devices;
   devices.push_back({InputDeviceKind::Mouse, "Mouse", "Mouse"});
   devices.push_back({InputDeviceKind::Keyboard, "Keyboard", "Keyboard"});
+  PrepareScriptDevices();
   if (EnsureSubsystem(SDL_INIT_JOYSTICK)) {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
       const char* name = SDL_JoystickNameForIndex(i);
@@ -201,15 +202,18 @@ int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
   wheel_ = 0;
   int dx = 0, dy = 0;
   Uint32 buttons = SDL_GetRelativeMouseState(&dx, &dy);
-  state->x = dx;
-  state->y = dy;
+  const ScriptedMouse scripted = TakeScriptedMouse();
+  state->x = dx + scripted.dx;
+  state->y = dy + scripted.dy;
+  state->z += scripted.wheel;
   const Uint32 masks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
-  for (int i = 0; i < 4; ++i) state->buttons[i] = (buttons & masks[i]) ? 0x80 : 0;
+  for (int i = 0; i < 4; ++i) state->buttons[i] = ((buttons & masks[i]) || scripted.buttons[i]) ? 0x80 : 0;
   return input::kOk;
 }
 
 bool SdlInput::OpenJoystick() {
   if (joystick_) return true;
+  PrepareScriptDevices();
   if (!EnsureSubsystem(SDL_INIT_JOYSTICK)) return false;
   if (SDL_NumJoysticks() < 1) return false;
   joystick_ = SDL_JoystickOpen(0);
@@ -219,6 +223,7 @@ bool SdlInput::OpenJoystick() {
 void SdlInput::SetJoystickRange(int32_t minimum, int32_t maximum) {
   rangeMin_ = minimum;
   rangeMax_ = maximum;
+  SetScriptJoystickRange(minimum, maximum);
 }
 
 int32_t SdlInput::AcquireJoystick() {

@@ -4,20 +4,29 @@
 #include "platform/input_script.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_test_support.h"
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
+#include <vector>
 
 namespace platform::sdl {
 namespace {
 
+constexpr int kScriptMouseButtons = 4;
+constexpr int kScriptJoystickButtons = 32;
+
 struct ScriptPlayer {
   bool loaded = false;
-  bool unplayedReported = false;
+  bool started = false;
+  bool joystickAttached = false;
   Uint64 start = 0;
   std::deque<InputScriptEvent> events;
+  ScriptedMouse mouse;
+  int32_t rangeMin = -32768, rangeMax = 32767;
 };
 
 ScriptPlayer& Player() {
@@ -25,9 +34,24 @@ ScriptPlayer& Player() {
   return *player;
 }
 
+bool UsesJoystick(const std::deque<InputScriptEvent>& events) {
+  for (const InputScriptEvent& e : events)
+    if (e.action == "joyaxis" || e.action == "joybutton") return true;
+  return false;
+}
+
+void AttachJoystickIfUsed(ScriptPlayer& p) {
+  if (p.joystickAttached || !UsesJoystick(p.events)) return;
+  if (!testing::InitInputSubsystems() || !testing::AttachVirtualJoystick()) {
+    std::fprintf(stderr, "input script: no virtual controller here (%s); joystick entries are left out\n",
+                 SDL_GetError());
+    return;
+  }
+  p.joystickAttached = true;
+}
+
 void Load(ScriptPlayer& p) {
   p.loaded = true;
-  p.start = SDL_GetTicks64();
   const std::string text = EnvironmentInputScript("input script");
   if (text.empty()) return;
   std::vector<InputScriptEvent> events;
@@ -37,29 +61,64 @@ void Load(ScriptPlayer& p) {
     return;
   }
   p.events.assign(events.begin(), events.end());
+  AttachJoystickIfUsed(p);
+}
+
+// A value in the game's axis range as SDL's -32768..32767, rounded so that
+// the joystick read maps it back to the same value.
+int16_t SdlAxisValue(const ScriptPlayer& p, long value) {
+  const double span = double(p.rangeMax) - p.rangeMin;
+  if (span <= 0) return 0;
+  const double v = std::round((double(value) - p.rangeMin) * 65535.0 / span) - 32768.0;
+  return static_cast<int16_t>(v < -32768.0 ? -32768.0 : (v > 32767.0 ? 32767.0 : v));
 }
 
 void Play(ScriptPlayer& p, const InputScriptEvent& e) {
-  long code = 0;
+  long a = 0, b = 0, c = 0;
+  const std::vector<std::string>& args = e.args;
   if (e.action == "key" || e.action == "keydown" || e.action == "keyup") {
-    if (e.args.empty() || !ParseScriptNumber(e.args[0], code)) return;
-    if (e.action != "keyup") PushDirectInputKey(static_cast<uint8_t>(code), true);
-    if (e.action != "keydown") PushDirectInputKey(static_cast<uint8_t>(code), false);
+    if (args.empty() || !ParseScriptNumber(args[0], a)) return;
+    if (e.action != "keyup") PushDirectInputKey(static_cast<uint8_t>(a), true);
+    if (e.action != "keydown") PushDirectInputKey(static_cast<uint8_t>(a), false);
+  } else if (e.action == "mouse") {
+    if (args.size() < 2 || !ParseScriptNumber(args[0], a) || !ParseScriptNumber(args[1], b)) return;
+    if (args.size() >= 3 && !ParseScriptNumber(args[2], c)) c = 0;
+    p.mouse.dx += static_cast<int32_t>(a);
+    p.mouse.dy += static_cast<int32_t>(b);
+    p.mouse.wheel += static_cast<int32_t>(c);
+  } else if (e.action == "button") {
+    if (args.size() >= 2 && ParseScriptNumber(args[0], a) && a >= 0 && a < kScriptMouseButtons)
+      p.mouse.buttons[a] = args[1] == "down";
+  } else if (e.action == "joyaxis") {
+    if (!p.joystickAttached || args.size() < 2 || !ParseScriptNumber(args[0], a) || !ParseScriptNumber(args[1], b))
+      return;
+    testing::SetVirtualAxis(0, SdlAxisValue(p, a));
+    testing::SetVirtualAxis(1, SdlAxisValue(p, b));
+  } else if (e.action == "joybutton") {
+    if (p.joystickAttached && args.size() >= 2 && ParseScriptNumber(args[0], a) && a >= 0 &&
+        a < kScriptJoystickButtons)
+      testing::SetVirtualButton(static_cast<int>(a), args[1] == "down");
   } else if (e.action == "close") {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-  } else if (!p.unplayedReported) {
-    p.unplayedReported = true;
-    std::fprintf(stderr, "input script: '%s' entries are not played on the sdl backend\n", e.action.c_str());
   }
 }
 
 }  // namespace
 
+void PrepareScriptDevices() {
+  ScriptPlayer& p = Player();
+  if (!p.loaded) Load(p);
+}
+
 void PlayDueScriptEvents() {
   ScriptPlayer& p = Player();
   if (!p.loaded) Load(p);
+  if (!p.started) {
+    p.started = true;
+    p.start = SDL_GetTicks64();
+  }
   const double seconds = static_cast<double>(SDL_GetTicks64() - p.start) / 1000.0;
   while (!p.events.empty()) {
     const InputScriptEvent& e = p.events.front();
@@ -69,6 +128,39 @@ void PlayDueScriptEvents() {
     p.events.pop_front();
     Play(p, copy);
   }
+}
+
+ScriptedMouse TakeScriptedMouse() {
+  ScriptedMouse& m = Player().mouse;
+  const ScriptedMouse taken = m;
+  m.dx = m.dy = m.wheel = 0;
+  return taken;
+}
+
+void SetScriptJoystickRange(int32_t minimum, int32_t maximum) {
+  Player().rangeMin = minimum;
+  Player().rangeMax = maximum;
+}
+
+bool LoadInputScript(const std::string& text, std::string* error) {
+  std::vector<InputScriptEvent> events;
+  if (!ParseInputScript(text, &events, error)) return false;
+  ScriptPlayer& p = Player();
+  p.loaded = true;
+  p.started = false;
+  p.events.assign(events.begin(), events.end());
+  AttachJoystickIfUsed(p);
+  return true;
+}
+
+void ResetInputScript() {
+  ScriptPlayer& p = Player();
+  if (p.joystickAttached) testing::DetachVirtualJoystick();
+  const int32_t rangeMin = p.rangeMin, rangeMax = p.rangeMax;
+  p = ScriptPlayer();
+  p.loaded = true;  // the environment's script is read once
+  p.rangeMin = rangeMin;
+  p.rangeMax = rangeMax;
 }
 
 }  // namespace platform::sdl
