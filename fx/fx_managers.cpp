@@ -3,6 +3,7 @@
 
 #include "fx/action_point_effects.h"
 #include "fx/action_ray_effects.h"
+#include "fx/cligno_effects.h"
 #include "fx/eclair_effects.h"
 #include "fx/effect_placeholders.h"
 #include "fx/effect_sequences.h"
@@ -10,6 +11,7 @@
 #include "fx/explode_mesh_effects.h"
 #include "fx/flash_effects.h"
 #include "fx/gerbe_effects.h"
+#include "fx/gyro_effects.h"
 #include "fx/halo_lights.h"
 #include "fx/lens_flares.h"
 #include "fx/impact_effects.h"
@@ -73,8 +75,8 @@ constexpr ManagerEntry kManagers[] = {
     {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
     {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
     {"ExplodeActionGenManager", nullptr, false, Make<ExplodeActionGenManager>},
-    {"ClignoFXGenManager", "ClignoFXGenerator", false, nullptr},
-    {"GyroFXGenManager", "GyroFXGenerator", false, nullptr},
+    {"ClignoFXGenManager", nullptr, false, Make<ClignoFXGenManager>},
+    {"GyroFXGenManager", nullptr, false, Make<GyroFXGenManager>},
     {"ARayGenManager", nullptr, false, Make<ARayGenManager>},
     {"ActionPointFXGenManager", nullptr, false, Make<ActionPointFXGenManager>},
     {"BulletHitWallGenManager", nullptr, false, Make<BulletHitWallGenManager>},

@@ -10,6 +10,7 @@
 #include "fx/action_point_effects.h"
 #include "fx/eclair_effects.h"
 #include "fx/fx_managers.h"
+#include "fx/gyro_effects.h"
 #include "fx/halo_lights.h"
 #include "fx/pass_codes.h"
 #include "fx/laser_effects.h"
@@ -247,7 +248,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (v[6].word != 0xFFFFFFFFu) {
         const std::string* pointB = v[6].i >= 0 ? ScriptListEntry(kActionPointList, v[6].i) : nullptr;
         const std::string* pointA = ScriptListEntry(kActionPointList, v[6].word);
-        StartActionPointFXOnObject(ListName(kSfxScriptList, v[0].word), ListName(kObjectList, v[1].word),
+        StartActionPointFXOnObject(ListName(kObjectList, v[1].word), ListName(kSfxScriptList, v[0].word),
                                    ListName(kSfxNameList, v[5].word), v[2].f, v[3].f, v[4].f,
                                    pointA ? pointA->c_str() : nullptr, pointB ? pointB->c_str() : "");
       }
@@ -286,7 +287,12 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
     case 228: StartEclairsFX(v[1].word, v[2].word, v[3].word, v[4].word); break;
     case 234: StartLaserFX(ScriptPersoRowOrHero(), v[0].word, v[1].word, v[2].word); break;
     case 242: RemovePointHalos(v[0].word); break;
-    // The other effect starters (214, 227, 241) come with their kinds.
+    case 227:
+      StartGyroFX(ListName(kObjectList, v[0].word), ListName(kSfxScriptList, v[1].word),
+                  ListName(kSfxNameList, v[2].word), ListName(kActionPointList, v[3].word),
+                  ListName(kActionPointList, v[4].word), ListName(kActionPointList, v[5].word));
+      break;
+    // The other effect starters (214 with a = -1, 241) come with their kinds.
     default: break;
   }
 }
