@@ -106,4 +106,35 @@ TEST_F(SceneGlareTest, TheGlareMeshesAreNeverInTheNormalScene) {
   EXPECT_NE(glare.groups, nullptr);
 }
 
+// The see-through draw style registers under the same name: one frame
+// asks both, and the glare's going leaves the other's entry.
+TEST_F(SceneGlareTest, SharesThePassNameWithTheSeeThroughStyle) {
+  struct OtherPass : ScenePass {
+    int32_t WantsRender(int32_t) override {
+      ++asked;
+      return 0;
+    }
+    Texture* GetTarget() override { return nullptr; }
+    const ViewProjection& GetCameraTemplate() override { return view; }
+    const uint32_t* GetClearColor() override { return &colour; }
+    ViewProjection view;
+    uint32_t colour = 0;
+    int asked = 0;
+  } other;
+  passes_.Add(new ScenePassEntry{"Predator", &other, nullptr});
+  {
+    SceneGlareFXList glare;
+    AddGroup(glare, "XX");
+    glare.Draw(1, 0.0f, "XX");
+    passes_.RenderAll(2);
+    EXPECT_EQ(other.asked, 1);
+    EXPECT_EQ(glare.lastRender, 2);
+    EXPECT_EQ(passes_.count, 2);
+  }
+  ASSERT_EQ(passes_.count, 1);
+  EXPECT_EQ(passes_.head->pass, static_cast<ScenePass*>(&other));
+  EXPECT_EQ(passes_.head->name, "Predator");
+  passes_.Remove(&other);
+}
+
 }  // namespace
