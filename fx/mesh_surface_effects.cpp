@@ -45,6 +45,37 @@ void RemoveRecord(int32_t* replayId) {
   *replayId = -1;
 }
 
+template <typename Emitter>
+void PushPooled(Emitter** head, int* count, Emitter* e) {
+  e->next = *head;
+  *head = e;
+  ++*count;
+}
+
+// A pooled emitter of the kind, or a new one.
+template <typename Emitter>
+Emitter* TakePooled(Emitter** head, int* count) {
+  Emitter* e = *head;
+  if (e) {
+    *head = static_cast<Emitter*>(e->next);
+    --*count;
+  } else {
+    e = new Emitter;
+  }
+  e->next = nullptr;
+  e->flags = 0;
+  return e;
+}
+
+template <typename Emitter>
+void DeletePooled(Emitter* head) {
+  while (head) {
+    auto* next = static_cast<Emitter*>(head->next);
+    delete head;
+    head = next;
+  }
+}
+
 template <typename T>
 void PushFront(std::vector<T*>& list, T* item) {
   list.insert(list.begin(), item);
@@ -89,16 +120,8 @@ MeshFXGenManager::MeshFXGenManager() {
 }
 
 MeshFXGenManager::~MeshFXGenManager() {
-  while (free_) {
-    auto* next = static_cast<MeshFXEmitter*>(free_->next);
-    delete free_;
-    free_ = next;
-  }
-  while (freeAnyPass_) {
-    auto* next = static_cast<MeshFXAnyPassEmitter*>(freeAnyPass_->next);
-    delete freeAnyPass_;
-    freeAnyPass_ = next;
-  }
+  DeletePooled(free_);
+  DeletePooled(freeAnyPass_);
 }
 
 FXGenerator* MeshFXGenManager::CreateGenerator(const std::string& generatorName) {
@@ -121,44 +144,24 @@ void MeshFXGenManager::DeleteItem(FXEmitter* item) {
 
 void MeshFXGenManager::ReleaseEmitter(MeshFXEmitter* emitter) {
   emitter->Release();
-  emitter->next = free_;
-  free_ = emitter;
-  ++freeCount_;
+  PushPooled(&free_, &freeCount_, emitter);
 }
 
 void MeshFXGenManager::ReleaseAnyPassEmitter(MeshFXAnyPassEmitter* emitter) {
   emitter->Release();
   emitter->object = nullptr;
-  emitter->next = freeAnyPass_;
-  freeAnyPass_ = emitter;
-  ++freeAnyPassCount_;
+  PushPooled(&freeAnyPass_, &freeAnyPassCount_, emitter);
 }
 
 MeshFXEmitter* MeshFXGenManager::TakeEmitter() {
-  MeshFXEmitter* e = free_;
-  if (e) {
-    free_ = static_cast<MeshFXEmitter*>(e->next);
-    --freeCount_;
-  } else {
-    e = new MeshFXEmitter;
-  }
+  MeshFXEmitter* e = TakePooled(&free_, &freeCount_);
   e->owner = this;
-  e->next = nullptr;
-  e->flags = 0;
   return e;
 }
 
 MeshFXAnyPassEmitter* MeshFXGenManager::TakeAnyPassEmitter() {
-  MeshFXAnyPassEmitter* e = freeAnyPass_;
-  if (e) {
-    freeAnyPass_ = static_cast<MeshFXAnyPassEmitter*>(e->next);
-    --freeAnyPassCount_;
-  } else {
-    e = new MeshFXAnyPassEmitter;
-  }
+  MeshFXAnyPassEmitter* e = TakePooled(&freeAnyPass_, &freeAnyPassCount_);
   e->owner = this;
-  e->next = nullptr;
-  e->flags = 0;
   return e;
 }
 
