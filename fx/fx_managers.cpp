@@ -20,11 +20,13 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/mesh_spray_effects.h"
+#include "fx/mesh_surface_effects.h"
 #include "fx/mesh_to_dust.h"
 #include "fx/particle_definitions.h"
 #include "fx/particle_sprays.h"
 #include "fx/polyphy_effects.h"
 #include "fx/projector_effects.h"
+#include "fx/scene_glare.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
 #include "fx/stain_effects.h"
@@ -65,7 +67,7 @@ constexpr ManagerEntry kManagers[] = {
     {"ParticuleGenManager", nullptr, true, Make<ParticuleGenManager>},
     {"ParticuleSprayGenManager", nullptr, false, Make<ParticuleSprayGenManager>},
     {"EclairsGenManager", nullptr, false, Make<EclairsGenManager>},
-    {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
+    {"MeshFXGenManager", nullptr, true, Make<MeshFXGenManager>},
     {"MeshSprayGenManager", nullptr, true, Make<MeshSprayGenManager>},
     {"LightGenManager", nullptr, false, Make<LightGenManager>},
     {"LensFlareGenManager", nullptr, false, Make<LensFlareGenManager>},
@@ -109,7 +111,7 @@ constexpr ListEntry kLists[] = {
     {"Lasers FX", MakeList<LasersFXList>},
     {"Eclair FX", MakeList<EclairFXList>},
     {"Projector FX", MakeList<ProjectorFXList>},
-    {"SceneGlare FX", nullptr},
+    {"SceneGlare FX", MakeList<SceneGlareFXList>},
 };
 static_assert(std::size(kLists) == kEffectListCount);
 
