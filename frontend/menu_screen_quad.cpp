@@ -2,6 +2,7 @@
 
 #include "math/vec.h"
 #include "platform/device3d.h"
+#include "render/material.h"
 #include "render/material_states.h"
 #include "render/screen_vertex.h"
 #include "render/vertex_batch.h"
@@ -29,7 +30,17 @@ void RectCorners(float cx, float cy, float hw, float hh, uint32_t colour, float 
 
 void BindMenuQuads(const Material* material, const MenuQuadStates& states) {
   MaterialStateManager& ms = GlobalMaterialStates;
-  ms.BindMaterial(&GlobalVertexBatch, material, nullptr, 0);
+  if (ms.BindMaterial(&GlobalVertexBatch, material, nullptr, 0) == kBindDefer && material) {
+    // A picture with an alpha channel (or a see-through material) is
+    // translucent to the bind, which leaves it to a deferred draw and stops
+    // before its texture stage: the stage would keep what the previous
+    // draw left (a flat quad's diffuse colour shows the picture white).
+    // Menu quads draw at once, so the stage is completed here: the
+    // material's texture times the vertex colour.
+    ms.SetStageTexture(0, material);
+    ms.SetStageColorOp(0, platform::TA_TEXTURE, material->texture ? platform::TOP_MODULATE : platform::TOP_SELECTARG2,
+                       platform::TA_DIFFUSE);
+  }
   if (!states.setBlend) return;
   ms.SetAlphaBlend(true, states.sourceBlend, states.destinationBlend);
   ms.SetStageAlphaOp(0, platform::TA_TEXTURE,
