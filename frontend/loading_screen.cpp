@@ -211,7 +211,8 @@ void CloseLoadingScreen() {
   if (!CurrentLoadingScreen) return;
   CurrentLoadingScreen->Close(kOpenSeconds);
   RunLoadingScreenFrames();
-  DebugStream << "Loading screen: " << CurrentLoadingScreen->presented << " frames presented\n";
+  DebugStream << "Loading screen: " << CurrentLoadingScreen->presented << " frames presented, "
+              << (CurrentLoadingScreen->titleQuad ? "title" : "corner") << " look, bar at " << LoadingProgress << " %\n";
   delete CurrentLoadingScreen;
   CurrentLoadingScreen = nullptr;
 }

@@ -45,7 +45,8 @@ void OpenLoadingScreen(int title);
 // Stores the progress (0..100) and draws loading-screen frames.
 void SetLoadingProgress(int value);
 // Runs the closing second of frames, writes "Loading screen: N frames
-// presented" to the debug output and deletes the screen.
+// presented, <title|corner> look, bar at P %" to the debug output and
+// deletes the screen.
 void CloseLoadingScreen();
 // Draws frames until the screen's current opening or closing is over;
 // nothing when no screen is open.

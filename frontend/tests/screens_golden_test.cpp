@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,9 @@ class ScreensGolden : public ::testing::Test {
     ASSERT_TRUE(rig.Open(160, 120, 32, true, &why)) << why;
     display = std::make_unique<GameDisplayLoan>(rig);
     BindRendererGlobals();
+    GlobalMaterialStates.InitDeviceStates();  // the stages as the game's set-up leaves them
     GlobalMaterialStates.blendingAllowed = true;
+    rig.ClearAll(Argb(255, 0, 0, 0));
     savedDirectory = fs::current_path();
     fs::current_path(gameDir);
     TheArchiveManager().AddArchive("Menus", "Datas/Menus.gtz", "");
@@ -91,10 +94,10 @@ class ScreensGolden : public ::testing::Test {
       }
     return p;
   }
-  // The committed pictures wait for the menu pictures of 256 pixels and
-  // more to show on this device (they draw white here); until then the
-  // frames are only drawn.
-  void Check(const char*) {}
+  // The screen against its committed picture in tests/goldens/.
+  void Check(const char* name) {
+    EXPECT_EQ(CheckGoldenPicture(std::string("frontend/tests/goldens/") + name, Screen()), "");
+  }
 
   static inline std::string gameDir;
   DeviceRig rig;
@@ -145,11 +148,21 @@ TEST_F(ScreensGolden, TheCreditsThirtySecondsIn) {
   BuildCredits(0);
   ASSERT_NE(Credits, nullptr);
   EXPECT_GT(Credits->roll->elements.size(), 20u) << "the demo's roll";
-  LapTime = 30.0;  // the roll moves by the unclamped frame time
+  // The roll moves by the unclamped frame time after it has drawn: 30 s
+  // of it, then a frame of the tunnel at 30 s with the roll where it got.
+  LapTime = 30.0;
+  Credits->roll->Step(false);
+  LapTime = 0.0;
   Frame([] {
     Credits->background->Draw(30.0, 0.0f);
     Credits->roll->Step();
   });
+  const GoldenPicture p = Screen();
+  // The publisher's logo near the top, added bright over the dark band
+  // of the tunnel under the roll.
+  uint32_t brightest = 0;
+  for (uint32_t x = 30; x < 70; ++x) brightest = std::max(brightest, p.At(x, 30) & 0xFF);
+  EXPECT_GT(brightest, 0xA0u) << "the roll is drawn";
   Check("credits_30s.tga");
 }
 

@@ -67,13 +67,16 @@ void ShowClosingPictures() {
   pictures.Start(1);
   ScreenFrameClock clock;
   clock.Start();
+  int presented = 0;
   for (int done = 0; !done && !clock.Stalled();) {
-    if (PumpScreenFrameEvents()) return;
+    if (PumpScreenFrameEvents()) break;
     LapTime = std::min(clock.Lap(), kMaxPictureFrameTime);
     BeginScreenFrame();
     done = pictures.Step(1);
     EndScreenFrame();
+    ++presented;
   }
+  DebugStream << "Closing picture: " << presented << " frames presented\n";
 }
 
 void ReleaseSubsystems() {
