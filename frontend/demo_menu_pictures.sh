@@ -13,9 +13,14 @@ trap 'rm -rf "$work"' EXIT
 
 mkdir -p "$work/Menus"
 if [ -f "$game/Datas/Menus.gtz" ]; then "$kvxdata" archive extract "$game/Datas/Menus.gtz" "$work/Menus"; fi
-mkdir -p "$work/Menus/Datas/Menus"
+# Names in an archive compare without regard to case, and a lookup follows
+# the first folder that matches: the pictures join the menus' folder the
+# archive already has (other steps write DATAS/MENUS), whatever its case.
+menus=$(cd "$work/Menus" && find . -maxdepth 2 -type d -ipath './datas/menus' | head -n 1)
+menus="$work/Menus/${menus:-Datas/Menus}"
+mkdir -p "$menus"
 
-perl - "$work/Menus/Datas/Menus" <<'PERL'
+perl - "$menus" <<'PERL'
 use strict; use warnings;
 my $dir = shift;
 srand(7);
@@ -47,23 +52,26 @@ sub in_triangle {
 }
 
 # The page: a deep blue-violet field with faint diagonal bands that join
-# across the edges of the four quarters, each quarter a little warmer.
+# across the edges of the four quarters, each quarter a little warmer. The
+# quarters are drawn blended over the drifting sprites: the darker parts of
+# the bands let them glow through.
 my %quarter = (FondHG => 0, FondHD => 6, FondBG => 3, FondBD => 9);
 for my $q (sort keys %quarter) {
   my $warm = $quarter{$q};
-  tga("$q.tga", 400, 300, 24, sub {
+  tga("$q.tga", 400, 300, 32, sub {
     my ($x, $y) = @_;
     my $band = 0.5 + 0.5 * sin(6.2832 * (2 * $x / 400 + 2 * $y / 300));
-    (14 + $warm + 10 * $band, 14 + 6 * $band, 42 + 22 * $band);
+    (14 + $warm + 10 * $band, 14 + 6 * $band, 42 + 22 * $band, 120 + 90 * $band);
   });
 }
-# The drifting sprites: soft glows.
+# The drifting sprites: soft glows, drawn additively by the vertex alpha
+# alone, so the glow is in the colour and fades to black at the edge.
 for my $p (['Passage.tga', 150, 190, 255], ['Passage1.tga', 255, 200, 140]) {
   my ($name, @c) = @$p;
   tga($name, 64, 64, 32, sub {
     my $t = 1 - dist($_[0], $_[1], 31.5, 31.5) / 32;
     $t = 0 if $t < 0;
-    (@c, 255 * $t * $t);
+    ((map { $_ * $t * $t } @c), 255 * $t * $t);
   });
 }
 # The title band and the title picture.

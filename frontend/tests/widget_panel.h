@@ -17,6 +17,7 @@
 #include "frontend/picture_box.h"
 #include "frontend/slider.h"
 #include "frontend/value_selector.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "shell/frame_state.h"
 #include "shell/input/input_dispatch.h"

@@ -42,6 +42,9 @@ bool UsesJoystick(const std::deque<InputScriptEvent>& events) {
 
 void AttachJoystickIfUsed(ScriptPlayer& p) {
   if (p.joystickAttached || !UsesJoystick(p.events)) return;
+  // A scripted run plays to a window that may never get the focus (an
+  // offscreen one never does): the controller is heard all the same.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (!testing::InitInputSubsystems() || !testing::AttachVirtualJoystick()) {
     std::fprintf(stderr, "input script: no virtual controller here (%s); joystick entries are left out\n",
                  SDL_GetError());

@@ -7,6 +7,7 @@
 #include "platform/sdl/sdl_input_script.h"
 #include "platform/sdl/sdl_test_support.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +89,26 @@ TEST_F(SdlInputScriptTest, JoystickEntriesDriveAVirtualController) {
     EXPECT_EQ(j.x, v);
     EXPECT_EQ(j.y, -v);
   }
+}
+
+// A window without the focus (an offscreen window never gets it) does not
+// keep the scripted controller from being read.
+TEST_F(SdlInputScriptTest, TheControllerIsHeardWithoutTheFocus) {
+  if (!sdltest::InitVideo()) GTEST_SKIP() << "no SDL video here";
+  SDL_Window* window = SDL_CreateWindow("script", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  input_.SetJoystickRange(-72, 72);
+  Load("t=0 joyaxis 72 -72; t=0 joybutton 0 down");
+  if (!input_.OpenJoystick()) GTEST_SKIP() << "no virtual controller here";
+  pump_.Pump();
+  platform::JoystickStateRecord j;
+  ASSERT_EQ(input_.ReadJoystick(&j), platform::input::kOk);
+  EXPECT_EQ(j.x, 72);
+  EXPECT_EQ(j.y, -72);
+  EXPECT_EQ(j.buttons[0], 0x80);
+  input_.CloseJoystick();
+  SDL_DestroyWindow(window);
+  sdltest::QuitVideo();
 }
 
 TEST_F(SdlInputScriptTest, KeysAndCloseStillPlay) {
