@@ -63,13 +63,10 @@ GenereDir : SHOOT
 LIGHT_$((n + 1)) :
 Name : BEACONLIGHT
 Color : 255_160_50_255
-Spot : 1
-SetCutOffMin : 0.7
-SetCutOffMax : 0.7
-DistConstAttenuationMin : 80
-DistConstAttenuationMax : 80
-DistLinearAttenuationMin : 450
-DistLinearAttenuationMax : 450
+DistConstAttenuationMin : 60
+DistConstAttenuationMax : 60
+DistLinearAttenuationMin : 260
+DistLinearAttenuationMax : 260
 GenereDir : SHOOT
 GEN
 
@@ -79,13 +76,13 @@ crlf >> "$halo/HaloDef.GEN" <<GEN
 HALO_$n :
 Name : ALARMGLOW
 Texture : ALARMGLOW.TGA
-Zoom : 2
+Zoom : 4
 TimeAttenuate : 0.3
 
 HALO_$((n + 1)) :
 Name : BEACONGLOW
 Texture : BEACONGLOW.TGA
-Zoom : 1.6
+Zoom : 3
 TimeAttenuate : 0.3
 GEN
 
@@ -109,21 +106,46 @@ SpeedRota : 2
 Light0 : BEACONLIGHT
 Halo0 : BEACONGLOW
 Projo0 : PERSOLIGHT
-Mesh0 : VOLUMELIGHT
+Mesh0 : BEACONCONE
+GEN
+
+# The sections after the highest of a counted file (one walked up to its
+# MAXFX): its MAXFX raised to the new section's number, which is printed.
+next_counted() {
+  local file=$1 word=$2 n maxfx
+  n=$(next_section "$file" "$word")
+  maxfx=$( (grep -ao '^MAXFX : [0-9]*' "$file" 2>/dev/null || true) | sed 's/^MAXFX : //')
+  if [ -n "$maxfx" ] && [ "$maxfx" -ge "$n" ]; then n=$(( maxfx + 1 )); fi
+  if [ -n "$maxfx" ]; then
+    sed -i "s/^MAXFX : [0-9]*/MAXFX : $n/" "$file"
+  else
+    { printf 'MAXFX : %d\r\n' "$n"; cat "$file" 2>/dev/null || true; } > "$file.new" && mv "$file.new" "$file"
+  fi
+  echo "$n"
+}
+
+# The beacon's light cone: the lamp's cone at a third of its size.
+n=$(next_counted "$sfx/Mesh.GEN" MESH)
+crlf >> "$sfx/Mesh.GEN" <<GEN
+
+MESH_$n :
+Name : BEACONCONE
+Transp : ADD
+MeshName : LIGHTCONE.DB
+MeshPath : EFFECTS/
+IncTileU : 0.1
+GenereDir : SHOOT
+AlphaDotProd : 1
+ScaleStartMin : 0.3
+ScaleStartMax : 0.3
+NoScaleChange : 1
 GEN
 
 # The action-point effect the level script starts on the alarm's point:
 # nothing of its own but the blinking group, the light 50 out from the
 # wall.
 aptfx="$sfx/ActionPointFX.GEN"
-n=$(next_section "$aptfx" APTFX)
-maxfx=$( (grep -ao '^MAXFX : [0-9]*' "$aptfx" 2>/dev/null || true) | sed 's/^MAXFX : //')
-if [ -n "$maxfx" ] && [ "$maxfx" -ge "$n" ]; then n=$(( maxfx + 1 )); fi
-if [ -n "$maxfx" ]; then
-  sed -i "s/^MAXFX : [0-9]*/MAXFX : $n/" "$aptfx"
-else
-  { printf 'MAXFX : %d\r\n' "$n"; cat "$aptfx" 2>/dev/null || true; } > "$aptfx.new" && mv "$aptfx.new" "$aptfx"
-fi
+n=$(next_counted "$aptfx" APTFX)
 crlf >> "$aptfx" <<GEN
 
 APTFX_$n :

@@ -40,6 +40,15 @@ void LevelRender::TearDown() {
 }
 
 void LevelRender::ExpectGolden(const std::string& name) {
+  RenderPicture(name);
+  if (::testing::Test::HasFatalFailure()) return;
+  const std::string problem = CheckGoldenPicture("shell/game/tests/goldens/" + name + ".tga",
+                                                 GoldenPicture{uint32_t(request_.width), uint32_t(request_.height), picture_},
+                                                 2, kEdgePixels);
+  EXPECT_TRUE(problem.empty()) << problem;
+}
+
+void LevelRender::RenderPicture(const std::string& name) {
   picture_.clear();
   request_.output = (out_ / (name + ".tga")).string();
   // The level alone: the HUD's interfaces are switched off over it.
@@ -74,7 +83,4 @@ void LevelRender::ExpectGolden(const std::string& name) {
   ASSERT_EQ(picture.width, static_cast<uint32_t>(request_.width));
   ASSERT_EQ(picture.height, static_cast<uint32_t>(request_.height));
   picture_ = picture.rgb;
-  const std::string problem =
-      CheckGoldenPicture("shell/game/tests/goldens/" + name + ".tga", picture, 2, kEdgePixels);
-  EXPECT_TRUE(problem.empty()) << problem;
 }

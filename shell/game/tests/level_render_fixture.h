@@ -23,6 +23,8 @@ class LevelRender : public ::testing::Test {
   // (shell/game/tests/goldens/<name>.tga); the picture stays in `picture_`
   // as 0xRRGGBB values, row by row.
   void ExpectGolden(const std::string& name);
+  // Renders the request into `picture_` only (`name` names the picture file).
+  void RenderPicture(const std::string& name);
   uint32_t PixelAt(uint32_t x, uint32_t y) const { return picture_[size_t{y} * request_.width + x]; }
 
   LevelRenderRequest request_;
