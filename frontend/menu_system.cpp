@@ -16,6 +16,7 @@
 #include "render/mesh_renderer.h"
 #include "render/vertex_batch.h"
 #include "shell/clock.h"
+#include "shell/debug_stream.h"
 #include "shell/directx/d3d_viewport.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
@@ -41,6 +42,7 @@ int MenuLeaving = 0;
 float MenuLeaveCountdown = 0.0f;
 Task MenuTask;
 MenuContinuation MenuContinuationFunction = nullptr;
+int MenuFramesPresented = 0;
 
 namespace {
 
@@ -117,7 +119,7 @@ void BuildMenuResources() {
   MenuPointerInstance = new MenuPointer;
 }
 
-void menus::DestroyMenus() {
+void DestroyMenus() {
   DeleteChain(MenuPanels);
   DeleteChain(MenuLists);
   DeleteChain(MenuOptionLists);
@@ -184,12 +186,13 @@ void MovePointerTo(float x, float y) {
   if (MenuPointerInstance) MenuPointerInstance->SetPosition(x, y);
 }
 
-void menus::EnterMenus() {
+void EnterMenus() {
   BindDoNothingKeyHandlers();
   ResetMenuInput();
   MenuTask.tickCallback.Bind(&MenuFrame);
   MenuTask.period = kMenuTaskPeriod;
   MenuTask.Start();
+  MenuFramesPresented = 0;
   GameSoundManager.PlaySound2D("menus/WaitADPCM", 100, 0);
   GameSoundManager.PlaySound2D("menus/MENU_EFF_DtoG_05", 100, 1);
   MenuClock.base = GameTimeNow();
@@ -241,12 +244,15 @@ void MenuFrame(Task*) {
     Zentrik::D3DDeviceObject->EndScene();
   }
   FlipScreen();
+  ++MenuFramesPresented;
 
   if (MenuLeaving && MenuLeaveCountdown <= 0.0f) {
     if (MenuContinuationFunction) {
+      DebugStream << "Menus closed: " << MenuFramesPresented << " frames presented, the game goes on\n";
       MenuTask.Stop();
       MenuContinuationFunction(0);
     } else {
+      DebugStream << "Menus closed: " << MenuFramesPresented << " frames presented, the program ends\n";
       FrameworkExit(0);
     }
   }

@@ -6,6 +6,7 @@
 // ends the program) takes over.
 #pragma once
 
+#include "frontend/menus.h"
 #include "shell/scheduler.h"
 
 #include <string>
@@ -33,6 +34,8 @@ extern int MenuLeaving;
 extern float MenuLeaveCountdown;
 // Runs MenuFrame while the menus are shown.
 extern Task MenuTask;
+// The frames the menus presented since they were entered.
+extern int MenuFramesPresented;
 
 // What runs after the menus have left (called with 0); none ends the program.
 using MenuContinuation = void (*)(int);
@@ -50,13 +53,6 @@ OptionList* FindOptionList(const std::string& name);
 MenuDialog* FindDialog(const std::string& name);
 // The first panel whose title text equals the name.
 MenuPanel* FindPanel(const std::string& name);
-
-namespace menus {
-// Frees the menu tree, its resources and every menu global.
-void DestroyMenus();
-// Silences the game keys and starts the menus' own task.
-void EnterMenus();
-}  // namespace menus
 
 void SetRootPanel(MenuPanel* panel);
 // Null leaves the menus.

@@ -2,7 +2,6 @@
 // panels with their items and the handler each item calls.
 #include "frontend/menu_tree.h"
 
-#include "frontend/menus.h"
 
 #include "frontend/check_box.h"
 #include "frontend/menu_dialog.h"
@@ -15,16 +14,13 @@
 #include "frontend/value_selector.h"
 #include "hud/text_manager.h"
 #include "shell/config_file.h"
+#include "shell/debug_stream.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/screen_size.h"
 
 #include <cstdio>
 
-namespace menus {
 int FirstMenuBuild = 1;
-}  // namespace menus
-
-using menus::FirstMenuBuild;
 
 namespace {
 
@@ -254,7 +250,7 @@ MenuPanel* BuildPanels(int resolutionIndex, MenuPanel** inGamePanel) {
 
 }  // namespace
 
-void menus::BuildMenuTree(int start) {
+void BuildMenuTree(int start) {
   DestroyMenus();
   BuildMenuResources();
   auto* page = new MenuPage;
@@ -275,6 +271,8 @@ void menus::BuildMenuTree(int start) {
   MenuPanel* main = BuildPanels(resolutionIndex, &inGame);
 
   CurrentMenuPage = page;
-  SetRootPanel(start == 1 || FirstMenuBuild ? main : inGame);
+  const bool onMain = start == 1 || FirstMenuBuild;
+  SetRootPanel(onMain ? main : inGame);
   FirstMenuBuild = 0;
+  DebugStream << "Menus built on the " << (onMain ? "main" : "in-game") << " panel (request " << start << ")\n";
 }

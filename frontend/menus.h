@@ -1,23 +1,18 @@
 // The menus as the game flow uses them: built, entered and destroyed around
-// play.
-//
-// Least form: the game flow still calls this stand-in, which chooses for
-// the player (a new game when none runs, else back to the game). The real
-// menus (menu_tree.h, menu_system.h: namespace menus) are built and tested
-// but not yet called by the game flow; the game's scripted runs first need
-// an input step that takes "New game".
+// play, and the hook through which they hand the player back to the game.
+// The menus themselves are menu_tree.h (what they contain) and
+// menu_system.h (their frame, input and registries).
 #pragma once
 
 #include "shell/clock.h"
 
-// 1 opens the main panel, any other value the in-game panel.
-void BuildMenuTree(int argument);
+// Builds the whole menu: 1 opens the main panel, any other value the
+// in-game panel (the very first build always opens the main panel).
+void BuildMenuTree(int start);
+// Frees the menu tree, its resources and every menu global.
 void DestroyMenus();
-// Silences the game keys, runs the menu frame in FrameTask.
+// Silences the game keys and starts the menus' own task.
 void EnterMenus();
-
-// The panel built last (-1: no menus).
-extern int MenuTreeArgument;
 
 // The menus' clock record (the menu widgets and the credits read it; the
 // game frame task zeroes it).
@@ -26,7 +21,6 @@ extern ClockRecord MenuClock;
 // Where the menus hand the player back to the game flow, which sits above
 // the front end: the game installs these at start-up.
 struct MenuContinuations {
-  bool (*gameInProgress)() = nullptr;
   void (*startNewGame)() = nullptr;
   void (*resumeGame)() = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "media/game/sound_manager.h"
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
+#include "shell/debug_stream.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
 #include "shell/key_dispatch_state.h"
@@ -117,6 +118,7 @@ void SetPointerDrawing(MenuItem*, double index) {
 }
 
 void MenuNewGame() {
+  DebugStream << "Menus: a new game at difficulty " << Difficulty << '\n';
   ItemGrantFlag = 0;
   LeaveMenus();
   SetMenuContinuation(&ContinueWithNewGame);
@@ -128,16 +130,19 @@ void SetDifficultyAndStart(int difficulty) {
 }
 
 void MenuResume(MenuItem*, double) {
+  DebugStream << "Menus: back to the game\n";
   LeaveMenus();
   SetMenuContinuation(&ContinueWithResume);
 }
 
 void MenuQuit(MenuItem*, double) {
+  DebugStream << "Menus: quit\n";
   LeaveMenus();
   SetMenuContinuation(nullptr);
 }
 
 void MenuQuitInGame(MenuItem*, double) {
+  DebugStream << "Menus: the game left for the main panel\n";
   ResetLevelState();
   if (CurrentMenuPanel) CurrentMenuPanel->Close();
   SetMenuContinuation(nullptr);

@@ -6,6 +6,7 @@
 #include "frontend/credits.h"
 #include "frontend/credits_content.h"
 #include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
 #include "frontend/menu_screen_quad.h"
 #include "frontend/screen_grid_effect.h"
 
@@ -34,6 +35,8 @@ class CreditsTest : public ScreenFrameTest {
   void TearDown() override {
     DestroyCredits();
     CreditsTask.Stop();
+    MenuTask.Stop();
+    DestroyMenus();
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     ScreenFrameTest::TearDown();
   }
@@ -141,9 +144,9 @@ TEST_F(CreditsTest, EscapeLeavesOnlyAfterTheFadeInAndFadesOutToTheMainMenu) {
   // Without a viewport device nothing is drawn: the timers alone.
   Zentrik::D3DViewportObject = nullptr;
   for (const Case c : {Case{1, 1}, Case{0, 0}, Case{2, 0}}) {
-    MenuTreeArgument = 2;
+    BuildMenuTree(2);
     StartCredits(c.argument);
-    EXPECT_EQ(MenuTreeArgument, -1) << "the menus destroyed";
+    EXPECT_EQ(OpenMenuPanel(), "") << "the menus destroyed";
     ASSERT_NE(Credits, nullptr);
     EXPECT_EQ(Credits->resetFlag, c.resetFlag) << c.argument;
     EXPECT_TRUE(CreditsTask.active);
@@ -159,7 +162,9 @@ TEST_F(CreditsTest, EscapeLeavesOnlyAfterTheFadeInAndFadesOutToTheMainMenu) {
     EXPECT_NEAR(frames, 20, 1) << "two seconds of fading out";
     EXPECT_EQ(Credits, nullptr);
     EXPECT_FALSE(CreditsTask.active);
-    EXPECT_EQ(MenuTreeArgument, 1) << "the main menu";
+    EXPECT_EQ(OpenMenuPanel(), "main");
+    EXPECT_TRUE(MenusRunning());
+    MenuTask.Stop();
   }
 }
 

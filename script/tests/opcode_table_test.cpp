@@ -5,6 +5,7 @@
 
 #include "frontend/credits.h"
 #include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
 #include "script/level_script_data.h"
 #include "script/script_commands.h"
 #include "script/script_lists.h"
@@ -27,6 +28,8 @@ class OpcodeTable : public ::testing::Test {
   void SetUp() override { ResetScriptsForTest(); }
   void TearDown() override {
     FrameTask.Stop();
+    MenuTask.Stop();
+    DestroyMenus();
     ResetTaskLoopForTests();
   }
 };
@@ -97,11 +100,11 @@ TEST_F(OpcodeTable, RowsWithTheirOwnWayOfReading) {
 }
 
 TEST_F(OpcodeTable, TheEndOfTheGameAfterSevenOperandsRunsTheCreditsAndTheMainMenu) {
-  MenuTreeArgument = 2;
+  BuildMenuTree(2);
   LoadTestScript(0, {229, 10, 1, 10, 2, 10, 3, 20, 4, 5, kTagVariable, 0, 7, 9, 66});
   EXPECT_EQ(StepTestSlot(0), 1);  // yields
   EXPECT_EQ(ScriptSlots[0].pc, 14);
-  EXPECT_EQ(MenuTreeArgument, -1);  // the menus destroyed for the credits
+  EXPECT_EQ(OpenMenuPanel(), "");  // the menus destroyed for the credits
   EXPECT_FALSE(FrameTask.active);
   ASSERT_NE(Credits, nullptr);
   EXPECT_EQ(Credits->resetFlag, 1);
@@ -109,7 +112,7 @@ TEST_F(OpcodeTable, TheEndOfTheGameAfterSevenOperandsRunsTheCreditsAndTheMainMen
   LeaveCredits();
   EXPECT_FALSE(CreditsTask.active);
   EXPECT_EQ(Credits, nullptr);
-  EXPECT_EQ(MenuTreeArgument, 1);  // the main menu
+  EXPECT_EQ(OpenMenuPanel(), "main");
 }
 
 TEST_F(OpcodeTable, LevelFlowRequests) {

@@ -21,7 +21,6 @@ void InstallGameHooks() {
   SetGameTextLookup(&TextManager::GetTextString);
   TextDeviceObjects.release = [] { TextManagerInstance.Release(); };
   TextDeviceObjects.restore = [] { TextManagerInstance.Restore(); };
-  GameFlowForMenus.gameInProgress = &GameInProgress;
   GameFlowForMenus.startNewGame = &StartNewGame;
   GameFlowForMenus.resumeGame = &ResumeGame;
   InstallGameFrameTaskAfterMovie = &InstallGameFrameTask;

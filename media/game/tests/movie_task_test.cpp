@@ -4,6 +4,7 @@
 // jingles, a level movie resuming the game with the sound restarted), the
 // end movie from the disc, and a movie that cannot be opened.
 #include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
 #include "media/game/movie_frames.h"
 #include "media/game/movie_task.h"
 #include "platform/drive_table.h"
@@ -66,6 +67,8 @@ class MovieTaskTest : public ::testing::Test {
   void TearDown() override {
     MoviePlaybackTask.Stop();
     FrameTask.Stop();
+    MenuTask.Stop();
+    DestroyMenus();
     GameSoundManager.Shutdown();
     Zentrik::CloseGameDisplay();
     InstallGameFrameTaskAfterMovie = nullptr;
@@ -185,7 +188,6 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   WriteSound("menus/Trevix");
   WriteSound("menus/Speaker_0102");
   GameSoundManager.Init();
-  MenuTreeArgument = -1;
   PlayMovieByKind(kMovieLogo, kAfterMovieLogoScreen);
   RunMovieTask();
   const std::string calls = [] {
@@ -198,7 +200,8 @@ TEST_F(MovieTaskTest, TheLogoMovieLeadsThroughThePicturesToTheMenus) {
   EXPECT_NE(trevix, std::string::npos) << calls;
   EXPECT_NE(speaker, std::string::npos) << calls;
   EXPECT_LT(trevix, speaker);
-  EXPECT_EQ(MenuTreeArgument, 0) << "the menus are built after the pictures";
+  EXPECT_EQ(OpenMenuPanel(), "main") << "the menus open after the pictures";
+  EXPECT_TRUE(MenusRunning());
   EXPECT_NE(DebugText().find("Logo screen: "), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 // ambience is there at about its wave's own level, and the hero's footsteps
 // stand out of it.
 #include "media/wav/wav_file.h"
+#include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
@@ -138,14 +139,14 @@ class AmbienceRecording : public ::testing::Test {
     const fs::path conf = dir_ / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency="
                         << kRecordingRate << "\n[wave]\nfile=" << wave.string() << "\n";
-    // Up (0xC8) and left (0xCB), held from the start (the movies and the
-    // logo screen leave held keys alone): the hero runs round in a circle
-    // in the first room from the first frame of play. ALSOFT_DRIVERS would
-    // override the configuration's driver.
+    // "New game" taken in the main menu, then up (0xC8) and left (0xCB)
+    // held from the next frame, while the menus close and ignore keys: the
+    // hero runs round in a circle in the first room from the first frame of
+    // play. ALSOFT_DRIVERS would override the configuration's driver.
+    const std::string script = NewGameScriptStep() + "; frame=" + std::to_string(kNewGameKeyUpFrame + 1) +
+                               " keydown 0xC8; frame=" + std::to_string(kNewGameKeyUpFrame + 2) + " keydown 0xCB";
     return RunGameOnTheRealBackend(bin_, (dir_ / "game").string(),
-                                   {{"ALSOFT_DRIVERS", ""},
-                                    {"ALSOFT_CONF", conf.string()},
-                                    {"KVX_FAKE_SCRIPT", "frame=1 keydown 0xC8; frame=2 keydown 0xCB"}},
+                                   {{"ALSOFT_DRIVERS", ""}, {"ALSOFT_CONF", conf.string()}, {"KVX_FAKE_SCRIPT", script}},
                                    "Us.qev ended", kPlaySeconds);
   }
 

@@ -1,6 +1,7 @@
 #include "shell/game/tests/demo_game_fixture.h"
 
 #include "characters/perso.h"
+#include "frontend/menu_system.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/clock.h"
@@ -57,6 +58,7 @@ void DemoGameTest::TearDown() {
   if (started_) GameShutdown(nullptr);
   unsetenv("KVX_FAKE_LOCK_DIR");
   FrameTask.Stop();
+  MenuTask.Stop();
   MoviePlaybackTask.Stop();
   ResetTaskLoopForTests();
   std::memset(KeyStateTable, 0, sizeof KeyStateTable);

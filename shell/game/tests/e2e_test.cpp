@@ -89,7 +89,8 @@ class GameEndToEnd : public ::testing::Test {
 TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
   // The script's frame 200 after the start-up's screens comes through
   // start-up, the loading screens, the logo movie and the logo screen (whose
-  // frames it counts too), the menus, a new game and the game frames.
+  // frames it counts too), the main menu where Enter takes "New game", the
+  // menus' closing, the new game and the game frames.
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=200 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   // The demo level loaded with the hero at the start position, and the
@@ -97,6 +98,8 @@ TEST_F(GameEndToEnd, StartsPlaysFramesAndShutsDownWhenTheWindowCloses) {
   EXPECT_NE(r.output.find("Level 25 loaded: "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("hero at (-1542, 0, -2303)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Menus built on the main panel (request 0)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Menus: a new game at difficulty 0"), std::string::npos) << r.output;
   EXPECT_EQ(PresentedFrames(r.output) + ScreenFramesPresented(r.output), 200 + kStartupScreenFrames) << r.output;
   std::string config = ReadFile(dir_ / "Config.ini");
   EXPECT_NE(config.find("[SOUND]\r\n"), std::string::npos);
@@ -135,7 +138,9 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
 // the demo level, presents frames, and ends cleanly on SIGTERM, which SDL
 // turns into a quit event. `alsoftDrivers` chooses OpenAL's output.
 std::string RunOnTheRealBackend(const std::string& bin, const fs::path& dir, const char* alsoftDrivers) {
-  return RunGameOnTheRealBackend(bin, dir.string(), {{"ALSOFT_DRIVERS", alsoftDrivers}}, "first frame presented");
+  return RunGameOnTheRealBackend(bin, dir.string(),
+                                 {{"ALSOFT_DRIVERS", alsoftDrivers}, {"KVX_FAKE_SCRIPT", NewGameScriptStep()}},
+                                 "first frame presented");
 }
 
 TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
@@ -196,17 +201,17 @@ TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
 }
 
 // Escape (key 1) reaches the game through the window task's input dispatch:
-// the frame task hands over to the menus, which go back to the game, and the
-// run ends cleanly at the close.
+// the frame task hands over to the menus on their in-game panel, and the run
+// ends cleanly at the close, which comes while the menus are shown.
 TEST_F(GameEndToEnd, AScriptedEscapeAndCloseEndTheRunCleanly) {
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=20 key 1; frame=120 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(dir_ / "Config.ini"));
-  size_t newGame = r.output.find("starting a new game");
-  size_t backToGame = r.output.find("back to the game");
+  size_t newGame = r.output.find("Menus: a new game");
+  size_t inGame = r.output.find("Menus built on the in-game panel (request 0)");
   EXPECT_NE(newGame, std::string::npos) << r.output;
-  EXPECT_NE(backToGame, std::string::npos) << r.output;
-  EXPECT_LT(newGame, backToGame);
+  EXPECT_NE(inGame, std::string::npos) << r.output;
+  EXPECT_LT(newGame, inGame);
 }
 
 // One "Hero plays NAME at (x, y, z) facing N" line of the debug output.
@@ -223,7 +228,7 @@ struct HeroAction {
 // so the actions are taken from the new game on, not from that frame.
 std::vector<HeroAction> HeroActions(const std::string& output) {
   std::vector<HeroAction> actions;
-  std::istringstream lines(output.substr(std::min(output.size(), output.find("starting a new game"))));
+  std::istringstream lines(output.substr(std::min(output.size(), output.find("Menus: a new game"))));
   std::string line;
   while (std::getline(lines, line)) {
     char name[40] = {};
@@ -314,12 +319,12 @@ TEST_F(GameEndToEnd, TheChaseCameraFollowsTheHero) {
 
 // The demo level's Main runs from the level's start: after its pause (ended
 // here by Escape) it walks the hero into the last room, which ends the level,
-// and the frame task hands over to the menus on their level-end page.
+// and the frame task hands over to the menus, on their in-game panel.
 TEST_F(GameEndToEnd, TheDemoLevelsScriptWalksTheHeroToTheLevelsEnd) {
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=800 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const size_t started = r.output.find("Level25: script Main started in slot 0");
-  const size_t levelEnd = r.output.find("Menus not built (page 2): back to the game");
+  const size_t levelEnd = r.output.find("Menus built on the in-game panel (request 2)");
   EXPECT_NE(started, std::string::npos) << r.output;
   EXPECT_NE(levelEnd, std::string::npos) << r.output;
   EXPECT_LT(started, levelEnd);
@@ -332,10 +337,10 @@ TEST_F(GameEndToEnd, TheDemoLevelsScriptWalksTheHeroToTheLevelsEnd) {
 TEST_F(GameEndToEnd, EscapeDuringTheScriptsPauseReleasesIt) {
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=120 key 1; frame=320 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r.output.find("(page 0): back to the game"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("Menus not built (page 2): back to the game"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("in-game panel (request 0)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Menus built on the in-game panel (request 2)"), std::string::npos) << r.output;
   RunResult paused = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='frame=320 close'");
-  EXPECT_EQ(paused.output.find("(page 2)"), std::string::npos) << paused.output;  // still in the pause
+  EXPECT_EQ(paused.output.find("(request 2)"), std::string::npos) << paused.output;  // still in the pause
 }
 
 // The level played by its full scripts, on the fake backend with scripted
@@ -356,15 +361,18 @@ TEST_F(GameEndToEnd, TheScriptedLevelPlaysItsMovieAmbienceAndSentry) {
 
 // Main's texts: the ticker line, and the subtitle whose voice line plays
 // (the fake sound log) and holds it for the line's length (1 s) plus a second;
-// P pauses the game with the pause text.
+// P pauses the game with the pause text. Escape opens the in-game menu,
+// whose first item (Enter) resumes the game.
 TEST_F(GameEndToEnd, TheScriptedLevelShowsItsTextsAndThePauseText) {
   UseTheScriptedLevel();
   const std::string soundLog = (dir_ / "sound.log").string();
   RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" + soundLog +
-                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=400 key 25; frame=500 close'");
+                    "' KVX_FAKE_SCRIPT='frame=120 key 1; frame=150 keydown 28; frame=153 keyup 28; frame=400 key 25; "
+                    "frame=500 close'");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("Text 1700101 shown in slot 0 as the ticker"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Text 1700102 shown in slot 1, held 2.00 s"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Menus: back to the game"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Text 1700001 shown in slot"), std::string::npos) << r.output;
   const std::string sounds = ReadFile(soundLog);
   EXPECT_NE(sounds.find("CORVAN_01"), std::string::npos) << sounds;

@@ -1,6 +1,8 @@
 // The game on the fake platform keeps bounded records (the device's calls
 // of its last frames): a run of 10,000 frames peaks within a tenth of the
 // memory of a run of 1,000, measured as each child's peak resident size.
+#include "shell/game/tests/startup_screen_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -27,12 +29,13 @@ struct FakeRun {
   std::string output;
 };
 
-// KVX on the fake platform in `dir` until the script's close at `frames`
-// presented frames; ended after ten minutes if it has not ended by itself.
+// KVX on the fake platform in `dir`, a new game taken in the main menu,
+// until the script's close `frames` frames into the game; ended after ten
+// minutes if it has not ended by itself.
 FakeRun RunFrames(const std::string& bin, const fs::path& dir, int frames) {
   FakeRun run;
   const fs::path log = dir / "output.txt";
-  const std::string script = "frame=" + std::to_string(frames) + " close";
+  const std::string script = AfterStartupScreens("frame=" + std::to_string(frames) + " close");
   const pid_t game = fork();
   if (game < 0) return run;
   if (game == 0) {

@@ -3,7 +3,6 @@
 #include "shell/game/frame_task.h"
 
 #include "characters/perso.h"
-#include "frontend/menus.h"
 #include "hud/text_manager.h"
 #include "hud/tests/text_fixture.h"
 #include "math/frame.h"
@@ -214,14 +213,15 @@ TEST_F(FrameTaskTest, MenuRequestAWinsOverBAndHandsOverOnce) {
   MenuRequestB = 1;
   SlowMotionLevel = 3;
   Frame(0.05);
-  EXPECT_EQ(MenuTreeArgument, kMenuRequestA);
+  EXPECT_EQ(OpenMenuPanel(), "in-game");
   EXPECT_EQ(MenuRequestA, 0);
   EXPECT_EQ(MenuRequestB, 1);
   EXPECT_EQ(SavedSlowMotionLevel, 3);
   EXPECT_NEAR(SavedLapTime, 0.005, 1e-9);
   EXPECT_EQ(SlowMotionLevel, 0);
   EXPECT_FALSE(FrameTaskRunsTheGame());
-  EXPECT_TRUE(FrameTask.active);  // the menus run in it now
+  EXPECT_FALSE(FrameTask.active);
+  EXPECT_TRUE(MenusRunning());
   EXPECT_FALSE(Ran("UpdateDeadPersos"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(FrameTaskTest, MenuRequestBOpensTheInGameMenuEvenWhilePaused) {
   GamePaused = 1;
   MenuRequestB = 1;
   Frame(0.01);
-  EXPECT_EQ(MenuTreeArgument, kMenuRequestB);
+  EXPECT_EQ(OpenMenuPanel(), "in-game");
   EXPECT_EQ(MenuRequestB, 0);
 }
 
@@ -242,7 +242,7 @@ TEST_F(FrameTaskTest, EscapeWaitsForAnUnpausedFrame) {
   GamePaused = 0;
   Frame(0.01);
   EXPECT_FALSE(FrameTaskRunsTheGame());
-  EXPECT_EQ(MenuTreeArgument, kMenuEscape);
+  EXPECT_EQ(OpenMenuPanel(), "in-game");
   EXPECT_EQ(MenuRequestEsc, 0);
   EXPECT_EQ(LastKeyCode, 0);
   EXPECT_TRUE(Ran("ManageMode"));

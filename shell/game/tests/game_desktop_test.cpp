@@ -74,6 +74,18 @@ bool WaitForText(const fs::path& file, const std::string& text, int seconds) {
   return true;
 }
 
+// Takes "New game" once the main menu is up: Enter held on the X desktop
+// for a few menu frames (the menus read the held keys once a frame).
+::testing::AssertionResult ChooseNewGame(VirtualDesktop& desktop, const fs::path& output) {
+  if (!WaitForText(output, "Menus built on the main panel", 60))
+    return ::testing::AssertionFailure() << "no main menu: " << ReadFileContents(output.string());
+  CommandResult key = desktop.Run("sh -c 'xdotool keydown Return && sleep 0.3 && xdotool keyup Return' 2>&1");
+  if (key.exitCode != 0) return ::testing::AssertionFailure() << key.output;
+  if (!WaitForText(output, "Menus: a new game", 60))
+    return ::testing::AssertionFailure() << "Enter did not start a new game: " << ReadFileContents(output.string());
+  return ::testing::AssertionSuccess();
+}
+
 TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) {
   const char* bin = std::getenv("KVX_BIN");
   const char* game = std::getenv("KVX_GAME_DIR");
@@ -105,7 +117,8 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   EXPECT_EQ(w.height, kScreenHeight);
 
   // The close comes while the game frame task runs.
-  ASSERT_TRUE(WaitForText(output, "starting a new game", 60)) << ReadFileContents(output.string());
+  ASSERT_TRUE(ChooseNewGame(*desktop_, output));
+  ASSERT_TRUE(WaitForText(output, "first frame presented", 60)) << ReadFileContents(output.string());
   ASSERT_TRUE(desktop_->RequestClose(w));
   int exitCode = FinishCommand(game_, 60);
   game_ = -1;
@@ -140,7 +153,8 @@ std::string WriteLongLogoMovie(const fs::path& gameDir, int frames) {
 }
 
 // Space, pressed and released on the X desktop while the publisher's logo
-// movie plays, stops it; the game goes on to the menus and a new game. The
+// movie plays, stops it; the game goes on to the menus, where Enter takes a
+// new game. The
 // movie lasts a minute here, so that the key reaches it while it plays
 // however slowly this machine runs the test.
 TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
@@ -172,7 +186,7 @@ TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
   CommandResult key = desktop_->Run("xdotool key space 2>&1");
   ASSERT_EQ(key.exitCode, 0) << key.output;
   ASSERT_TRUE(WaitForText(output, "Zirk.qev stopped by a key", 60)) << ReadFileContents(output.string());
-  ASSERT_TRUE(WaitForText(output, "starting a new game", 60)) << ReadFileContents(output.string());
+  ASSERT_TRUE(ChooseNewGame(*desktop_, output));
   ASSERT_TRUE(desktop_->RequestClose(w));
   EXPECT_EQ(FinishCommand(game_, 60), 0) << ReadFileContents(output.string());
   game_ = -1;

@@ -4,7 +4,7 @@
 
 #include "characters/perso.h"
 #include "frontend/loading_screen.h"
-#include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
 #include "shell/config_file.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
@@ -100,7 +100,7 @@ TEST_F(GameFlowTest, ResumingRestoresTheFrameTimeAndSlowMotion) {
   EXPECT_EQ(ScreenWidth, 800);
   EXPECT_EQ(ScreenHeight, 600);
   EXPECT_TRUE(FrameTask.active);
-  EXPECT_EQ(MenuTreeArgument, -1);
+  EXPECT_EQ(OpenMenuPanel(), "");
 }
 
 TEST_F(GameFlowTest, SlowMotionLevelsAreClampedToTheirRange) {

@@ -2,7 +2,7 @@
 #include "shell/game/tests/game_test_env.h"
 
 #include "frontend/loading_screen.h"
-#include "frontend/menus.h"
+#include "frontend/menu_system.h"
 #include "hud/text_database.h"
 #include "platform/atomic_file.h"
 #include "platform/fake/fake_platform.h"
@@ -47,6 +47,8 @@ void ResetGameForTest(double time) {
 
 void StopGameTasks() {
   FrameTask.Stop();
+  MenuTask.Stop();
+  DestroyMenus();
   MoviePlaybackTask.Stop();
   ResetTaskLoopForTests();
   FrameStepObserver = nullptr;

@@ -3,6 +3,8 @@
 // archives start-up registers.
 #pragma once
 
+#include "frontend/tests/open_menu_panel.h"
+
 #include <string>
 #include <vector>
 

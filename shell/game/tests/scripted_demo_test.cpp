@@ -22,6 +22,7 @@
 #include "frontend/credit_roll.h"
 #include "frontend/credits.h"
 #include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
 #include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound.h"
@@ -82,7 +83,7 @@ class ScriptedDemo : public DemoGameTest {
   // One game frame, as the frame task runs it; false once the game has
   // handed over to the menus or the credits.
   bool Step(std::initializer_list<int> held = {}) {
-    if (MenuTreeArgument != -1 || Credits) return false;
+    if (!OpenMenuPanel().empty() || Credits) return false;
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
     for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kScriptedFrameSeconds);
@@ -271,7 +272,8 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   std::memset(KeyStateTable, 0, sizeof KeyStateTable);
   EXPECT_NEAR(frames * kScriptedFrameSeconds, 4.0, 0.1);
   EXPECT_FALSE(CreditsTask.active);
-  EXPECT_EQ(MenuTreeArgument, 1) << "the main menu";
+  EXPECT_EQ(OpenMenuPanel(), "main");
+  EXPECT_TRUE(MenusRunning());
 }
 
 }  // namespace

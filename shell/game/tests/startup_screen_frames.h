@@ -1,21 +1,45 @@
-// The frames KVX presents on the fake platform before a new game's first
-// frame besides the logo movie's: the start-up's loading screen, the logo
-// pictures and the level's loading screen. Input scripts count every
+// What KVX presents on the fake platform before a new game's first frame
+// besides the logo movie's: the start-up's loading screen, the logo
+// pictures, the main menu until "New game" is chosen and the menus have
+// closed, and the level's loading screen. Input scripts count every
 // presented frame, so the end-to-end runs place their frame numbers after
-// these screens.
+// all of this, and every run takes "New game" through the one script step
+// here.
 #pragma once
 
 #include <cstdlib>
 #include <string>
 
-// The start-up's loading screen (133), the logo pictures (301) and the
-// level's loading screen (138) at the screens' 60 frames a second.
-constexpr int kStartupScreenFrames = 572;
+// The start-up's loading screen (133 frames) and the logo pictures (301),
+// at the screens' 60 frames a second.
+constexpr int kLogoScreenFrames = 434;
+// The frame at which Enter is pressed in the main menu: after the logo
+// movie's pictures (at most 25 of the demo's 24 frames) and the screens, so
+// that the main panel, whose first item is "New game", is open whatever
+// the movie presented. Enter is held for a few menu frames.
+constexpr int kNewGameKeyFrame = kLogoScreenFrames + 40;
+constexpr int kNewGameKeyUpFrame = kNewGameKeyFrame + 3;
+// Every frame presented before the new game's first frame: those up to the
+// key, the menus' 101 frames until they have closed (one second at their
+// 100 frames a second) and the level's loading screen (138).
+constexpr int kStartupScreenFrames = kNewGameKeyFrame + 101 + 138;
 // The fake clock's time when the new game's level starts and its game time
-// begins: those frames at 60 a second and the start-up's own clock reads.
-constexpr double kStartupScreenSeconds = 9.55;
+// begins: those frames and the start-up's own clock reads.
+constexpr double kStartupScreenSeconds = 10.93;
 
-// `script` with every "frame=N" moved to frame N + kStartupScreenFrames.
+// The script step that takes "New game" in the main menu. The real backend
+// plays it too: its screens and menus present at most the fake platform's
+// frames in the same time (fewer on a slow machine), so its main panel is
+// open by then as well and waits for the key.
+inline std::string NewGameScriptStep() {
+  return "frame=" + std::to_string(kNewGameKeyFrame) + " keydown 28; frame=" + std::to_string(kNewGameKeyUpFrame) +
+         " keyup 28";
+}
+
+// `script` with every "frame=N" moved to frame N + kStartupScreenFrames and
+// the step that takes "New game" added. `script` is either an input script
+// or an environment for the shell ("NAME=value ..."), whose
+// KVX_FAKE_SCRIPT='...' gets the step (or is added with only the step).
 inline std::string AfterStartupScreens(const std::string& script) {
   const std::string key = "frame=";
   std::string out;
@@ -26,15 +50,23 @@ inline std::string AfterStartupScreens(const std::string& script) {
     out += script.substr(from, at - from) + key + std::to_string(frame + kStartupScreenFrames);
     from = static_cast<size_t>(end - script.c_str());
   }
-  return out + script.substr(from);
+  out += script.substr(from);
+
+  const std::string step = NewGameScriptStep();
+  const bool environment = out.empty() || out.find("KVX_") != std::string::npos;
+  if (!environment) return step + "; " + out;
+  const std::string variable = "KVX_FAKE_SCRIPT='";
+  const size_t at = out.find(variable);
+  if (at == std::string::npos) return out + (out.empty() ? "" : " ") + variable + step + "'";
+  return out.insert(at + variable.size(), step + "; ");
 }
 
 // The frames presented outside the game's frames: the sum of every
-// "...: N frames presented" line of the logo movie, the logo screen and the
-// loading screens in `output`.
+// "...: N frames presented" line of the logo movie, the logo screen, the
+// loading screens and the menus in `output`.
 inline int ScreenFramesPresented(const std::string& output) {
   int frames = 0;
-  for (const std::string key : {"Zirk.qev ended: ", "Logo screen: ", "Loading screen: "})
+  for (const std::string key : {"Zirk.qev ended: ", "Logo screen: ", "Loading screen: ", "Menus closed: "})
     for (size_t at = output.find(key); at != std::string::npos; at = output.find(key, at + key.size()))
       frames += std::atoi(output.c_str() + at + key.size());
   return frames;
