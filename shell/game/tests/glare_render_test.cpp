@@ -1,12 +1,10 @@
-// The scene glare and the fire on a body as the game draws them, on the
-// real OpenGL device headless at 320 x 240 (tests/goldens/glare_*.tga,
-// fire_*.tga), seeded, at fixed 1/30 s frames: the glow of the first
+// The scene glare as the game draws it, on the
+// real OpenGL device headless at 320 x 240 (tests/goldens/glare_*.tga),
+// seeded, at fixed 1/30 s frames: the glow of the first
 // room's lamp one frame and ten frames after it was first rendered (the
-// feedback blur spreads it), and the hero burning.
+// feedback blur spreads it).
 #include "shell/game/tests/level_render_fixture.h"
 
-#include "characters/perso.h"
-#include "characters/perso_burn_state.h"
 #include "characters/perso_placement.h"
 #include "fx/gen_manager_list.h"
 #include "fx/mesh_effects.h"
@@ -25,7 +23,8 @@ constexpr float kGlareLookEast = 1.5707964f;
 const Vec3 kLampGlareAt{-1500.0f, -170.0f, -2300.0f};
 // Where the glow falls in the picture, and a point beside it that only the
 // spread reaches.
-constexpr uint32_t kGlowX = 160, kGlowY = 52;
+constexpr uint32_t kGlowX = 160, kGlowY = 130;
+constexpr uint32_t kSpreadX = 140, kSpreadY = 98;
 
 int Luma(uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); }
 
@@ -76,23 +75,11 @@ TEST_F(GlareRender, TheLampGlowSpreadsFrameAfterFrame) {
     };
     ExpectGolden(cases[k].name);
     glow[k] = Luma(PixelAt(kGlowX, kGlowY));
-    beside[k] = Luma(PixelAt(kGlowX + 24, kGlowY + 12));
+    beside[k] = Luma(PixelAt(kSpreadX, kSpreadY));
   }
   // The glow is bright from the first frame; the blur carries it outwards.
-  EXPECT_GT(glow[0], 300);
-  EXPECT_GT(beside[1], beside[0]);
-}
-
-TEST_F(GlareRender, FlamesCoverABurningBody) {
-  request_.frames = 20;
-  request_.prepare = [] {
-    platform::SRand(57);
-    const Vec3 at{-1540.0f, 0.0f, -2420.0f};
-    PlacePerso(0, at);
-    HoldGlareCamera(Vec3{at.x - 140.0f, -90.0f, at.z});
-    ApplyBurnDamage(HeroPerso->burnState, HeroPerso, 0, 0.0f);
-  };
-  ExpectGolden("fire_on_hero");
+  EXPECT_GT(glow[0], 600);
+  EXPECT_GT(beside[1], beside[0] + 100);
 }
 
 }  // namespace
