@@ -16,6 +16,7 @@
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -284,6 +285,50 @@ TEST_F(SaveListTest, OneSlotPutsTheThumbAtTheTopAndNoSlotsDoNothing) {
   empty->ScrollTo(3, true);
   EXPECT_TRUE(Requests.empty());
   EXPECT_EQ(empty->current, nullptr);
+}
+
+// The rest of the save list's cases on the test's list: the delete icon
+// asks its dialog on a used slot only; the confirmations act on an open
+// list and do nothing without one; DestroyMenus deletes a current list.
+TEST_F(SaveListTest, TheDeleteDialogAndTheConfirmationsWithAndWithoutAnOpenList) {
+  MenuList* list = MakeList(3, true);
+  MenuDialog dialog("deleteSV", "Delete?", false, false);
+  dialog.NewButton("Yes");
+  dialog.Layout();
+  list->deleteDialog = &dialog;
+  list->focus = 1;
+  list->Enter();  // slot 0 is used: the dialog asks first
+  EXPECT_EQ(CurrentMenuDialog, &dialog);
+  EXPECT_TRUE(Requests.empty());
+  OpenDialog(nullptr);
+
+  struct Case {
+    bool open;
+    void (*confirm)(MenuItem*, double);
+    std::vector<int> requests;
+  };
+  for (const Case& c : {Case{false, &DeleteSlotConfirmed, {}}, Case{false, &SaveSlotConfirmed, {}},
+                        Case{true, &DeleteSlotConfirmed, {kSlotDelete}}, Case{true, &SaveSlotConfirmed, {kSlotSave}}}) {
+    Requests.clear();
+    if (c.open)
+      OpenList(list);
+    else
+      CurrentMenuList = nullptr;
+    list->ScrollTo(1, true);  // slot 1: used
+    c.confirm(nullptr, 0);
+    EXPECT_EQ(Requests, c.requests) << c.open;
+  }
+  EXPECT_FALSE(list->current->IsUsed()) << "cleared by the confirmed delete";
+  list->deleteDialog = nullptr;
+
+  // A list the menus hold and show is deleted with them.
+  MenuLists = list_.release();
+  OpenList(MenuLists);
+  for (auto& p : pictures)  // the shared pictures go with the menus
+    if (std::find(MenuPictures.begin(), MenuPictures.end(), p.get()) != MenuPictures.end()) (void)p.release();
+  menus::DestroyMenus();
+  EXPECT_EQ(CurrentMenuList, nullptr);
+  EXPECT_EQ(MenuLists, nullptr);
 }
 
 }  // namespace
