@@ -11,6 +11,7 @@
 #include "fx/eclair_effects.h"
 #include "fx/fx_managers.h"
 #include "fx/gyro_effects.h"
+#include "fx/fx_replay_list.h"
 #include "fx/halo_lights.h"
 #include "fx/pass_codes.h"
 #include "fx/laser_effects.h"
@@ -139,6 +140,9 @@ void StartHaloLightFX(uint32_t objectPosition, uint32_t pointPosition, uint32_t 
   halo->AttachToFrame(point);
   halo->ownerFrame = point;
   halos->AddHalo(halo, kMainPassCode);
+  if (FxReplayListInstance)
+    FxReplayListInstance->AddHaloLight(object->c_str(), ListName(kActionPointList, pointPosition), effect,
+                                       &halo->replayId);
 }
 
 // Opcode 242: the halos of a level action point go.
@@ -149,7 +153,7 @@ void RemovePointHalos(uint32_t pointPosition) {
 }
 
 // Opcode 228: a bolt through three level action points.
-void StartEclairsFX(uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c) {
+void StartEclairsFX(uint32_t scriptPosition, uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c) {
   if (!EffectListsReady("StartEclairsFX")) return;
   const char* effect = ListName(kSfxNameList, effectPosition);
   auto* manager = FindEffectManager<EclairsGenManager>(EclairGenerator::kManagerName);
@@ -158,7 +162,10 @@ void StartEclairsFX(uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c)
   Frame* pb = ActionPointFrame(b);
   Frame* pc = ActionPointFrame(c);
   if (!generator || !pa || !pb || !pc) return;
-  generator->CreateEclair(kMainPassCode, pa, pb, pc, false);
+  EclairInstance* bolt = generator->CreateEclair(kMainPassCode, pa, pb, pc, false);
+  if (bolt && FxReplayListInstance)
+    FxReplayListInstance->AddEclair(ListName(kSfxScriptList, scriptPosition), effect, ListName(kActionPointList, a),
+                                    ListName(kActionPointList, b), ListName(kActionPointList, c), &bolt->replayId);
 }
 
 // Opcode 234: a laser from one node of the current character to another,
@@ -181,6 +188,7 @@ void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPositi
   if (!laser) return;
   laser->ownerModel = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
   p.laserFx = laser;
+  if (FxReplayListInstance) FxReplayListInstance->AddLaser(row, a->c_str(), b->c_str(), effect, &laser->replayId);
 }
 
 }  // namespace
@@ -337,7 +345,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       break;
     case 255: EnableHudInterfaces(int(v[0].word)); break;
     case 226: StartHaloLightFX(v[0].word, v[1].word, v[2].word); break;
-    case 228: StartEclairsFX(v[1].word, v[2].word, v[3].word, v[4].word); break;
+    case 228: StartEclairsFX(v[0].word, v[1].word, v[2].word, v[3].word, v[4].word); break;
     case 234: StartLaserFX(ScriptPersoRowOrHero(), v[0].word, v[1].word, v[2].word); break;
     case 242: RemovePointHalos(v[0].word); break;
     case 227:
@@ -345,7 +353,6 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
                   ListName(kSfxNameList, v[2].word), ListName(kActionPointList, v[3].word),
                   ListName(kActionPointList, v[4].word), ListName(kActionPointList, v[5].word));
       break;
-    // The other effect starters (214 with a = -1, 241) come with their kinds.
     default: break;
   }
 }
