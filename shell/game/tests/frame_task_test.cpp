@@ -3,6 +3,7 @@
 #include "shell/game/frame_task.h"
 
 #include "characters/perso.h"
+#include "frontend/menu_tree.h"
 #include "hud/text_manager.h"
 #include "hud/tests/text_fixture.h"
 #include "math/frame.h"
@@ -46,6 +47,8 @@ class FrameTaskTest : public ::testing::Test {
     LoadGameFlowTexts(TextManagerInstance);
     InitGameManagers();
     InstallGameFrameTask();
+    // The main menu was built at start-up: later builds open the panel asked for.
+    FirstMenuBuild = 0;
     // A level has been loaded; its first frame restarts the game clock.
     LevelStartFrame = 1;
     Frame(0.0);
