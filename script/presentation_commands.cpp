@@ -247,7 +247,7 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
       if (v[6].word != 0xFFFFFFFFu) {
         const std::string* pointB = v[6].i >= 0 ? ScriptListEntry(kActionPointList, v[6].i) : nullptr;
         const std::string* pointA = ScriptListEntry(kActionPointList, v[6].word);
-        StartActionPointFXOnObject(ListName(kSfxScriptList, v[0].word), ListName(kObjectList, v[1].word),
+        StartActionPointFXOnObject(ListName(kObjectList, v[1].word), ListName(kSfxScriptList, v[0].word),
                                    ListName(kSfxNameList, v[5].word), v[2].f, v[3].f, v[4].f,
                                    pointA ? pointA->c_str() : nullptr, pointB ? pointB->c_str() : "");
       }
