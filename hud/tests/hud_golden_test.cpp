@@ -2,7 +2,8 @@
 // digit font, over a dark screen, compared with committed pictures
 // (tests/goldens/) at 640 x 480 and 1024 x 768: the HUD in play, the
 // registry open with the weapon row focused, life 15 with its warning, the
-// fade half way, the new-item window and the scope overlay.
+// fade half way, the new-item window with the demo's medikit model turning
+// in it, and the scope overlay.
 #include "characters/perso.h"
 #include "hud/cursor_interface.h"
 #include "hud/fade_interface.h"
@@ -17,6 +18,7 @@
 #include "render/material_states.h"
 #include "render/vertex_batch.h"
 #include "resources/archive_manager.h"
+#include "resources/level/item_defs.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/directx/tests/device_test_fixture.h"
 #include "shell/directx/tests/game_display_loan.h"
@@ -69,6 +71,8 @@ class HudGolden : public ::testing::TestWithParam<Size> {
   }
   void TearDown() override {
     ReleaseHudInterfaces();
+    ReleaseItems();
+    TheArchiveManager().CloseArchive("Objects");
     ClearInventory();
     WeaponDefTable[1].bulletsLoaded = WeaponDefTable[1].magazineSize = 0;
     HeroPerso = savedHero;
@@ -194,9 +198,23 @@ TEST_P(HudGolden, TheFadeHalfWay) {
   Check("fade");
 }
 
-TEST_P(HudGolden, TheNewItemWindow) {
+TEST_P(HudGolden, TheNewItemWindowWithItsTurningItem) {
+  // The demo's items with their models: the medikit (item 2) is drawn in
+  // 3D inside the window, in its own viewport.
+  TheArchiveManager().AddArchive("Objects", "Datas/objects.gtz", "");
+  InitAllItems();
+  ASSERT_TRUE(ItemDefTable[2].loaded);
   Get<NewItemInterface>("NewItemInterface")->ShowItem(2);
   Frames(30, 1.0f / 30.0f, false);
+  // Its red faces inside the window's rectangle (the top-left eighth).
+  rig.ReadBack();
+  int red = 0;
+  for (uint32_t y = 0; y < ScreenHeight / 6; ++y)
+    for (uint32_t x = 0; x < ScreenWidth / 8; ++x) {
+      const Rgba c = rig.Pixel(x, y);
+      red += c.r > 120 && c.r > 2 * c.g && c.r > 2 * c.b;
+    }
+  EXPECT_GT(red, int(ScreenWidth * ScreenHeight / 2000));
   Check("newitem");
 }
 

@@ -2,6 +2,7 @@
 #include "shell/game/game_hooks.h"
 
 #include "frontend/menus.h"
+#include "hud/cursor_interface.h"
 #include "hud/text_manager.h"
 #include "image/texture/texture_formats.h"
 #include "media/game/movie_task.h"
@@ -16,6 +17,7 @@
 #include "shell/game/game_keys.h"
 #include "view/camera_setup.h"
 #include "view/scene_pass_view.h"
+#include "weapons/laser_sight.h"
 
 void InstallGameHooks() {
   SetGameTextLookup(&TextManager::GetTextString);
@@ -30,4 +32,5 @@ void InstallGameHooks() {
   MainCameraRestore = &ApplyCameraMode;
   InstallScenePassDrawing();
   RequestHeroWeapon = [](int weapon) { RequestedWeapon = weapon; };
+  PlaceCrosshairOnAimPoint = &CursorInterface::PlaceOnAimPoint;
 }

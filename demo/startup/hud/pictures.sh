@@ -129,6 +129,7 @@ box Objets/neon.tga 48 48 0 0 0 0 80 200 255 255
 box Objets/MEDIKIT.TGA 48 48 0 0 0 0 240 240 240 255
 box Objets/COLT.TGA 48 48 0 0 0 0 200 200 210 255
 box Objets/COLTAMMO.TGA 48 48 0 0 0 0 210 180 60 255
+box Objets/LAMP.TGA 48 48 0 0 0 0 230 200 70 255
 
 box Sniper/LigneScreen.tga 8 8 255 255 255 60 255 255 255 20
 box Sniper/Ligne.tga 16 4 255 255 255 255

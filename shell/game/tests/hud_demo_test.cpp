@@ -2,21 +2,29 @@
 // opens the registry and the hero stops; in the weapon row "enter" equips
 // the colt and closes it; "escape" closes it; a box of rounds shows the
 // new-item window for 3.5 s; the hero's life going down to 20 starts the
-// heartbeat.
+// heartbeat; the drawn colt's sight lays the crosshair on the aim point; the
+// demo's lamp, once carried, is switched from the life row.
+#include "characters/draw_styles.h"
 #include "characters/perso.h"
+#include "hud/cursor_interface.h"
 #include "hud/hud_services.h"
 #include "hud/life_interface.h"
 #include "hud/new_item_interface.h"
 #include "hud/weapon_interface.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound.h"
+#include "resources/level/item_defs.h"
 #include "shell/config/config_settings.h"
 #include "shell/config_file.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
+#include "math/frame.h"
+#include "view/projection/view_projection.h"
+#include "view/view_services.h"
 #include "weapons/inventory.h"
+#include "weapons/laser_sight.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
 
@@ -72,6 +80,19 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   EXPECT_EQ(weapons->EquippedWeapon(), kColt);
   Frames(1.0);
   EXPECT_EQ(HeroPerso->currentWeapon, kColt);
+  // The game gives the sight's step the crosshair: an aim point ahead of
+  // the view shows it there.
+  ASSERT_NE(CursorInterfaceInstance, nullptr);
+  ASSERT_NE(CurrentViewProjection, nullptr);
+  ASSERT_EQ(PlaceCrosshairOnAimPoint, &CursorInterface::PlaceOnAimPoint);
+  Bitmap2D& crosshair = *CursorInterfaceInstance->crosshair;
+  crosshair.SetPos(-1.0f, -1.0f);
+  Vec3 aimPoint;
+  FrameLocalToWorldPoint(&aimPoint, &CurrentViewProjection->viewFrame, Vec3{0.0f, 0.0f, 200.0f});
+  PlaceCrosshairOnAimPoint(aimPoint);
+  EXPECT_NEAR(crosshair.x, 0.5f, 0.01f);
+  EXPECT_NEAR(crosshair.y, 0.5f, 0.01f);
+  EXPECT_EQ(crosshair.alpha, 1.0f);
   // "escape" closes it too.
   Press(kHudKeyF4);
   EXPECT_EQ(Registry().open, 1);
@@ -101,6 +122,43 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   for (const std::string& call : platform::fake::SoundCallsStartingWith("Play"))
     heartbeat = heartbeat || call.find("HeartBeat") != std::string::npos;
   EXPECT_TRUE(heartbeat);
+}
+
+TEST_F(DemoHud, TheLampCarriedIsSwitchedFromTheLifeRow) {
+  EXPECT_EQ(ItemDefTable[kLifeMarkItem].name, "LAMP");
+  auto* life = static_cast<LifeInterface*>(Registry().Find("LifeInterface"));
+  ASSERT_NE(life, nullptr);
+  auto* style = dynamic_cast<HeroDraw*>(HeroPerso->drawStyle);
+  ASSERT_NE(style, nullptr);
+  Frames(0.5);
+  // Without the lamp "right" stays on the medikit.
+  Press(kHudKeyF4);
+  for (int i = 0; i < 4 && Registry().focused != life; ++i) Press(kHudKeyDown);
+  ASSERT_EQ(Registry().focused, life);
+  Press(kHudKeyRight);
+  EXPECT_EQ(life->subSelection, 0);
+  Press(kHudKeyEscape);
+  Frames(0.5);
+
+  AddToInventory(kLifeMarkItem, 1);
+  EXPECT_EQ(life->lampCarried, 1);
+  Press(kHudKeyF4);
+  for (int i = 0; i < 4 && Registry().focused != life; ++i) Press(kHudKeyDown);
+  ASSERT_EQ(Registry().focused, life);
+  Frames(0.5);  // the panel and the lamp switch slide in
+  ASSERT_NE(life->lampSwitch, nullptr);
+  Press(kHudKeyRight);
+  EXPECT_EQ(life->subSelection, 1);
+  EXPECT_EQ(style->volumeLight, nullptr);
+  Press(kHudKeyEnter);  // switches the lamp on
+  EXPECT_NE(style->volumeLight, nullptr);
+  Frames(0.5);
+  Press(kHudKeyF4);
+  for (int i = 0; i < 4 && Registry().focused != life; ++i) Press(kHudKeyDown);
+  Press(kHudKeyRight);
+  Press(kHudKeyEnter);  // and off again
+  EXPECT_EQ(style->volumeLight, nullptr);
+  Frames(0.2);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include "hud/hud_services.h"
 #include "image/image.h"
 #include "image/tga.h"
+#include "math/frame.h"
+#include "math/quaternion.h"
 #include "tools/testing/golden_files.h"
+#include "view/camera_tables.h"
+#include "view/projection/view_projection.h"
+#include "view/view_services.h"
 
 #include <unistd.h>
 
@@ -21,6 +26,19 @@ constexpr int kSettleFrames = 30;
 // Pixels along the edges of faces that may fall either way between drivers.
 constexpr int kEdgePixels = 64;
 }  // namespace
+
+void HoldMainCameraLooking(const Vec3& at, const Vec3& target) {
+  CameraSlot& c = CameraTable[MainCameraIndex];
+  c.mode = kCameraFixed;
+  c.zoneCode[0] = '\0';
+  const Quaternion look =
+      QuatFromLookAt(Vec3{target.x - at.x, target.y - at.y, target.z - at.z}, Vec3{0.0f, -1.0f, 0.0f});
+  for (Frame* frame : {&c.view.viewFrame, CurrentViewProjection ? &CurrentViewProjection->viewFrame : nullptr}) {
+    if (!frame) continue;
+    FrameSetPosition(frame, WorldFrame(), at);
+    FrameSetOrientation(frame, WorldFrame(), look);
+  }
+}
 
 void LevelRender::SetUp() {
   const char* game = std::getenv("KVX_GAME_DIR");

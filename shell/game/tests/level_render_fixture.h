@@ -14,6 +14,13 @@
 // The hero turned to face down the rooms, his chase camera behind him.
 inline constexpr float kTurnTowardsTheRooms = -1.5707964f;
 
+struct Vec3;
+
+// The main camera fixed at `at`, looking at `target`; the current view
+// is placed there at once, so that effects started before the first frame
+// see from where the frames will.
+void HoldMainCameraLooking(const Vec3& at, const Vec3& target);
+
 class LevelRender : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,7 +1,8 @@
 // Wall hits over a game of the demo: the hero, given rounds for his colt,
 // shoots a concrete wall of the first room and a wooden crate; each shot
 // answers with the flash, the decal, the sparks and the hit sound of its
-// entry of the demo's wall table (ImpactWall.GEN). The any/any entry shows
+// entry of the demo's wall table (ImpactWall.GEN), the wall and the crate
+// also with their dust (and the wall with smoke). The any/any entry shows
 // on a surface no other entry names, and the shot that destroys the
 // destructible crate starts nothing.
 #include "characters/hero_aim_recenter.h"
@@ -11,6 +12,8 @@
 #include "fx/flash_effects.h"
 #include "fx/fx_managers.h"
 #include "fx/impact_effects.h"
+#include "fx/particle_sprays.h"
+#include "fx/particle_system.h"
 #include "fx/spark_effects.h"
 #include "fx/wall_hit_table.h"
 #include "math/frame.h"
@@ -57,6 +60,8 @@ struct HitSeen {
   int decals = 0;
   int sparks = 0;
   std::vector<std::string> sounds;  // the hit sounds played
+  int dustSprays = 0, smokeSprays = 0;  // the wall sprays started
+  int particles = 0;                  // the most particles of the sprays' systems at once
 };
 
 class WallHitsDemo : public DemoGameTest {
@@ -84,6 +89,20 @@ class WallHitsDemo : public DemoGameTest {
   }
   static int Flashes() { return Find<FlashFXList>(FlashFXList::kName)->count; }
   static int Sparks() { return Find<EtincelleFXList>(EtincelleFXList::kName)->liveCount; }
+  // The live spray emitters started from the definition `name`.
+  static int Sprays(const char* name) {
+    int n = 0;
+    for (FXEmitter* e = GenManagerList->emitterHead; e; e = e->next)
+      if (auto* spray = dynamic_cast<ParticuleSprayEmitter*>(e))
+        n += spray->generator && spray->generator->name == name;
+    return n;
+  }
+  static int SprayParticles() {
+    int n = 0;
+    if (ParticulesFXList* list = ParticulesFXList::Find())
+      for (PartSys* s = list->live; s; s = s->next) n += s->CountParticles();
+    return n;
+  }
   static std::vector<std::string> HitSounds() {
     std::vector<std::string> hits;
     for (const std::string& call : platform::fake::SoundCalls())
@@ -152,6 +171,9 @@ class WallHitsDemo : public DemoGameTest {
       seen.flashes = std::max(seen.flashes, Flashes() - flashesBefore);
       seen.sparks = std::max(seen.sparks, Sparks());
       seen.decals = std::max(seen.decals, Decals() - decalsBefore);
+      seen.dustSprays = std::max(seen.dustSprays, Sprays("WALLDUST"));
+      seen.smokeSprays = std::max(seen.smokeSprays, Sprays("WALLSMOKE"));
+      seen.particles = std::max(seen.particles, SprayParticles());
       if (seen.decals + seen.sparks > 0 && quiet > i + int(1.0 / kHitsStep)) quiet = i + int(1.0 / kHitsStep);
       Step();
     }
@@ -179,6 +201,7 @@ TEST_F(WallHitsDemo, AWallAndACrateAnswerWithTheirEntriesTheDestroyingShotWithNo
   EXPECT_EQ(last.flashes, 0);
   EXPECT_EQ(last.decals, 0);
   EXPECT_EQ(last.sparks, 0);
+  EXPECT_EQ(last.dustSprays + last.smokeSprays, 0);
   EXPECT_TRUE(last.sounds.empty());
 
 
@@ -190,6 +213,9 @@ TEST_F(WallHitsDemo, AWallAndACrateAnswerWithTheirEntriesTheDestroyingShotWithNo
   EXPECT_EQ(FlashesOfEntry(kHitsBall, kHitsConcrete, kHitsStone), 1);
   EXPECT_EQ(wall.decals, 1);
   EXPECT_GE(wall.sparks, 3);
+  EXPECT_EQ(wall.dustSprays, 1);  // dust and smoke rise from the wall
+  EXPECT_EQ(wall.smokeSprays, 1);
+  EXPECT_GT(wall.particles, 5);
   ASSERT_EQ(wall.sounds.size(), 1u);  // exactly one exclusive sound
   EXPECT_NE(wall.sounds[0].find("IMPACTS/RICOCHET_"), std::string::npos) << wall.sounds[0];
 
@@ -204,6 +230,8 @@ TEST_F(WallHitsDemo, AWallAndACrateAnswerWithTheirEntriesTheDestroyingShotWithNo
   EXPECT_EQ(FlashesOfEntry(kHitsBall, kHitsCrate, kHitsWood), 1);
   EXPECT_EQ(wood.decals, 1);
   EXPECT_GE(wood.sparks, 2);
+  EXPECT_EQ(wood.dustSprays, 1);
+  EXPECT_EQ(wood.smokeSprays, 0);
   ASSERT_EQ(wood.sounds.size(), 1u);
   EXPECT_NE(wood.sounds[0].find("IMPACTS/HIT_WOOD_1"), std::string::npos) << wood.sounds[0];
 
