@@ -306,7 +306,8 @@ struct Perso {
 
   // Words of other subsystems that are not part of the record above.
   // Collision: lengths scale with sizeFactor (1.0 normal); the state is 3
-  // for a resting character; the foot effects run while footstepsEnabled.
+  // for a resting character; the foot effects run while footstepsEnabled
+  // (set with the foot state by the type binding, cleared with it).
   float sizeFactor = 1.0f;
   int32_t collisionState = 0;
   int32_t footstepsEnabled = 0;

@@ -5,6 +5,8 @@
 #include "characters/perso_flag_state.h"
 #include "characters/perso_flags.h"
 #include "characters/perso_record.h"
+#include "fx/gen_manager_list.h"
+#include "fx/mesh_surface_effects.h"
 #include "math/frame.h"
 #include "resources/level/object_queries.h"
 #include "weapons/world_objects.h"
@@ -36,6 +38,21 @@ void DeleteList(RegrowNode* node) {
     delete node;
     node = next;
   }
+}
+
+constexpr const char* kFireOnBody = "FIREONPERSO";
+constexpr float kFireFadeIn = 0.1f;
+constexpr float kHeroFireRate = 0.3f;
+
+// Flames over the whole skin, in every pass; the hero burns at a fixed
+// share of the rate, others at what their fire shield lets through.
+void StartFireOnBody(Perso* perso) {
+  FXGenManager* manager = GenManagerList ? GenManagerList->FindManager(MeshFXGenerator::kManagerName) : nullptr;
+  auto* fire = manager ? dynamic_cast<MeshFXGenerator*>(manager->FindGenerator(kFireOnBody)) : nullptr;
+  CompiledMesh* skin = PersoSkinMesh(*perso);
+  if (!fire || !skin) return;
+  const float rate = perso == HeroPerso ? kHeroFireRate : 1.0f - perso->fireShield;
+  fire->CreateAnyPassEmitter("", skin, &perso->model, Vec3{0.0f, -1.0f, 0.0f}, kFireFadeIn, 0.0f, rate);
 }
 
 }  // namespace
@@ -139,8 +156,7 @@ int ApplyBurnDamage(PersoBurnState* state, Perso* perso, int row, float damage) 
   if (state == nullptr || perso == nullptr) return 0;
   if (state->fireTimer <= 0.0f) {
     state->fireTimer = kFireEffectPeriod;
-    // The fire on the body (factor 0.3 for the hero, else 1 - fireShield)
-    // comes with the mesh effect generators; until then only its pace is kept.
+    StartFireOnBody(perso);
   }
   return DamageCharacter(row, int((1.0f - perso->fireShield) * damage));
 }

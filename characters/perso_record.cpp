@@ -23,10 +23,11 @@ bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 int DrawWhole(int n) { return static_cast<int>(static_cast<float>(platform::Rand()) / 32767.0f * float(n)); }
 
 // The words the collision and the hero controls keep in the record go back
-// to their built values with it.
+// to their built values with it. The footsteps word stays: it goes with the
+// foot state, which the type binding creates and releases.
 void ResetOtherWords(Perso& p) {
   p.sizeFactor = 1.0f;
-  p.collisionState = p.footstepsEnabled = 0;
+  p.collisionState = 0;
   p.avoidanceTimer = 0.0f;
   p.preferredTurnSide = 0;
   p.attackTimer = 0.0f;

@@ -120,6 +120,8 @@ void IniPerso(class PersoType* typeTable, Perso* perso) {
   perso->impactBody = type->impactBody;
   perso->footImpact = new FootEffectState;
   perso->footImpact->impactFile = type->impactFoot;
+  // The foot state's count: both feet step from now on.
+  perso->footstepsEnabled = kFootStateCount;
   perso->invisibleMark = 0;
   perso->flagState = new PersoFlagState(type->flagHierarchy, type->groupHierarchy, float(perso->life));
   perso->burnState = new PersoBurnState;
@@ -134,6 +136,7 @@ void ReleasePersoType(Perso* perso) {
   if (!perso) return;
   delete perso->footImpact;
   perso->footImpact = nullptr;
+  perso->footstepsEnabled = 0;
   delete perso->flagState;
   perso->flagState = nullptr;
   delete perso->burnState;

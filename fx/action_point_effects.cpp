@@ -4,6 +4,9 @@
 #include "fx/explode_action_effects.h"
 #include "fx/fx_list_registry.h"
 #include "fx/fx_managers.h"
+#include "fx/light_effects.h"
+#include "fx/mesh_effects.h"
+#include "fx/projector_effects.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "platform/ascii.h"
@@ -11,6 +14,7 @@
 #include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
 #include "shell/debug_stream.h"
+#include "view/dynamic_lights.h"
 #include "weapons/shot_math.h"
 
 #include <algorithm>
@@ -166,6 +170,24 @@ void ActionPointFXGenManager::DeleteItem(FXEmitter* item) {
   for (FXEmitter* part : e->parts)
     if (StillListed(part)) part->SetLife(0.0f);
   e->parts.clear();
+  for (MeshInstance* m : e->meshParts) {
+    m->flags &= ~kMeshEffectEndless;
+    m->AttachToFrame(nullptr);
+  }
+  e->meshParts.clear();
+  // The light groups may be gone at shutdown; they took the lights along.
+  if (DynamicLightGroupsInstance)
+    for (DynamicLight* l : e->lightParts) {
+      l->permanent &= ~kDynamicLightPermanent;
+      l->AttachTo(nullptr);
+    }
+  e->lightParts.clear();
+  auto* projectors = FXListRegistryInstance
+                         ? dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList(ProjectorFXList::kName))
+                         : nullptr;
+  if (projectors)
+    for (ProjectorInstance* p : e->projectorParts) projectors->RemoveProjector(p);
+  e->projectorParts.clear();
   if (FxReplayListInstance) FxReplayListInstance->RemoveById(e->recordId);
   e->recordId = -1;
   e->model = nullptr;
@@ -228,15 +250,27 @@ ActionPointFXEmitter* ActionPointFXGenerator::StartEmitter(const char* emitterNa
   else
     e->direction = dir;
   e->parts.clear();
-  // Least form of the continuous parts: the emitters a part starts (the
-  // sprays, the meshes) are kept and end with this one; lights and
-  // projectors are started once and live as their kinds let them, not
-  // bound to the point.
+  e->meshParts.clear();
+  e->lightParts.clear();
+  e->projectorParts.clear();
+  // The continuous parts start at the start point and stay with the node.
   for (FXGenerator* g : sprays) StartPart(g, &spawn, &e->parts);
   for (FXGenerator* g : meshSprays) StartPart(g, &spawn, &e->parts);
-  for (FXGenerator* g : lights) StartPart(g, &spawn, nullptr);
-  for (FXGenerator* g : projectors) StartPart(g, &spawn, nullptr);
-  for (FXGenerator* g : meshes) StartPart(g, &spawn, &e->parts);
+  for (FXGenerator* g : lights)
+    if (DynamicLight* l = static_cast<LightGenerator*>(g)->CreateLight(&spawn)) {
+      l->permanent |= kDynamicLightPermanent;
+      l->AttachTo(node);
+      e->lightParts.push_back(l);
+    }
+  for (FXGenerator* g : projectors)
+    if (ProjectorInstance* p = static_cast<ProjectorGenerator*>(g)->CreateProjector(&spawn))
+      e->projectorParts.push_back(p);
+  for (FXGenerator* g : meshes)
+    if (MeshInstance* m = static_cast<MeshGenerator*>(g)->CreateMesh(&spawn)) {
+      m->flags |= kMeshEffectEndless;
+      m->AttachToFrame(node);
+      e->meshParts.push_back(m);
+    }
   GenManagerList->AddEmitter(e);
   return e;
 }

@@ -16,7 +16,10 @@
 
 class ActionPointFXGenManager;
 class ExplodeActionGenerator;
+class MeshInstance;
 class MeshObject;
+class ProjectorInstance;
+struct DynamicLight;
 
 class ActionPointFXGenerator : public FXGenerator {
  public:
@@ -77,8 +80,14 @@ class ActionPointFXEmitter : public FXEmitter {
   Vec3 direction{0.0f, 1.0f, 0.0f};  // in the node's frame
   CompiledMesh* model = nullptr;
   Frame* node = nullptr;
-  // The emitters the continuous parts started (sprays).
+  // The continuous parts, all tied to the point while the emitter lives:
+  // the spray emitters (endless), the mesh instances (endless, hung under
+  // the node), the lights (permanent, hung under the node) and the
+  // projectors (following the node).
   std::vector<FXEmitter*> parts;
+  std::vector<MeshInstance*> meshParts;
+  std::vector<DynamicLight*> lightParts;
+  std::vector<ProjectorInstance*> projectorParts;
   ActionPointFXGenerator* generator = nullptr;
   int32_t recordId = -1;
 };
@@ -88,7 +97,9 @@ class ActionPointFXGenManager : public KindGenManager<ActionPointFXGenerator> {
   // Reads the file; a missing one leaves no generators.
   ActionPointFXGenManager();
   ~ActionPointFXGenManager() override;
-  // A dead emitter: its parts stop, its record goes, it joins the pool.
+  // A dead emitter: its sprays stop, its meshes and lights lose their
+  // endless bit and their node (and then fade as their kinds do), its
+  // projectors leave their list, its record goes, it joins the pool.
   void DeleteItem(FXEmitter* item) override;
   ActionPointFXEmitter* TakeEmitter();
 

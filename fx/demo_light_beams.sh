@@ -43,8 +43,25 @@ beam_profile() { local e=$(( $1 < 4 ? $1 : 7 - $1 )); echo $(( e * 60 + 75 )); }
 laser() { local v; v=$(beam_profile "$1"); r=$v; g=$(( v / 6 )); b=$(( v / 8 )); a=$v; }
 bolt() { local v; v=$(beam_profile "$1"); r=$(( v * 3 / 4 )); g=$(( v * 7 / 8 )); b=$v; a=$v; }
 
+# The projectors' pictures: the lamp's warm spot, and a slide of four
+# coloured quarters inside a round frame, dark at the rim.
+lamp() { glow "$1" "$2"; r=$a; g=$(( a * 240 / 255 )); b=$(( a * 200 / 255 )); a=255; }
+slide() {
+  local dx=$(( $1 * 2 - 31 )) dy=$(( $2 * 2 - 31 ))
+  local d=$(( dx * dx + dy * dy ))
+  a=255; r=0; g=0; b=0
+  if (( d < 900 )); then
+    if (( dx < 0 && dy < 0 )); then r=230; g=60; b=40
+    elif (( dx >= 0 && dy < 0 )); then r=60; g=200; b=70
+    elif (( dx < 0 )); then r=50; g=90; b=230
+    else r=235; g=210; b=60; fi
+  fi
+}
+
 start_from "$game/Datas/objects.gtz" "$work/objects"
-mkdir -p "$work/objects/FX"
+mkdir -p "$work/objects/FX" "$work/objects/EFFECTS"
+tga "$work/objects/EFFECTS/LAMP.TGA" 32 32 lamp
+tga "$work/objects/EFFECTS/SLIDE.TGA" 32 32 slide
 tga "$work/objects/FX/GLOW.TGA" 32 32 glow
 tga "$work/objects/FX/LASER.TGA" 8 8 laser
 tga "$work/objects/FX/BOLT.TGA" 8 8 bolt

@@ -2,6 +2,7 @@
 #include "fx/eclair_effects.h"
 
 #include "fx/effect_material.h"
+#include "fx/fx_replay_list.h"
 #include "fx/fx_list_registry.h"
 #include "fx/pass_codes.h"
 #include "math/frame.h"
@@ -352,6 +353,7 @@ void EclairFXList::Release(EclairInstance* bolt) {
   bolt->built = false;
   HoldEffectMaterial(bolt->material, nullptr);
   bolt->references.clear();
+  if (FxReplayListInstance) FxReplayListInstance->RemoveById(bolt->replayId);
   bolt->replayId = -1;
   bolt->next = pool;
   pool = bolt;

@@ -5,7 +5,6 @@
 #include "fx/action_ray_effects.h"
 #include "fx/cligno_effects.h"
 #include "fx/eclair_effects.h"
-#include "fx/effect_placeholders.h"
 #include "fx/effect_sequences.h"
 #include "fx/explode_action_effects.h"
 #include "fx/explode_mesh_effects.h"
@@ -20,11 +19,13 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/mesh_spray_effects.h"
+#include "fx/mesh_surface_effects.h"
 #include "fx/mesh_to_dust.h"
 #include "fx/particle_definitions.h"
 #include "fx/particle_sprays.h"
 #include "fx/polyphy_effects.h"
 #include "fx/projector_effects.h"
+#include "fx/scene_glare.h"
 #include "fx/sound_effects.h"
 #include "fx/spark_effects.h"
 #include "fx/stain_effects.h"
@@ -42,9 +43,7 @@ using ListFactory = FXList* (*)();
 
 struct ManagerEntry {
   const char* name;
-  const char* generatorClass;  // for the placeholders
-  bool withDefault;            // the placeholder keeps a "DEFAULT"
-  ManagerFactory make;         // the kind's own manager; null for a placeholder
+  ManagerFactory make;
 };
 
 template <class Manager>
@@ -55,33 +54,33 @@ FXGenManager* Make() {
 // The start-up order: a manager's file may refer to generators of every
 // manager made before it.
 constexpr ManagerEntry kManagers[] = {
-    {"EtincelleGenManager", nullptr, true, Make<EtincelleGenManager>},
-    {"ImpactGenManager", nullptr, true, Make<ImpactGenManager>},
-    {"FlashGenManager", nullptr, true, Make<FlashGenManager>},
-    {"GerbeGenManager", nullptr, true, Make<GerbeGenManager>},
-    {"TacheGenManager", nullptr, true, Make<TacheGenManager>},
-    {"ProjectorGenManager", nullptr, false, Make<ProjectorGenManager>},
-    {"MeshGenManager", nullptr, true, Make<MeshGenManager>},
-    {"ParticuleGenManager", nullptr, true, Make<ParticuleGenManager>},
-    {"ParticuleSprayGenManager", nullptr, false, Make<ParticuleSprayGenManager>},
-    {"EclairsGenManager", nullptr, false, Make<EclairsGenManager>},
-    {"MeshFXGenManager", "MeshFXGenerator", true, nullptr},
-    {"MeshSprayGenManager", nullptr, true, Make<MeshSprayGenManager>},
-    {"LightGenManager", nullptr, false, Make<LightGenManager>},
-    {"LensFlareGenManager", nullptr, false, Make<LensFlareGenManager>},
-    {"HaloGenManager", nullptr, false, Make<HaloGenManager>},
-    {"LaserGenManager", nullptr, false, Make<LaserGenManager>},
-    {"ExplodeMeshGenManager", nullptr, false, Make<ExplodeMeshGenManager>},
-    {"CSoundFXGeneratorManager", nullptr, false, Make<CSoundFXGeneratorManager>},
-    {"FootHitWallGenManager", nullptr, false, Make<FootHitWallGenManager>},
-    {"ExplodeActionGenManager", nullptr, false, Make<ExplodeActionGenManager>},
-    {"ClignoFXGenManager", nullptr, false, Make<ClignoFXGenManager>},
-    {"GyroFXGenManager", nullptr, false, Make<GyroFXGenManager>},
-    {"ARayGenManager", nullptr, false, Make<ARayGenManager>},
-    {"ActionPointFXGenManager", nullptr, false, Make<ActionPointFXGenManager>},
-    {"BulletHitWallGenManager", nullptr, false, Make<BulletHitWallGenManager>},
-    {"BulletHitBodyGenManager", nullptr, false, Make<BulletHitBodyGenManager>},
-    {"SequenceAPGenManager", nullptr, false, Make<SequenceAPGenManager>},
+    {"EtincelleGenManager", Make<EtincelleGenManager>},
+    {"ImpactGenManager", Make<ImpactGenManager>},
+    {"FlashGenManager", Make<FlashGenManager>},
+    {"GerbeGenManager", Make<GerbeGenManager>},
+    {"TacheGenManager", Make<TacheGenManager>},
+    {"ProjectorGenManager", Make<ProjectorGenManager>},
+    {"MeshGenManager", Make<MeshGenManager>},
+    {"ParticuleGenManager", Make<ParticuleGenManager>},
+    {"ParticuleSprayGenManager", Make<ParticuleSprayGenManager>},
+    {"EclairsGenManager", Make<EclairsGenManager>},
+    {"MeshFXGenManager", Make<MeshFXGenManager>},
+    {"MeshSprayGenManager", Make<MeshSprayGenManager>},
+    {"LightGenManager", Make<LightGenManager>},
+    {"LensFlareGenManager", Make<LensFlareGenManager>},
+    {"HaloGenManager", Make<HaloGenManager>},
+    {"LaserGenManager", Make<LaserGenManager>},
+    {"ExplodeMeshGenManager", Make<ExplodeMeshGenManager>},
+    {"CSoundFXGeneratorManager", Make<CSoundFXGeneratorManager>},
+    {"FootHitWallGenManager", Make<FootHitWallGenManager>},
+    {"ExplodeActionGenManager", Make<ExplodeActionGenManager>},
+    {"ClignoFXGenManager", Make<ClignoFXGenManager>},
+    {"GyroFXGenManager", Make<GyroFXGenManager>},
+    {"ARayGenManager", Make<ARayGenManager>},
+    {"ActionPointFXGenManager", Make<ActionPointFXGenManager>},
+    {"BulletHitWallGenManager", Make<BulletHitWallGenManager>},
+    {"BulletHitBodyGenManager", Make<BulletHitBodyGenManager>},
+    {"SequenceAPGenManager", Make<SequenceAPGenManager>},
 };
 static_assert(std::size(kManagers) == kEffectManagerCount);
 
@@ -92,7 +91,7 @@ FXList* MakeList() {
 
 struct ListEntry {
   const char* name;
-  ListFactory make;  // the kind's own list; null for a placeholder
+  ListFactory make;
 };
 
 // The level-start order; the registry walks them the other way round.
@@ -109,7 +108,7 @@ constexpr ListEntry kLists[] = {
     {"Lasers FX", MakeList<LasersFXList>},
     {"Eclair FX", MakeList<EclairFXList>},
     {"Projector FX", MakeList<ProjectorFXList>},
-    {"SceneGlare FX", nullptr},
+    {"SceneGlare FX", MakeList<SceneGlareFXList>},
 };
 static_assert(std::size(kLists) == kEffectListCount);
 
@@ -119,9 +118,7 @@ void InitAllGenManagers() {
   if (!GenManagerList) return;
   ReadMeshToPoussiereSettings();
   for (const ManagerEntry& entry : kManagers) {
-    FXGenManager* manager = entry.make ? entry.make()
-                                       : new PlaceholderGenManager(entry.name, entry.generatorClass, entry.withDefault);
-    GenManagerList->AddManager(manager);
+    GenManagerList->AddManager(entry.make());
   }
 }
 
@@ -139,7 +136,7 @@ void CreateFXLists(int) {
   FreeAllGenManagers();
   FXListRegistryInstance = new FXListRegistry;
   for (const ListEntry& entry : kLists)
-    FXListRegistryInstance->AddList(entry.make ? entry.make() : new PlaceholderFXList(entry.name));
+    FXListRegistryInstance->AddList(entry.make());
 }
 
 void ExitFXSystem() { FreeAllGenManagers(); }

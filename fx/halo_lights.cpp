@@ -2,6 +2,7 @@
 #include "fx/halo_lights.h"
 
 #include "fx/effect_material.h"
+#include "fx/fx_replay_list.h"
 #include "fx/lens_flares.h"
 #include "fx/gen_manager_list.h"
 #include "fx/pass_codes.h"
@@ -126,6 +127,7 @@ HaloInstance* HaloGenerator::GenerateHalo(FXSpawnInfo* info) const {
 }
 
 HaloInstance::~HaloInstance() {
+  if (FxReplayListInstance) FxReplayListInstance->RemoveById(replayId);
   for (LensFlareInstance* f : lensFlares) delete f;
   HoldEffectMaterial(material, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "fx/effect_material.h"
+#include "fx/fx_replay_list.h"
 #include "fx/fx_list_registry.h"
 #include "fx/gen_manager_list.h"
 #include "fx/halo_lights.h"
@@ -355,6 +356,7 @@ void LasersFXList::Release(LaserInstance* laser) {
   laser->beginHalo = laser->endHalo = nullptr;
   HoldEffectMaterial(laser->material, nullptr);
   HoldEffectMaterial(laser->pointerMaterial, nullptr);
+  if (FxReplayListInstance) FxReplayListInstance->RemoveById(laser->replayId);
   laser->replayId = -1;
   laser->next = pool;
   pool = laser;

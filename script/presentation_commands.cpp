@@ -11,9 +11,11 @@
 #include "fx/eclair_effects.h"
 #include "fx/fx_managers.h"
 #include "fx/gyro_effects.h"
+#include "fx/fx_replay_list.h"
 #include "fx/halo_lights.h"
 #include "fx/pass_codes.h"
 #include "fx/laser_effects.h"
+#include "fx/mesh_surface_effects.h"
 #include "hud/fade_interface.h"
 #include "hud/hud_services.h"
 #include "hud/text_manager.h"
@@ -32,6 +34,7 @@
 #include "script/script_vm.h"
 #include "weapons/hero_weapons.h"
 
+#include <bit>
 #include <cctype>
 #include <string>
 
@@ -137,6 +140,9 @@ void StartHaloLightFX(uint32_t objectPosition, uint32_t pointPosition, uint32_t 
   halo->AttachToFrame(point);
   halo->ownerFrame = point;
   halos->AddHalo(halo, kMainPassCode);
+  if (FxReplayListInstance)
+    FxReplayListInstance->AddHaloLight(object->c_str(), ListName(kActionPointList, pointPosition), effect,
+                                       &halo->replayId);
 }
 
 // Opcode 242: the halos of a level action point go.
@@ -147,7 +153,7 @@ void RemovePointHalos(uint32_t pointPosition) {
 }
 
 // Opcode 228: a bolt through three level action points.
-void StartEclairsFX(uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c) {
+void StartEclairsFX(uint32_t scriptPosition, uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c) {
   if (!EffectListsReady("StartEclairsFX")) return;
   const char* effect = ListName(kSfxNameList, effectPosition);
   auto* manager = FindEffectManager<EclairsGenManager>(EclairGenerator::kManagerName);
@@ -156,7 +162,10 @@ void StartEclairsFX(uint32_t effectPosition, uint32_t a, uint32_t b, uint32_t c)
   Frame* pb = ActionPointFrame(b);
   Frame* pc = ActionPointFrame(c);
   if (!generator || !pa || !pb || !pc) return;
-  generator->CreateEclair(kMainPassCode, pa, pb, pc, false);
+  EclairInstance* bolt = generator->CreateEclair(kMainPassCode, pa, pb, pc, false);
+  if (bolt && FxReplayListInstance)
+    FxReplayListInstance->AddEclair(ListName(kSfxScriptList, scriptPosition), effect, ListName(kActionPointList, a),
+                                    ListName(kActionPointList, b), ListName(kActionPointList, c), &bolt->replayId);
 }
 
 // Opcode 234: a laser from one node of the current character to another,
@@ -179,6 +188,7 @@ void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPositi
   if (!laser) return;
   laser->ownerModel = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
   p.laserFx = laser;
+  if (FxReplayListInstance) FxReplayListInstance->AddLaser(row, a->c_str(), b->c_str(), effect, &laser->replayId);
 }
 
 }  // namespace
@@ -209,6 +219,49 @@ void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, c
   if (e && FxReplayListInstance)
     FxReplayListInstance->AddActionPointOnCharacter(row, script, nodeA, nodeB ? nodeB : "", effect, x, y, z,
                                                     &e->recordId);
+}
+
+namespace {
+
+MeshFXGenerator* MeshFXByName(const char* effect) {
+  auto* manager = FindEffectManager<MeshFXGenManager>(MeshFXGenerator::kManagerName);
+  return manager && effect ? static_cast<MeshFXGenerator*>(manager->GetOrCreate(effect)) : nullptr;
+}
+
+// The record keeps the offsets' float bits.
+int32_t OffsetWord(float v) { return std::bit_cast<int32_t>(v); }
+
+const Vec3 kMeshFXScriptDirection{0.0f, -1.0f, 0.0f};
+
+}  // namespace
+
+void StartMeshFXOnObject(const char* object, const char* script, const char* effect, float x, float y, float z) {
+  if (!EffectListsReady("StartMeshFXOnObject") || !object || !effect) return;
+  MeshNode* node = FindObjectByName(object);
+  MeshFXGenerator* generator = MeshFXByName(effect);
+  if (!node || !node->mesh || !generator) return;
+  // The object runs in the pass of its zone (the first two letters of its
+  // name), as the other object effects do.
+  const char code[3] = {object[0], object[0] ? object[1] : '\0', '\0'};
+  MeshFXEmitter* e = generator->CreateEmitter(code, script ? script : "", node->mesh, &node->frame,
+                                              kMeshFXScriptDirection, 0.0f, 0.0f, 1.0f);
+  if (e && FxReplayListInstance)
+    FxReplayListInstance->AddMeshFXOnObject(object, script, effect, OffsetWord(x), OffsetWord(y), OffsetWord(z),
+                                            &e->replayId);
+}
+
+void StartMeshFXOnPerso(int row, const char* script, const char* effect, float x, float y, float z) {
+  if (!EffectListsReady("StartMeshFXOnPerso") || row < 0 || row >= kPersoCount || !effect) return;
+  Perso& p = PersoTable[row];
+  if (!IsPersoPresent(&p)) return;
+  MeshFXGenerator* generator = MeshFXByName(effect);
+  CompiledMesh* skin = PersoSkinMesh(p);
+  if (!generator || !skin) return;
+  MeshFXAnyPassEmitter* e = generator->CreateAnyPassEmitter(script ? script : "", skin, &p.model,
+                                                            kMeshFXScriptDirection, 0.0f, 0.0f, 1.0f);
+  if (e && FxReplayListInstance)
+    FxReplayListInstance->AddMeshFXOnCharacter(row, script, effect, OffsetWord(x), OffsetWord(y), OffsetWord(z),
+                                               &e->replayId);
 }
 
 void RemovePersoLaser(int row) {
@@ -251,6 +304,9 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
         StartActionPointFXOnObject(ListName(kObjectList, v[1].word), ListName(kSfxScriptList, v[0].word),
                                    ListName(kSfxNameList, v[5].word), v[2].f, v[3].f, v[4].f,
                                    pointA ? pointA->c_str() : nullptr, pointB ? pointB->c_str() : "");
+      } else {
+        StartMeshFXOnObject(ListName(kObjectList, v[1].word), ListName(kSfxScriptList, v[0].word),
+                            ListName(kSfxNameList, v[5].word), v[2].f, v[3].f, v[4].f);
       }
       break;
     case 215: StopObjectEffects(v[0].word); break;
@@ -282,9 +338,14 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
                                   v[5].f, v[6].f, v[7].f);
       break;
     }
+    case 241:
+      if (const std::string* character = ScriptListEntry(kCharacterList, v[0].word))
+        StartMeshFXOnPerso(FindPersoRowByName(*character), ListName(kSfxScriptList, v[1].word),
+                           ListName(kSfxNameList, v[2].word), v[3].f, v[4].f, v[5].f);
+      break;
     case 255: EnableHudInterfaces(int(v[0].word)); break;
     case 226: StartHaloLightFX(v[0].word, v[1].word, v[2].word); break;
-    case 228: StartEclairsFX(v[1].word, v[2].word, v[3].word, v[4].word); break;
+    case 228: StartEclairsFX(v[0].word, v[1].word, v[2].word, v[3].word, v[4].word); break;
     case 234: StartLaserFX(ScriptPersoRowOrHero(), v[0].word, v[1].word, v[2].word); break;
     case 242: RemovePointHalos(v[0].word); break;
     case 227:
@@ -292,7 +353,6 @@ void RunPresentationCommand(uint32_t opcode, const ScriptOperands& ops) {
                   ListName(kSfxNameList, v[2].word), ListName(kActionPointList, v[3].word),
                   ListName(kActionPointList, v[4].word), ListName(kActionPointList, v[5].word));
       break;
-    // The other effect starters (214 with a = -1, 241) come with their kinds.
     default: break;
   }
 }

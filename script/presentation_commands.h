@@ -18,6 +18,12 @@ void StartFadeOut(float seconds);
 // when the generator or the first node is missing.
 void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, const char* nodeB,
                                const char* effect, float x, float y, float z);
+// Opcode 214 with a = -1: a mesh surface effect on the scene object, named
+// `script`; 241: one on the character, in every pass (nothing when the
+// character is not present). The generator is made when absent; both
+// starts are recorded in FxReplayListInstance with the offsets.
+void StartMeshFXOnObject(const char* object, const char* script, const char* effect, float x, float y, float z);
+void StartMeshFXOnPerso(int row, const char* script, const char* effect, float x, float y, float z);
 // The character's laser effect leaves the "Lasers FX" list and the record.
 void RemovePersoLaser(int row);
 

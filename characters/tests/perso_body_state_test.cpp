@@ -6,6 +6,9 @@
 #include "characters/perso_flags.h"
 #include "characters/perso_record.h"
 #include "characters/tests/anim_rig.h"
+#include "fx/gen_manager_list.h"
+#include "fx/mesh_surface_effects.h"
+#include "resources/scene/compiled_mesh.h"
 #include "math/frame.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +164,50 @@ TEST_F(BodyStateTest, BurningHitsStartTheFireAtMostEveryThreeDrawnSeconds) {
   Run(1.1f);
   ApplyBurnDamage(&state_, &perso(), rig_->row(), 1.0f);
   EXPECT_FLOAT_EQ(state_.fireTimer, kFireEffectPeriod);
+}
+
+// Each start of the fire puts flames over the whole skin, in every pass:
+// at 0.3 of the rate on the hero, at what the shield lets through on others.
+TEST_F(BodyStateTest, TheFireOnTheBodyIsAMeshEffectOnItsSkin) {
+  GenManagerListRecord managers;
+  GenManagerListRecord* saved = GenManagerList;
+  GenManagerList = &managers;
+  auto* kind = new MeshFXGenManager;
+  managers.AddManager(kind);
+  auto* fire = static_cast<MeshFXGenerator*>(kind->GetOrCreate("FIREONPERSO"));
+  fire->effectsPerSecond = EffectRange{10.0f, 0.0f};
+  CompiledMesh skin;
+  MeshObject& second = perso().secondModel;
+  second.nodes.clear();
+  for (int i = 0; i < 2; ++i)
+    second.nodes.push_back(std::make_unique<MeshNode>(&second.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+  second.nodes[1]->mesh = &skin;
+  Perso* savedHero = HeroPerso;
+  struct Case {
+    bool hero;
+    float shield, rate;
+  };
+  for (const Case& c : {Case{false, 0.25f, 7.5f}, Case{true, 0.25f, 3.0f}}) {
+    HeroPerso = c.hero ? &perso() : nullptr;
+    perso().life = 100;
+    perso().fireShield = c.shield;
+    state_.fireTimer = 0.0f;
+    ApplyBurnDamage(&state_, &perso(), rig_->row(), 1.0f);
+    auto* e = dynamic_cast<MeshFXAnyPassEmitter*>(managers.emitterHead);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->GetAttachedModel(), &skin);
+    EXPECT_EQ(e->GetObjectPointer(), &perso().model);
+    EXPECT_STREQ(e->passCode, "XX");
+    EXPECT_STREQ(e->GetName(), "");
+    EXPECT_FLOAT_EQ(e->fadeInTotal, 0.1f);
+    EXPECT_FLOAT_EQ(e->fadeOutTotal, 0.0f);
+    EXPECT_FLOAT_EQ(e->rate, c.rate);
+    managers.FreeEmitters();
+  }
+  HeroPerso = savedHero;
+  second.nodes.clear();
+  managers.Release();
+  GenManagerList = saved;
 }
 
 }  // namespace

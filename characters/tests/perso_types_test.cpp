@@ -170,6 +170,9 @@ TEST_F(PersoTypesTest, BindingCreatesTheCharactersObjectsAndAnUnknownTypeNone) {
   EXPECT_EQ(p.impactBody, guard->impactBody);
   ASSERT_NE(p.footImpact, nullptr);
   EXPECT_EQ(p.footImpact->impactFile, guard->impactFoot);
+  EXPECT_EQ(p.footstepsEnabled, kFootStateCount);  // the character now steps
+  ResetPersoRecord(4);                              // a record reset keeps it
+  EXPECT_EQ(p.footstepsEnabled, kFootStateCount);
   ASSERT_NE(p.flagState, nullptr);
   EXPECT_EQ(p.flagState->groupHierarchy, guard->groupHierarchy);
   EXPECT_FLOAT_EQ(p.flagState->groups[0].life, 40.0f);  // half of the life
@@ -185,6 +188,7 @@ TEST_F(PersoTypesTest, BindingCreatesTheCharactersObjectsAndAnUnknownTypeNone) {
   EXPECT_EQ(p.drawStyle, nullptr);
   EXPECT_EQ(p.flagState, nullptr);
   EXPECT_EQ(p.footImpact, nullptr);
+  EXPECT_EQ(p.footstepsEnabled, 0);
   EXPECT_EQ(p.impactBody, nullptr);
   EXPECT_NE(DebugLines.find("PersoType<>:: IniPerso failed with :Stranger"), std::string::npos);
   ReleasePersoType(&p);  // nothing bound: nothing to do

@@ -7,6 +7,9 @@
 #include "fx/fx_list_registry.h"
 #include "fx/fx_managers.h"
 #include "fx/gen_manager_list.h"
+#include "fx/light_effects.h"
+#include "fx/mesh_effects.h"
+#include "fx/projector_effects.h"
 #include "fx/tests/recording_kinds.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
@@ -14,6 +17,7 @@
 #include "resources/gen_writer.h"
 #include "tools/testing/test_capture.h"
 #include "tools/testing/test_dir.h"
+#include "view/dynamic_lights.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,70 @@ TEST_F(ActionPointTest, AOneShotAtAPointStartsOnlyTheOneShotPart) {
   EXPECT_EQ(b->lastSpawn.passCode, "R2");
   EXPECT_FLOAT_EQ(b->lastSpawn.position.z, 3.0f);
   EXPECT_EQ(managers_.emitterCount, 0);  // no live emitter
+}
+
+TEST_F(ActionPointTest, LightsProjectorsAndMeshesFollowThePointAndStopWithIt) {
+  auto* projectorList = new ProjectorFXList;
+  auto* meshList = new MeshFXList;
+  lists_.AddList(projectorList);
+  lists_.AddList(meshList);
+  DynamicLightGroups lightGroups;
+  DynamicLightGroups* savedGroups = DynamicLightGroupsInstance;
+  DynamicLightGroupsInstance = &lightGroups;
+  LightGenerator light("LAMP");
+  light.colour = Vec4{1, 1, 1, 1};
+  light.hold = EffectRange{0.5f, 0.0f};  // a short light on its own
+  ProjectorGenerator projector("SLIDE");
+  MeshGenerator mesh("FLAME");
+  mesh.stay = EffectRange{0.5f, 0.0f};
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "fire").Key("PartSpray0", "SMOKE"));
+  ActionPointFXGenerator* g = Gen(m, "FIRE");
+  g->lights.push_back(&light);
+  g->projectors.push_back(&projector);
+  g->meshes.push_back(&mesh);
+
+  ActionPointFXEmitter* e = Start(g, "XX", 0.0f, 0.2f);
+  ASSERT_EQ(e->lightParts.size(), 1u);
+  ASSERT_EQ(e->projectorParts.size(), 1u);
+  ASSERT_EQ(e->meshParts.size(), 1u);
+  DynamicLight* l = e->lightParts.front();
+  MeshInstance* flame = e->meshParts.front();
+  EXPECT_TRUE(l->permanent & kDynamicLightPermanent);
+  EXPECT_EQ(l->parent, &node_);
+  EXPECT_EQ(e->projectorParts.front()->ownerFrame, &node_);
+  EXPECT_TRUE(flame->flags & kMeshEffectEndless);
+  EXPECT_EQ(flame->attachFrame, &node_);
+
+  // The point moves 40 along x: the light and the flame go with it, and
+  // outlive their own times while the emitter lives.
+  Vec3 lightBefore, flameBefore, lightAfter, flameAfter;
+  GetWorldPosition(&lightBefore, &l->light.frame);
+  GetWorldPosition(&flameBefore, &flame->frame);
+  FrameSetPosition(&node_, WorldFrame(), Vec3{50, 0, 0});
+  GetWorldPosition(&lightAfter, &l->light.frame);
+  GetWorldPosition(&flameAfter, &flame->frame);
+  EXPECT_NEAR(lightAfter.x - lightBefore.x, 40.0f, 1e-3f);
+  EXPECT_NEAR(flameAfter.x - flameBefore.x, 40.0f, 1e-3f);
+  for (int frame = 0; frame < 20; ++frame) {
+    managers_.StepEmitters(frame, 0.1f, "XX");
+    lightGroups.UpdateAll(0.1f);
+  }
+  EXPECT_EQ(lightGroups.liveLights(), 1);
+  EXPECT_EQ(projectorList->ProjectorCount(), 1);
+
+  // Stopped: once the fade has run out every part lets go of the point.
+  e->SetLife(0.0f);
+  for (int frame = 20; frame < 25; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_EQ(managers_.emitterCount, 0);
+  EXPECT_EQ(projectorList->ProjectorCount(), 0);
+  EXPECT_FALSE(l->permanent & kDynamicLightPermanent);
+  EXPECT_EQ(l->parent, nullptr);
+  EXPECT_FALSE(flame->flags & kMeshEffectEndless);
+  EXPECT_EQ(flame->attachFrame, nullptr);
+  EXPECT_TRUE(e->lightParts.empty() && e->meshParts.empty() && e->projectorParts.empty());
+  for (int frame = 0; frame < 20; ++frame) lightGroups.UpdateAll(0.1f);
+  EXPECT_EQ(lightGroups.liveLights(), 0);  // the light then ends as its kind does
+  DynamicLightGroupsInstance = savedGroups;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // managers in their order with their defaults, the 13 lists in theirs, a
 // level start that leaves nothing of the previous level, and effect starts
 // while there are no lists.
-#include "fx/effect_placeholders.h"
 #include "fx/fx_managers.h"
 #include "fx/hit_tables.h"
 #include "fx/wall_hit_table.h"
@@ -106,7 +105,7 @@ TEST_F(EffectStartup, EachLevelStartsWithThirteenFreshListsAndNoEmitters) {
   FXList* particles = FXListRegistryInstance->FindList("Particules FX");
   ASSERT_NE(particles, nullptr);
   EXPECT_STREQ(particles->GetName(), "Particules FX");
-  // Every slot of a placeholder list is callable.
+  // Every slot of every list is callable with no effect running.
   FXListRegistryInstance->UpdateAll(1, 0.02f);
   FXListRegistryInstance->DrawAll(1, 0.02f, "XX");
   FXListRegistryInstance->DetachModelAll(nullptr, 0.0f);

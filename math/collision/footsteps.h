@@ -13,6 +13,9 @@ struct FXSpawnInfo;
 constexpr int kFootActionGround = 2;
 constexpr int kFootActionAir = 5;
 constexpr float kFootProbeLength = 15.0f;  // downwards (+y)
+// Feet of a foot state; the type binding sets a character's footsteps word
+// to it.
+constexpr int kFootStateCount = 2;
 
 struct FootStepRecord {
   float timer = 0.0f;  // seconds
@@ -24,7 +27,7 @@ struct FootStepRecord {
 // then right foot.
 struct FootEffectState {
   FootImpactFile* impactFile = nullptr;
-  FootStepRecord feet[2];
+  FootStepRecord feet[kFootStateCount];
 };
 
 // 1 when the generator's action, key and key kind are the given ones.

@@ -42,6 +42,10 @@ sound SOUND Com/RIFF_TV2 --shape noise --freq 7 --seconds 1.5 --amplitude 0.2 --
 sound SOUND GAMEOV --freq 220 --to 110 --seconds 1.5 --shape square --amplitude 0.25
 sound SOUND Foot/STEP_CONCRETE_1 --shape noise --freq 1 --seconds 0.12 --amplitude 0.6 --rate 11025
 sound SOUND Foot/STEP_CONCRETE_2 --shape noise --freq 2 --seconds 0.12 --amplitude 0.6 --rate 11025
+sound SOUND Foot/STEP_GRIT_1 --shape noise --freq 3 --seconds 0.08 --amplitude 0.3 --rate 11025
+sound SOUND Foot/STEP_GRIT_2 --shape noise --freq 4 --seconds 0.08 --amplitude 0.3 --rate 11025
+sound SOUND Foot/STEP_GRIT_3 --shape noise --freq 5 --seconds 0.08 --amplitude 0.3 --rate 11025
+sound SOUND Foot/STEP_GRIT_4 --shape noise --freq 6 --seconds 0.08 --amplitude 0.3 --rate 11025
 sound SOUND weapons/Snipe/SNIP_TIR_1 --shape noise --freq 3 --seconds 0.35 --amplitude 0.6
 sound SOUND weapons/Beretta/BERETTA_REARME_1 --shape square --freq 900 --to 600 --seconds 0.25 --bits 8 --rate 11025
 sound SOUND weapons/Beretta/BERETTA_RECHARGE_1 --shape square --freq 1200 --seconds 0.06 --bits 8 --rate 11025

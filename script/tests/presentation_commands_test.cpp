@@ -2,11 +2,19 @@
 // through the registry's fade interface, the HUD switch, the operand counts
 // of the object effect, skippable waits released together, and the level
 // change to the level already played.
+#include "characters/perso.h"
+#include "fx/fx_list_registry.h"
+#include "fx/fx_managers.h"
+#include "fx/fx_replay_list.h"
+#include "fx/gen_manager_list.h"
+#include "fx/mesh_surface_effects.h"
 #include "hud/fade_interface.h"
 #include "hud/life_interface.h"
 #include "hud/hud_services.h"
 #include "media/game/movie_task.h"
 #include "media/game/movie_task_state.h"
+#include "resources/level/level_tables.h"
+#include "resources/scene/compiled_mesh.h"
 #include "script/level_script_data.h"
 #include "script/script_lists.h"
 #include "script/script_vm.h"
@@ -15,6 +23,10 @@
 #include "script/tests/script_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -128,6 +140,82 @@ TEST_F(PresentationCommands, TheSniperScopeIsHeldWithItsOverlayUntilStopped) {
   EXPECT_EQ(slot.control, nullptr);
   EXPECT_EQ(registry_.Find("SniperInterface"), nullptr);
   SniperControlSlot = nullptr;
+}
+
+// 214 with a = -1 puts a mesh surface effect on the level object (in its
+// zone's pass), 241 one on the character in every pass; both are named by
+// their effect script, recorded with the offsets, and made when unknown.
+TEST_F(PresentationCommands, MeshEffectsOnObjectsAndCharactersAreNamedAndRecorded) {
+  FXListRegistry lists;
+  GenManagerListRecord managers;
+  FxReplayList replay;
+  FXListRegistry* savedLists = FXListRegistryInstance;
+  GenManagerListRecord* savedManagers = GenManagerList;
+  FxReplayList* savedReplay = FxReplayListInstance;
+  FXListRegistryInstance = &lists;
+  GenManagerList = &managers;
+  FxReplayListInstance = &replay;
+  managers.AddManager(new MeshFXGenManager);
+  CompiledMesh fanMesh;
+  LevelRenderObject.nodes.push_back(std::make_unique<MeshNode>(&LevelRenderObject.frame, Vec3{0, 0, 0},
+                                                               Quaternion{0, 0, 0, 1}, 1.0f));
+  LevelRenderObject.nodes.back()->name = "R3_FAN_01";
+  LevelRenderObject.nodes.back()->mesh = &fanMesh;
+  SfxScriptIndexList = {"FAN_SMOKE", "ON_FIRE"};
+  SfxNamesIndexList = {"FANSMOKE", "FIREONPERSO"};
+  ObjectIndexList = {"R3_FAN_01"};
+  CharacterIndexList = {"guard"};
+
+  Run("object_fx \"FAN_SMOKE\" \"R3_FAN_01\" 1.5 0 0 \"FANSMOKE\" -1");
+  auto* onFan = dynamic_cast<MeshFXEmitter*>(managers.emitterHead);
+  ASSERT_NE(onFan, nullptr);
+  EXPECT_STREQ(onFan->GetName(), "FAN_SMOKE");
+  EXPECT_STREQ(onFan->passCode, "R3");
+  EXPECT_EQ(onFan->GetAttachedModel(), &fanMesh);
+  EXPECT_EQ(onFan->GetAttachedNode(), &LevelRenderObject.nodes.back()->frame);
+  ASSERT_NE(replay.records, nullptr);
+  EXPECT_EQ(replay.records->type, kRecordMeshFXOnObject);
+  EXPECT_EQ(replay.records->id, onFan->replayId);
+  EXPECT_EQ(replay.records->arguments[0].text, "R3_FAN_01");
+  EXPECT_EQ(replay.records->arguments[2].text, "FANSMOKE");
+  EXPECT_EQ(replay.records->arguments[3].word, std::bit_cast<int32_t>(1.5f));
+
+  // The character's skin and skeleton; absent first (dead), then present.
+  Perso& guard = PersoTable[3];
+  CompiledMesh skin;
+  guard.secondModel.nodes.clear();
+  for (int i = 0; i < 2; ++i)
+    guard.secondModel.nodes.push_back(
+        std::make_unique<MeshNode>(&guard.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+  guard.secondModel.nodes[1]->mesh = &skin;
+  std::strncpy(guard.instanceName, "guard", kPersoNameSize);
+  guard.life = 0;
+  Run("perso_mesh_fx \"guard\" \"ON_FIRE\" \"FIREONPERSO\" 0 0 0");
+  EXPECT_EQ(managers.emitterHead, onFan);
+  guard.life = 50;
+  Run("perso_mesh_fx \"guard\" \"ON_FIRE\" \"FIREONPERSO\" 0 0 0");
+  auto* onGuard = dynamic_cast<MeshFXAnyPassEmitter*>(managers.emitterHead);
+  ASSERT_NE(onGuard, nullptr);
+  EXPECT_STREQ(onGuard->GetName(), "ON_FIRE");
+  EXPECT_STREQ(onGuard->passCode, "XX");
+  EXPECT_EQ(onGuard->GetObjectPointer(), &guard.model);
+  EXPECT_EQ(replay.records->type, kRecordMeshFXOnCharacter);
+  EXPECT_EQ(replay.records->arguments[0].word, 3);
+
+  // Stopped by name, the record goes with it.
+  Run("stop_fx \"ON_FIRE\"");
+  EXPECT_EQ(onGuard->replayId, -1);
+  EXPECT_EQ(replay.count, 1);
+
+  managers.Release();
+  replay.FreeAll();
+  guard.secondModel.nodes.clear();
+  guard.life = 0;
+  std::memset(guard.instanceName, 0, kPersoNameSize);
+  LevelRenderObject.nodes.pop_back();
+  FXListRegistryInstance = savedLists;
+  GenManagerList = savedManagers;
+  FxReplayListInstance = savedReplay;
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
     // The level's first frame restarts the game clock and draws nothing.
     for (int i = 0; i <= request.frames; ++i) {
       if (fake && i == request.frames) platform::fake::ClearDisplayCalls();
+      if (request.beforeFrame) request.beforeFrame(i);
       clock.ticks += kTicksPerFrame;
       GameFrameTask(&FrameTask);
     }

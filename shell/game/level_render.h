@@ -22,6 +22,9 @@ struct LevelRenderRequest {
   // Called once the level is loaded, before the first frame (tests set a
   // camera up here).
   std::function<void()> prepare;
+  // Called before each frame with its number (0 is the level's first
+  // frame, which draws nothing).
+  std::function<void(int)> beforeFrame;
 };
 
 // Starts the game in a copy of the game directory, starts a new game at the

@@ -63,7 +63,7 @@ uint32_t FlagsOf(const std::string& name) {
 TEST_F(DemoLevelTest, LoadsZonesPortalsDoorsFlagsAndLights) {
   LoadLevelData(25, 0, 50);
   EXPECT_EQ(g_progress, (std::vector<int>{0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50}));
-  EXPECT_EQ(LevelRenderObject.nodes.size(), 37u);  // with the light groups' four points
+  EXPECT_EQ(LevelRenderObject.nodes.size(), 45u);  // with the effects' action points and markers
 
   const std::pair<const char*, uint32_t> flags[] = {
       {"R1_SOL_PART", 0x3}, {"R1_MUR_01", 0x3},    {"R1_TOI_01", 0x2},    {"R1_CAI_01", 0x3},
@@ -119,7 +119,7 @@ TEST_F(DemoLevelTest, TheFanIsDrivenByItsObjectAnimation) {
 TEST(KvxdataLevel, ChecksALevelAndReportsItsTablesAndLoadSteps) {
   CommandResult ok = RunKvxdata("level check " + GameDir() + " 25");
   EXPECT_EQ(ok.exitCode, 0) << ok.output;
-  for (const char* piece : {"objects 37 (with mesh 33), portals 2, doors 1, mirrors 1", "lights 3, ambient yes",
+  for (const char* piece : {"objects 45 (with mesh 34), portals 2, doors 1, mirrors 1", "lights 3, ambient yes",
                             "zone R2: parts 1, objects 6, neighbours R1 (through R1_ENC_R2) R3 (through R2_ENC_R3)",
                             "load steps (ms): unload", "collision scene"})
     EXPECT_NE(ok.output.find(piece), std::string::npos) << piece << "\n" << ok.output;

@@ -1,6 +1,8 @@
 // The demo game's tables as start-up and a level load of level 25 read
 // them: every row of the GEN files defined, the models loaded, the names
 // resolved across the tables, and level 25's trajectories with their kinds.
+#include "fx/effect_sequences.h"
+#include "fx/gen_manager_list.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
@@ -44,7 +46,17 @@ class DemoTablesTest : public ::testing::Test {
 };
 
 TEST_F(DemoTablesTest, StartUpTablesAndLevel25Trajectories) {
+  // The colt's round names its firing sequence; the effects' own files are
+  // not read here, so the sequence stands by its name alone.
+  GenManagerListRecord managers;
+  GenManagerListRecord* const saved = GenManagerList;
+  GenManagerList = &managers;
+  auto* sequences = new SequenceAPGenManager;
+  FXGenerator* coltFire = sequences->GetOrCreate("COLTFIRE");
+  managers.AddManager(sequences);
   InitAllBullets();
+  GenManagerList = saved;
+  EXPECT_EQ(BulletDefTable[0].effectSequence, coltFire);
   InitAllItems();
   InitAllWeapons();
   EXPECT_EQ(BulletDefTable[0].name, "COLT_BULLET");

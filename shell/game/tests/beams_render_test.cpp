@@ -19,11 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr float kLookEast = 1.5707964f;  // along +x, down the rooms
 const Vec3 kCamera{-1680.0f, -90.0f, -2303.0f};
+// The frame the crate comes between the camera and the halo.
+constexpr int kHaloHiddenFrame = 20;
 
 // The camera held, and the random stream seeded so that the effects'
 // draws are the same in every run.
@@ -66,6 +70,37 @@ TEST_F(BeamsRender, AHaloWithItsLensFlare) {
   };
   ExpectGolden("beams_halo_lamp");
   EXPECT_EQ(PixelAt(131, 67), 0xFFFFFFu);  // the halo's centre, white over the wall
+}
+
+// The lamp's halo seen beside the first room's crate, then moved behind
+// it: the occlusion ray finds the crate and the halo fades out over its
+// TimeAttenuate; the picture is about half way.
+TEST_F(BeamsRender, AHaloHalfFadedBehindACrate) {
+  static HaloInstance* halo = nullptr;
+  halo = nullptr;
+  const Vec3 camera{-1680.0f, -25.0f, -2303.0f};
+  const Vec3 crate{-1600.0f, -25.0f, -2200.0f};  // r1_cai_01, 50 wide
+  const Vec3 behind{crate.x + 0.6f * (crate.x - camera.x), crate.y, crate.z + 0.6f * (crate.z - camera.z)};
+  request_.prepare = [&] {
+    HoldCamera();
+    CameraSlot& c = CameraTable[MainCameraIndex];
+    FrameSetPosition(&c.view.viewFrame, WorldFrame(), camera);
+    FrameSetOrientation(&c.view.viewFrame, WorldFrame(),
+                        QuatFromAxisAngle(UnitY, std::atan2(crate.x - camera.x, crate.z - camera.z)));
+    halo = Manager<HaloGenManager>(HaloGenManager::kName)->CreateHaloByName("LAMP");
+    ASSERT_NE(halo, nullptr);
+    halo->position = Vec3{behind.x + 50.0f, behind.y, behind.z - 40.0f};  // beside the crate
+    List<HaloLightFXList>(HaloLightFXList::kName)->AddHalo(halo, "XX");
+  };
+  static float lastVisibility = -1.0f;
+  lastVisibility = -1.0f;
+  request_.beforeFrame = [&](int frame) {
+    if (frame == kHaloHiddenFrame) halo->position = behind;
+    if (frame == request_.frames) lastVisibility = halo->visibility;
+  };
+  ExpectGolden("beams_halo_behind_crate");
+  EXPECT_GT(lastVisibility, 0.3f);
+  EXPECT_LT(lastVisibility, 0.7f);
 }
 
 TEST_F(BeamsRender, ALaserWithItsPointerAndEndHaloOnAWall) {

@@ -46,6 +46,7 @@ void DemoGameTest::StartDemoGame(const char* gameDirVariable, const std::string&
   ClockInit();
   ResetTaskLoopForTests();
   ResetFrameStateForTests();
+  if (beforeStartup_) beforeStartup_();
   GameStartup(nullptr);
   started_ = true;
   MoviePlaybackTask.Stop();

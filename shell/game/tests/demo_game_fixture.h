@@ -26,6 +26,9 @@ class DemoGameTest : public ::testing::Test {
   void TearDown() override;
 
   std::filesystem::path dir_;
+  // When set, runs in the test's directory just before start-up (it may
+  // write a Config.ini of the test's own).
+  std::function<void()> beforeStartup_;
   std::string previous_;
   bool started_ = false;
 };

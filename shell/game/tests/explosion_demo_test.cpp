@@ -1,0 +1,126 @@
+// The demo level's action-point effects as its scripts start them, in one
+// process on the fake platform with a seeded random stream: Main lights a
+// fire with its smoke at the vent of the corridor's wall (opcode 214 on an
+// action point of the wall), which rises and throws embers while the hero
+// looks at it; once the sentry is dead Main sets off a blast in the first
+// room's far corner that shakes the screen; and every effect-start record
+// goes once its effect has ended.
+#include "characters/perso.h"
+#include "characters/perso_placement.h"
+#include "frontend/menus.h"
+#include "fx/action_point_effects.h"
+#include "fx/fx_list_registry.h"
+#include "fx/fx_managers.h"
+#include "fx/fx_replay_list.h"
+#include "fx/gen_manager_list.h"
+#include "fx/particle_system.h"
+#include "fx/spark_effects.h"
+#include "media/game/movie_task.h"
+#include "media/game/movie_task_state.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/random.h"
+#include "resources/level/level_tables.h"
+#include "resources/level/object_queries.h"
+#include "script/script_vm.h"
+#include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/key_tables.h"
+#include "view/screen_shake.h"
+#include "weapons/damage.h"
+
+#include "shell/game/tests/demo_game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr double kBlastStep = 1.0 / 60.0;
+// In the corridor, facing its south wall and the vent on it.
+const Vec3 kBeforeTheVent{-1200.0f, 0.0f, -2270.0f};
+
+class DemoActionPoints : public DemoGameTest {
+ protected:
+  void SetUp() override {
+    // The full level: its Main starts the effects.
+    StartDemoGame("KVX_SCRIPTED_GAME_DIR", "Datas/Level25.gtz", [] { MovieState.path.clear(); });
+    if (HasFatalFailure()) return;
+    DestroyMenus();
+    platform::SRand(53);
+    HeroPerso->flags |= kPersoFlagInvulnerable;
+  }
+  void Step() {
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    platform::fake::AdvanceTime(kBlastStep);
+    GameFrameTask(&FrameTask);
+  }
+  template <typename Until>
+  bool StepUntil(double seconds, Until until) {
+    for (int i = 0; i < int(seconds / kBlastStep); ++i) {
+      Step();
+      if (until()) return true;
+    }
+    return false;
+  }
+  static int Records(int type) {
+    int n = 0;
+    for (FxRecord* r = FxReplayListInstance ? FxReplayListInstance->records : nullptr; r; r = r->next)
+      n += r->type == type;
+    return n;
+  }
+  static int Sparks() {
+    auto* list = FXListRegistryInstance
+                     ? dynamic_cast<EtincelleFXList*>(FXListRegistryInstance->FindList(EtincelleFXList::kName))
+                     : nullptr;
+    return list ? list->liveCount : 0;
+  }
+};
+
+TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGoWithTheirEffects) {
+  ASSERT_TRUE(StepUntil(1.0, [] { return !MovieState.path.empty(); })) << "no level movie";
+  MoviePlaybackTask.Stop();
+  ASSERT_TRUE(StepUntil(1.0, [] { return FindPersoRowByName("sentry_01") >= 1; })) << "no sentry";
+
+  // The vent's fire: an emitter on the wall's action point, in the
+  // corridor's passes, carrying its fire and smoke sprays, recorded.
+  auto* vent = static_cast<ActionPointFXEmitter*>(GenManagerList->FindEmitter("VENT_FIRE"));
+  ASSERT_NE(vent, nullptr) << "Main lit no fire";
+  MeshNode* point = FindObjectFrameByName(LevelRenderObject, "R2_MUR_01_VENT");
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(vent->node, &point->frame);
+  EXPECT_STREQ(vent->passCode, "R2");
+  EXPECT_EQ(vent->parts.size(), 2u);  // fire and smoke
+  EXPECT_EQ(Records(kRecordActionPointOnObject), 1);
+  // Seen from the corridor it burns: particles rise and embers fly.
+  PlacePerso(HeroRow, kBeforeTheVent);
+  int mostParticles = 0, mostSparks = 0;
+  for (int i = 0; i < 90; ++i) {
+    Step();
+    mostParticles = std::max(mostParticles, ParticlesInUse());
+    mostSparks = std::max(mostSparks, Sparks());
+  }
+  EXPECT_GT(mostParticles, 10) << "no fire or smoke";
+  EXPECT_GT(mostSparks, 0) << "no embers";
+
+  // The sentry dies: Main's blast in the corner of the first room shakes
+  // the screen; its one-shot emitter is stopped at once.
+  const int sentry = FindPersoRowByName("sentry_01");
+  DamageCharacter(sentry, 1000);
+  bool shook = false;
+  ASSERT_TRUE(StepUntil(1.0, [&] { return shook = ScreenShake.phase != kShakeOff; })) << "the screen did not shake";
+  StepUntil(0.1, [] { return false; });
+  EXPECT_EQ(GenManagerList->FindEmitter("SENTRY_BLAST"), nullptr);
+  EXPECT_EQ(Records(kRecordActionPointOnObject), 1);  // only the vent's
+
+  // The vent is put out: its record goes at once, its sprays fade with it
+  // (and the sentry's body has crumbled to dust and settled meanwhile).
+  vent->SetLife(0.0f);
+  EXPECT_EQ(Records(kRecordActionPointOnObject), 0);
+  EXPECT_TRUE(StepUntil(3.0, [] { return GenManagerList->FindEmitter("VENT_FIRE") == nullptr; }))
+      << "the vent's emitter never ended";
+  EXPECT_TRUE(StepUntil(12.0, [] { return ParticlesInUse() == 0; })) << ParticlesInUse() << " particles still live";
+  EXPECT_EQ(FxReplayListInstance->count, 0);
+}
+
+}  // namespace

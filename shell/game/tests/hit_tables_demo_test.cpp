@@ -1,0 +1,130 @@
+// The body hit tables on the demo level, in one process on the
+// fake platform with a seeded random stream: a round into the sentry
+// splashes blood (sheets and drops) from the default body table, and none
+// when Config.ini sets the parental lock to level 1, whose table has no
+// blood.
+#include "characters/perso.h"
+#include "characters/perso_placement.h"
+#include "characters/perso_record.h"
+#include "characters/perso_types.h"
+#include "fx/effect_material.h"
+#include "fx/fx_list_registry.h"
+#include "fx/fx_managers.h"
+#include "fx/gen_manager_list.h"
+#include "fx/gerbe_effects.h"
+#include "fx/hit_tables.h"
+#include "fx/particle_system.h"
+#include "math/frame.h"
+#include "math/quaternion.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/fake_sound.h"
+#include "platform/random.h"
+#include "resources/level/bullet_defs.h"
+#include "shell/config/config_settings.h"
+#include "shell/config_file.h"
+#include "shell/frame_state.h"
+#include "shell/key_tables.h"
+#include "shell/game/frame_task.h"
+#include "weapons/projectiles.h"
+
+#include "shell/game/tests/demo_game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+constexpr double kTableStep = 1.0 / 60.0;
+constexpr int kShotSentry = 1;
+constexpr float kPi = 3.14159265f;
+
+class DemoHitTables : public DemoGameTest {
+ protected:
+  // A new game whose Config.ini carries the parental-lock level (0: none).
+  void Start(int lockLevel) {
+    if (lockLevel > 0)
+      beforeStartup_ = [lockLevel] {
+        SetDefaultConfig();
+        ConfigSettings.lockLevel = lockLevel;
+        ASSERT_TRUE(WriteConfigFile(kConfigFileName));
+      };
+    StartDemoGame("KVX_GAME_DIR", "");
+    if (HasFatalFailure()) return;
+    platform::SRand(53);
+  }
+  void Step(std::initializer_list<int> held = {}) {
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
+    platform::fake::AdvanceTime(kTableStep);
+    GameFrameTask(&FrameTask);
+  }
+  // The live spray sheets drawn with the named sheet's material.
+  static int Sheets(const char* name) {
+    auto* kind = static_cast<GerbeGenManager*>(GenManagerList->FindManager("GerbeGenManager"));
+    auto* gen = kind ? static_cast<GerbeGenerator*>(kind->FindGenerator(name)) : nullptr;
+    auto* list = dynamic_cast<GerbeFXList*>(FXListRegistryInstance->FindList(GerbeFXList::kName));
+    if (!gen || !list) return 0;
+    Material* material = GetEffectMaterial(kind->mapDir, gen->texture, gen->blend);
+    int n = 0;
+    for (GerbeSheet* s = list->live; s; s = s->next) n += s->material == material;
+    return n;
+  }
+  static int Plays(const std::string& wave) {
+    int n = 0;
+    for (const std::string& call : platform::fake::SoundCallsStartingWith("Play "))
+      n += call.find(wave) != std::string::npos;
+    return n;
+  }
+  // Fires a colt round into the sentry's torso from 60 units in front of
+  // it; then watches 3 s for blood. Returns the most blood sheets seen
+  // and, in `drops`, the most particles.
+  int ShootTheSentry(int* drops) {
+    LoadPerso(kShotSentry, "sentry_01", "Sentry");
+    const Vec3 start = HeroPerso->position;
+    PlacePerso(kShotSentry, Vec3{start.x, 0.0f, start.z - 150.0f});
+    for (int i = 0; i < 5; ++i) Step();
+    Perso& sentry = PersoTable[kShotSentry];
+    Vec3 torso;
+    GetWorldPosition(&torso, sentry.bodyNodes[kBodyNodeTorso]);
+    Frame origin;
+    FrameSetPosition(&origin, WorldFrame(), Vec3{torso.x, torso.y, torso.z + 60.0f});
+    FrameSetOrientation(&origin, WorldFrame(), QuatFromAxisAngle(UnitY, kPi));  // flying along -z
+    const int lifeBefore = sentry.life;
+    EXPECT_GE(FireProjectile(HeroRow, FindBulletDefByName("COLT_BULLET"), &origin, 0), 0);
+    int blood = 0;
+    *drops = 0;
+    for (int i = 0; i < 180; ++i) {
+      Step();
+      blood = std::max(blood, Sheets("BLOOD"));
+      *drops = std::max(*drops, ParticlesInUse());
+    }
+    EXPECT_LT(sentry.life, lifeBefore) << "the round did not hurt the sentry";
+    EXPECT_GT(Plays("HIT_FLESH_1"), 0) << "the body table was not asked";
+    return blood;
+  }
+};
+
+TEST_F(DemoHitTables, ARoundIntoTheSentrySplashesBlood) {
+  Start(0);
+  if (HasFatalFailure()) return;
+  int drops = 0;
+  EXPECT_GT(ShootTheSentry(&drops), 0) << "no blood sheet";
+  EXPECT_GT(drops, 0) << "no blood drops";
+}
+
+TEST_F(DemoHitTables, TheParentalLockAtLevelOneLeavesNoBlood) {
+  Start(1);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(ParentalLevel, 1);
+  EXPECT_EQ(PersoType->FindByName("SENTRY")->impactBody,
+            FindLoadedImpactFile(static_cast<BulletHitBodyGenManager*>(GenManagerList->FindManager(BulletHitBodyGenManager::kName)),
+                                 "ImpactBodyNoBlood.Gen"));
+  int drops = 0;
+  EXPECT_EQ(ShootTheSentry(&drops), 0) << "blood under the parental lock";
+  EXPECT_EQ(drops, 0) << "blood drops under the parental lock";
+}
+
+}  // namespace
