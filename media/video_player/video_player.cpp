@@ -78,8 +78,9 @@ void VideoPlayer::SetOrigin(int32_t x, int32_t y) {
 }
 
 int32_t VideoPlayer::Open(const std::string& path, int32_t bits) {
+  WaitWhileClosing();  // the reader may be closing at the end of the last movie
   if (playing_ || open_) return kPlayerOpenRefused;
-  Close();  // waits for a Close running on another thread, then releases what is left
+  Close();  // joins the threads the last movie left and releases what is left
   if (ownedLibraries_ & kPlayerOwnDirectDrawLibrary) directDraw_->ReleaseAll();
   file_ = platform::OpenInputFile(path);
   if (!file_) return kPlayerOpenRefused;

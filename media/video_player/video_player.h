@@ -111,6 +111,7 @@ class VideoPlayer {
 
   void Reset();
   void WaitWhileClosing();
+  int32_t StartPlayback(void* target, int32_t mode, void* other);
   int32_t ReadHeader(int32_t bits);
   int32_t SetUpAudio(const uint8_t* chunk, uint32_t length);
   int32_t StartWaveOut();
@@ -154,7 +155,11 @@ class VideoPlayer {
   bool closing_ = false;   // lock_
   bool inFrame_ = false;   // lock_
   bool readerStarted_ = false;  // lock_
+  bool readerDone_ = false;     // lock_: the reader has left its loop
   bool stepFailed_ = false;     // lock_
+  // lock_: Start is setting up the outputs and threads; the reader's close
+  // at the end of the movie (or on an error) waits for it to finish.
+  bool starting_ = false;
   std::atomic<bool> audioActive_{false};
   std::atomic<bool> open_{false};
   bool streamActive_ = false;

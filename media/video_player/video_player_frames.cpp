@@ -7,7 +7,8 @@
 // `playing` and sets `in-frame` under the same lock, so Close never frees a
 // frame record or buffer that a step still uses. Any error of a frame step
 // ends playback (the reader thread closes the player), so the caller never
-// waits on a frozen picture.
+// waits on a frozen picture. The reader closes only once Start has set up
+// the outputs and threads, so a close never meets a half-built player.
 #include "media/video_player/video_player.h"
 
 #include "media/qev/qev_decoder.h"
@@ -45,7 +46,11 @@ void VideoPlayer::ReaderThread() {
   if (result != kPlayerOk) status_ = result;
   bool close;
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
+    readerDone_ = true;
+    changed_.notify_all();
+    // Start may still be setting up what the close tears down.
+    changed_.wait(hold, [this] { return !starting_ || closing_; });
     close = playing_ || stepFailed_;
   }
   if (close) Close();  // the movie is over (or a step failed)

@@ -36,14 +36,31 @@ int32_t VideoPlayer::Start(void* target, int32_t mode, void* other, int32_t queu
   {
     std::unique_lock<std::mutex> hold(lock_);
     changed_.wait(hold, [this] { return !closing_; });
+    if (!open_) return kPlayerStartRefused;  // the close that ran meanwhile closed the movie
     slots_.clear();
     slotCount_ = std::max(0, std::min(queueLength, frameCount_));
     slots_.resize(size_t(std::max(queueLength, 1)));
     currentFrame_ = 0;
     inFrame_ = false;
     readerStarted_ = false;
+    readerDone_ = false;
     stepFailed_ = false;
+    starting_ = true;
   }
+  // The movie can end (or fail) on the reader thread while the outputs are
+  // still being set up here: its close tears down the wave output, the audio
+  // thread and its semaphore, the timer and the stream, so it waits until
+  // they are all in place (or a close from here has taken over).
+  const int32_t status = StartPlayback(target, mode, other);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    starting_ = false;
+  }
+  changed_.notify_all();
+  return status;
+}
+
+int32_t VideoPlayer::StartPlayback(void* target, int32_t mode, void* other) {
   mode_ = mode;
   framesRead_ = 0;
   framesShown_ = 0;
@@ -94,11 +111,11 @@ int32_t VideoPlayer::Start(void* target, int32_t mode, void* other, int32_t queu
     default:
       return fail(kPlayerUnsupportedFormat);
   }
-  // The reader has started and frame 0 is in slot 0, or playing ended.
+  // The reader has started and frame 0 is in slot 0, or it ended without it.
   {
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return readerStarted_ && (!playing_ || (!slots_.empty() && slots_[0])); });
-    if (!playing_) {
+    changed_.wait(hold, [this] { return readerStarted_ && (!playing_ || readerDone_ || (!slots_.empty() && slots_[0])); });
+    if (!playing_ || slots_.empty() || !slots_[0]) {
       hold.unlock();
       const int32_t status = status_;
       Close();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -403,6 +404,67 @@ TEST_F(VideoPlayerTest, StopRacesTheFrameStepsWithoutHarm) {
     std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
     player.Stop();
     EXPECT_FALSE(player.Playing());
+  }
+}
+
+// The movie ends, or fails, on the reader thread while Start is still
+// setting up the wave output, the audio thread or the timer, and the
+// caller's Stop, Close and a new Open come at once: each round the player
+// closes whole, once, with every output it made closed and no frame after
+// the Stop (under the sanitizers a close meeting a half-built player or a
+// torn-down semaphore is caught here).
+TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
+  platform::fake::SetMediaPacing(MediaPacing::kAtOnce);
+  const std::vector<uint8_t> four = MakeTestMovie({.frames = 4});
+  const uint32_t firstFrame = uint32_t(four[kQevHeaderSize]) | uint32_t(four[kQevHeaderSize + 1]) << 8 |
+                              uint32_t(four[kQevHeaderSize + 2]) << 16;
+  const struct Case {
+    const char* name;
+    std::string path;
+    int32_t status;  // after the movie's end
+  } cases[] = {
+      {"one frame, over with the preload", Write("one.qev", MakeTestMovie({.frames = 1})), kPlayerOk},
+      {"four frames with audio", Write("four.qev", four), kPlayerOk},
+      {"frame 0 without a picture", Write("bad.qev", RebuildMovie(four, [](size_t f, std::vector<QevChunkData>& chunks) {
+         if (f == 0) chunks.erase(chunks.begin());
+       })),
+       kPlayerNoPicture},
+      {"cut short in frame 1",
+       Write("cut.qev", std::vector<uint8_t>(four.begin(), four.begin() + kQevHeaderSize + firstFrame + 10)),
+       kPlayerStartRefused},
+      {"silent, under the timer", Write("silent.qev", MakeTestMovie({.frames = 2, .audio = false})), kPlayerOk},
+  };
+  auto count = [](const std::vector<std::string>& calls, const std::string& prefix) {
+    return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+  };
+  auto surface = Surface(32, 16, Rgb16(0x03E0));
+  for (const Case& c : cases) {
+    for (int round = 0; round < 9; ++round) {
+      platform::fake::ResetWaveOutput();
+      VideoPlayer player;
+      player.Init(kVideoPlayerVersion, 0, nullptr, nullptr);
+      ASSERT_EQ(player.Open(c.path, 15), kPlayerOk) << c.name;
+      player.Start(surface.get(), kOutputSurface, nullptr, 4);
+      // The caller stops at once, after the end, or closes without a Stop.
+      if (round % 3 == 1) {
+        ASSERT_TRUE(Eventually([&] { return !player.Playing(); })) << c.name;
+      }
+      if (round % 3 == 2) player.Close();
+      else player.Stop();
+      EXPECT_FALSE(player.Playing()) << c.name;
+      EXPECT_FALSE(player.IsOpen()) << c.name << " round " << round;
+      if (round % 3 == 1) {
+        EXPECT_EQ(player.Status(), c.status) << c.name;
+      }
+      const int64_t shown = player.FramesShown();
+      player.Close();
+      ASSERT_EQ(player.Open(c.path, 15), kPlayerOk) << c.name << ": opens again";
+      player.Close();
+      EXPECT_EQ(player.FramesShown(), shown) << c.name;
+      const std::vector<std::string> calls = platform::fake::WaveOutputCalls();
+      EXPECT_EQ(count(calls, "Open"), count(calls, "Close")) << c.name;
+      EXPECT_EQ(count(calls, "StartTimer"), count(calls, "KillTimer")) << c.name;
+    }
   }
 }
 
