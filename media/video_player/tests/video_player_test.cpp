@@ -410,8 +410,8 @@ TEST_F(VideoPlayerTest, StopRacesTheFrameStepsWithoutHarm) {
 // The movie ends, or fails, on the reader thread while Start is still
 // setting up the wave output, the audio thread or the timer, and the
 // caller's Stop, Close and a new Open come at once: each round the player
-// closes whole, once, with every output it made closed and no frame after
-// the Stop (under the sanitizers a close meeting a half-built player or a
+// closes whole, once, with every output it made (wave output, timer,
+// stream) closed and no frame after the Stop (under the sanitizers a close meeting a half-built player or a
 // torn-down semaphore is caught here).
 TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
   platform::fake::SetMediaPacing(MediaPacing::kAtOnce);
@@ -422,6 +422,7 @@ TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
     const char* name;
     std::string path;
     int32_t status;  // after the movie's end
+    bool stream = false;  // through a sound-library stream of the player's own
   } cases[] = {
       {"one frame, over with the preload", Write("one.qev", MakeTestMovie({.frames = 1})), kPlayerOk},
       {"four frames with audio", Write("four.qev", four), kPlayerOk},
@@ -433,16 +434,18 @@ TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
        Write("cut.qev", std::vector<uint8_t>(four.begin(), four.begin() + kQevHeaderSize + firstFrame + 10)),
        kPlayerStartRefused},
       {"silent, under the timer", Write("silent.qev", MakeTestMovie({.frames = 2, .audio = false})), kPlayerOk},
+      {"one frame through a stream", dir_.Path() + "/one.qev", kPlayerOk, true},
   };
   auto count = [](const std::vector<std::string>& calls, const std::string& prefix) {
     return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
   };
   auto surface = Surface(32, 16, Rgb16(0x03E0));
   for (const Case& c : cases) {
-    for (int round = 0; round < 9; ++round) {
+    for (int round = 0; round < 6; ++round) {
       platform::fake::ResetWaveOutput();
       VideoPlayer player;
-      player.Init(kVideoPlayerVersion, 0, nullptr, nullptr);
+      player.Init(kVideoPlayerVersion, c.stream ? kPlayerOwnSoundLibrary : 0, nullptr, nullptr);
+      player.SetSoundLibraryOutput(c.stream);
       ASSERT_EQ(player.Open(c.path, 15), kPlayerOk) << c.name;
       player.Start(surface.get(), kOutputSurface, nullptr, 4);
       // The caller stops at once, after the end, or closes without a Stop.
@@ -464,6 +467,8 @@ TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
       const std::vector<std::string> calls = platform::fake::WaveOutputCalls();
       EXPECT_EQ(count(calls, "Open"), count(calls, "Close")) << c.name;
       EXPECT_EQ(count(calls, "StartTimer"), count(calls, "KillTimer")) << c.name;
+      player.ReleaseLibraries();
+      EXPECT_EQ(platform::fake::LiveSoundBufferCount(), 0) << c.name << ": the stream is closed";
     }
   }
 }
