@@ -94,6 +94,9 @@ int MaterialStateManager::BindBaseStage(VertexBatch* batch, const Material* m, u
   if (Translucent(*m)) return kBindDefer;
   if (!m->texture) {
     SetStageTexture(0, nullptr);
+    // Additive as a textured material is: the light pass over an untextured
+    // (lightmapped) face must add to it, not replace it.
+    if (bindArgument == kBindAdditive) SetAlphaBlend(true, BLEND_ONE, BLEND_ONE);
     SetStageColorOp(0, TA_TEXTURE, TOP_SELECTARG2, colourArgument2);
     return kBindDrawNow;
   }

@@ -49,6 +49,7 @@ void InitCamera(int camera) {
   CameraSlot* c = FindCamera(camera, "InitCamera");
   if (!c) return;
   c->autoZoom = 0;
+  c->keepZone = 0;
   c->fogOn = 0;
   c->fogStart = 1000.0f;
   c->fogEnd = 3000.0f;
@@ -149,6 +150,7 @@ void SetupTurretCamera(int row, int camera) {
   c->active = 1;
   SetFieldsOfView(*c, 96.0f);
   c->autoZoom = 0;
+  c->keepZone = 0;
   FrameSetPosition(&c->view.viewFrame, WorldFrame(), PointInFrame(CharacterRootFrame(PersoTable[row]), kTurretOffset));
 }
 

@@ -1,6 +1,7 @@
 // The scene drawing as the scene passes use it: the pass's view becomes the
 // current one and monitor 0's camera looks through it (keeping the zone of
-// the hero) while the scene is drawn, then gets its own view back.
+// the hero) while the scene is drawn, then gets its own view and zone rule
+// back.
 #include "view/scene_pass_view.h"
 
 #include "render/scene_passes.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
-// The camera a pass borrows, and its own view while it is lent.
+// The camera a pass borrows, and its own view and keep-zone flag while it
+// is lent.
 CameraSlot* g_lentCamera = nullptr;
+int32_t g_keptKeepZone = 0;
 ViewProjection& KeptView() {
   static ViewProjection* kept = new ViewProjection();
   return *kept;
@@ -30,6 +33,7 @@ void EnterPassView(ViewProjection& view) {
   if (!g_lentCamera) return;
   KeptView().Assign(g_lentCamera->view);
   g_lentCamera->view.Assign(view);
+  g_keptKeepZone = g_lentCamera->keepZone;
   g_lentCamera->keepZone = 1;
 }
 
@@ -38,8 +42,14 @@ void DrawPassScene(const ScreenRect& cameraRect, int32_t flushDeferred) {
   DrawScene(cameraRect, 0, 0, flushDeferred);
 }
 
+// The camera gets its own flag back as well: left at 1, the main view
+// would take the hero's zone for the camera's from then on, and a camera
+// away from the hero would walk the zones from the wrong room.
 void LeavePassView() {
-  if (g_lentCamera) g_lentCamera->view.Assign(KeptView());
+  if (g_lentCamera) {
+    g_lentCamera->view.Assign(KeptView());
+    g_lentCamera->keepZone = g_keptKeepZone;
+  }
   g_lentCamera = nullptr;
 }
 

@@ -123,6 +123,7 @@ TEST_F(MaterialBinds, ImmediateBindForEveryRow) {
   Immediate("M plain, opaque texture", &plain, nullptr, kBindAdditive);
   Immediate("M 0x1, alpha texture", &tested, nullptr, kBindAdditive);
   Immediate("M 0x1, alpha texture", &tested, nullptr, 0x7F000000u);
+  Immediate("M plain, no texture", &bare, nullptr, kBindAdditive);
 
   const FlagRow objectRows[] = {
       {"O 0x100", kMaterialOverlayPass, 1.0f}, {"O 0x400", kMaterialStage1Modulate, 1.0f},

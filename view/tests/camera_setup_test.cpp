@@ -24,6 +24,8 @@ TEST_F(CameraSetup, TheLevelStartSetsUpTheStandardCameras) {
   AddCharacter(0, Vec3{100.0f, 0.0f, 200.0f});
   AddCharacter(7, Vec3{0.0f, 0.0f, 0.0f});
   LevelStartFollowRow = 7;
+  // A flag a scene pass or the last level left set goes with the level.
+  for (CameraSlot& c : CameraTable) c.keepZone = 1;
   InitAllCameras();
   ResetMainMonitor();
   struct Expected {
@@ -44,6 +46,7 @@ TEST_F(CameraSetup, TheLevelStartSetsUpTheStandardCameras) {
     EXPECT_EQ(c.lookAtRow, e.lookAt);
     EXPECT_FLOAT_EQ(c.fieldOfView, e.fov);
     EXPECT_FLOAT_EQ(c.targetFieldOfView, e.fov);
+    EXPECT_EQ(c.keepZone, 0);
   }
   // Camera 4 keeps the default zoom; camera 0 zooms at 100 degrees a second.
   EXPECT_EQ(CameraTable[kLevelFollowCameraIndex].autoZoom, 0);
@@ -54,6 +57,7 @@ TEST_F(CameraSetup, TheLevelStartSetsUpTheStandardCameras) {
   const CameraSlot& spare = CameraTable[42];
   EXPECT_EQ(spare.active, 0);
   EXPECT_EQ(spare.mode, kCameraFixed);
+  EXPECT_EQ(spare.keepZone, 0);
   EXPECT_FLOAT_EQ(spare.fogStart, 1000.0f);
   EXPECT_FLOAT_EQ(spare.fogEnd, 3000.0f);
   EXPECT_FLOAT_EQ(spare.zoomSpeed, 14.0f);

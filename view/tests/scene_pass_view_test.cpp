@@ -1,6 +1,7 @@
 // A scene pass drawn through the scene drawing on the fake device: monitor
 // 0's camera looks through the pass's view while the scene is drawn at the
-// target's size, and has its own view back afterwards, field for field.
+// target's size, and has its own view back afterwards, field for field,
+// with its own keep-zone flag.
 #include "view/tests/scene_drawing_fixture.h"
 
 #include "characters/perso.h"
@@ -21,7 +22,10 @@ class TemplatePass : public ScenePass {
   Texture* GetTarget() override { return target_; }
   const ViewProjection& GetCameraTemplate() override { return view; }
   const uint32_t* GetClearColor() override { return &colour_; }
+  // What the lent camera's keep-zone flag is while the scene is drawn.
+  void BeginDraw() override { keepZoneWhileDrawn = CurrentCamera ? CurrentCamera->keepZone : -1; }
   ViewProjection view;
+  int32_t keepZoneWhileDrawn = -1;
 
  private:
   Texture* target_;
@@ -77,8 +81,33 @@ TEST_F(ScenePassView, MonitorZeroCameraLooksThroughThePassAndGetsItsViewBack) {
   ExpectSameView(camera().view, before);
   EXPECT_EQ(CurrentViewProjection, &list.view);
   EXPECT_EQ(CurrentCamera, &camera());
-  EXPECT_EQ(camera().keepZone, 1);
+  EXPECT_EQ(pass.keepZoneWhileDrawn, 1);
+  EXPECT_EQ(camera().keepZone, 0);
   EXPECT_EQ(ScreenWidth, 640);
+  HeroPerso = savedHero;
+}
+
+// The flag the camera had before the pass is the one it has after it: a
+// camera left keeping the hero's zone would walk the zones of the main view
+// from the hero's room wherever it stands.
+TEST_F(ScenePassView, TheCameraGetsItsOwnKeepZoneFlagBack) {
+  Perso* const savedHero = HeroPerso;
+  HeroPerso = nullptr;
+  AddPart("AB", Vec3{0, 0, 600}, Vec3{50, 50, 50});
+  InstallScenePassDrawing();
+  for (int32_t before : {0, 1}) {
+    SCOPED_TRACE(before);
+    camera().keepZone = before;
+    ScenePassList list;
+    TemplatePass pass(AddTexture(128, kFormatR5G6B5));
+    list.Add(new ScenePassEntry{"Predator", &pass, nullptr});
+    list.RenderAll(3);
+    EXPECT_EQ(pass.keepZoneWhileDrawn, 1);
+    EXPECT_EQ(camera().keepZone, before);
+  }
+  ScenePassScene = ScenePassSceneHooks{};
+  GlobalMeshRenderer.effectView = nullptr;
+  camera().keepZone = 0;
   HeroPerso = savedHero;
 }
 
