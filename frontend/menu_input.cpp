@@ -52,7 +52,17 @@ bool MenuKeyHeld(int key) {
   return code >= 0 && code < 256 && KeyStateTable[code] != 0;
 }
 
-void ResetMenuInput() { Input = MenuInputState{}; }
+void ResetMenuInput() {
+  Input = MenuInputState{};
+  // A key or button still held from before the menus opened (the Escape
+  // that called them, the Enter that ended the credits) is not a press
+  // within them: it acts once let go of and pressed again.
+  Input.escapeLatch = MenuKeyHeld(kEscapeKey);
+  Input.enterLatch = MenuKeyHeld(kEnterKey);
+  Input.spaceLatch = MenuKeyHeld(kSpaceKey);
+  const MenuPointer* pointer = MenuPointerInstance;
+  Input.mouseLatch = pointer && (pointer->LeftButton() || pointer->RightButton());
+}
 
 void MenuInput() {
   PollJoystickIfPresent();

@@ -149,6 +149,7 @@ void OpenPanel(MenuPanel* panel) {
     return;
   }
   PlaySelect();
+  DebugStream << "Menus: panel \"" << panel->titleText << "\" opened\n";
   panel->Reset();
   panel->Open();
 }
@@ -168,6 +169,7 @@ void OpenList(MenuList* list) {
 void OpenDialog(MenuDialog* dialog) {
   CurrentMenuDialog = dialog;
   if (dialog) {
+    DebugStream << "Menus: dialog \"" << dialog->name << "\" opened\n";
     PlaySelect();
     dialog->Reset();
     dialog->Open();

@@ -69,7 +69,8 @@ void LeaveMenus();
 void MenuFrame(Task* task);
 // Turns the keyboard, mouse and joystick state into widget events.
 void MenuInput();
-// Clears the repeat timers and latches (a new menu session).
+// Clears the repeat timers (a new menu session); the once-per-press inputs
+// still held then wait for their release.
 void ResetMenuInput();
 // Whether the key with this key number is held (the key-state table read
 // through the key-number table).
