@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kWaitStep(50);
 
 std::string RunGameOnTheRealBackend(const std::string& bin, const std::string& dir,
                                     const std::vector<EnvironmentSetting>& environment, const std::string& waitFor,
-                                    double moreSeconds) {
+                                    double moreSeconds, const std::function<void()>& beforeEnd) {
   const std::string log = dir + "/output.txt";
   pid_t game = fork();
   if (game < 0) return "fork failed";
@@ -53,6 +53,7 @@ std::string RunGameOnTheRealBackend(const std::string& bin, const std::string& d
   }
   if (!ended) {
     std::this_thread::sleep_for(std::chrono::duration<double>(moreSeconds));
+    if (beforeEnd) beforeEnd();
     kill(game, SIGTERM);
     waitpid(game, &status, 0);
   }

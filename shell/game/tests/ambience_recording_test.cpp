@@ -4,6 +4,13 @@
 // hero running from the first frame of play. Per second of play the wind
 // ambience is there at about its wave's own level, and the hero's footsteps
 // stand out of it.
+//
+// The mixer writes the file at the pace of the clock whatever the game's,
+// so the measure is placed in the recording by its own content and length,
+// not by times: play ends where the file had got to when the game was told
+// to quit (the closing picture after it keeps the wind going without the
+// hero), and Main's greeting, a voice line far louder than the wind, is
+// found where it lies and left out.
 #include "media/wav/wav_file.h"
 #include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/real_backend_run.h"
@@ -29,19 +36,29 @@ constexpr int kRecordingRate = 22050;
 constexpr double kWindowSeconds = 0.05;
 constexpr int kWindowsPerSecond = 20;
 constexpr double kSilentDb = -70.0;
-// Main greets the player with a voiced subtitle (a 1.6 s voice line) as
-// play starts, a little later on a busy machine: the seconds it takes are
-// left out of the measure.
-constexpr int kGreetingSeconds = 3;
-// The seconds of play recorded after the level movie.
-constexpr double kPlaySeconds = 4.5 + kGreetingSeconds;
+// The seconds of play recorded after the level movie: Main's greeting (a
+// 1.6 s voice line as play starts, later on a busy machine) and about five
+// seconds of running after it.
+constexpr double kPlaySeconds = 7.5;
+// Main's greeting: at least this many 50 ms windows in a row this far above
+// the wind (a footstep lasts a few windows).
+constexpr size_t kGreetingWindows = 10;
+constexpr double kGreetingOverWindDb = 12.0;
+// The quarter second after the greeting, where its tail fades.
+constexpr size_t kAfterGreetingWindows = 5;
+// The seam of the wind's loop: a fade out and in, a few windows more than
+// this far below the wind's level.
+constexpr double kSeamBelowWindDb = 4.0;
+constexpr size_t kSeamWindows = 8;
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
 constexpr double kDefaultEffectGain = 0.70 * 0.80;
 
 // The output file OpenAL Soft's wave driver writes: 16-bit PCM in a
 // WAVE_FORMAT_EXTENSIBLE record. Its sizes are written when the device
 // closes; the data is read to the end of the file whatever they say.
-bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* samples, std::string* error) {
+// `dataStart` gets the file offset of the first sample.
+bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* samples, size_t* dataStart,
+                   std::string* error) {
   const std::string bytes = ReadFileContents(path.string());
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
     *error = "not a RIFF WAVE file (" + std::to_string(bytes.size()) + " bytes)";
@@ -62,6 +79,7 @@ bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* sa
       }
     } else if (tag == "data") {
       if (*channels < 1) break;
+      *dataStart = body;
       const size_t end = bytes.size();  // the size may not have been written
       for (size_t i = body; i + 1 < end; i += 2) samples->push_back(int16_t(u16(i)));
       samples->resize(samples->size() / size_t(*channels) * size_t(*channels));
@@ -134,8 +152,9 @@ class AmbienceRecording : public ::testing::Test {
   }
 
   // Runs the game with the up and left keys held from the start, until
-  // kPlaySeconds after the level movie has ended; its output.
-  std::string Record(const fs::path& wave) {
+  // kPlaySeconds after the level movie has ended; its output. `playBytes`
+  // gets the wave file's size as the game is told to quit.
+  std::string Record(const fs::path& wave, uintmax_t* playBytes) {
     const fs::path conf = dir_ / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency="
                         << kRecordingRate << "\n[wave]\nfile=" << wave.string() << "\n";
@@ -147,7 +166,11 @@ class AmbienceRecording : public ::testing::Test {
                                " keydown 0xC8; frame=" + std::to_string(kNewGameKeyUpFrame + 2) + " keydown 0xCB";
     return RunGameOnTheRealBackend(bin_, (dir_ / "game").string(),
                                    {{"ALSOFT_DRIVERS", ""}, {"ALSOFT_CONF", conf.string()}, {"KVX_FAKE_SCRIPT", script}},
-                                   "Us.qev ended", kPlaySeconds);
+                                   "Us.qev ended", kPlaySeconds, [&] {
+                                     std::error_code error;
+                                     *playBytes = fs::file_size(wave, error);
+                                     if (error) *playBytes = 0;
+                                   });
   }
 
   std::string bin_;
@@ -157,57 +180,78 @@ class AmbienceRecording : public ::testing::Test {
 TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt) {
   const double wind = WindLevel();
   const fs::path wave = dir_ / "mix.wav";
-  const std::string output = Record(wave);
+  uintmax_t playBytes = 0;
+  const std::string output = Record(wave, &playBytes);
   ASSERT_NE(output.find("[exit 0]"), std::string::npos) << output;
   ASSERT_NE(output.find("Us.qev ended"), std::string::npos) << output;
   int channels = 0;
   std::vector<int16_t> samples;
+  size_t dataStart = 0;
   std::string error;
-  ASSERT_TRUE(ReadRecording(wave, &channels, &samples, &error)) << wave << ": " << error;
+  ASSERT_TRUE(ReadRecording(wave, &channels, &samples, &dataStart, &error)) << wave << ": " << error;
   const std::vector<double> levels = WindowLevels(samples, channels, kRecordingRate);
+  const double expected = wind + Db(32768.0 * kDefaultEffectGain);
 
+  // Play ends where the file had got to when the game was told to quit
+  // (the mixer writes a little behind its clock, so all of it is play).
+  ASSERT_GT(playBytes, dataStart) << "no sound written before the end of play";
+  const size_t windowBytes = size_t(kWindowSeconds * kRecordingRate) * size_t(channels) * sizeof(int16_t);
+  const size_t end = std::min(levels.size(), size_t(playBytes - dataStart) / windowBytes);
   // Play starts where the sound comes back after the level's load and
   // movie: after the last second or more of silence, or from the first
   // sound when the recording starts after the movie (the movie shuts the
   // sound down, and OpenAL Soft starts its file again when the game opens
-  // its device anew). The end of the recording is the shutdown.
-  size_t start = levels.size(), silent = 0;
-  for (size_t i = 0; i < levels.size(); ++i) {
+  // its device anew).
+  size_t start = end, silent = 0;
+  for (size_t i = 0; i < end; ++i) {
     if (levels[i] < kSilentDb) {
       ++silent;
     } else {
-      if (start == levels.size() || silent >= size_t(kWindowsPerSecond)) start = i;
+      if (start == end || silent >= size_t(kWindowsPerSecond)) start = i;
       silent = 0;
     }
   }
-  ASSERT_LT(start, levels.size()) << "a silent recording";
-  start = std::min(levels.size(), start + size_t(kGreetingSeconds * kWindowsPerSecond));
-  const size_t end = levels.size() - std::min(levels.size(), size_t(kWindowsPerSecond / 2));
-  const size_t seconds = end > start ? (end - start) / kWindowsPerSecond : 0;
+  ASSERT_LT(start, end) << "a silent recording";
+  // Main's greeting, where it lies, is left out with the fade of its tail.
+  for (size_t i = start, loud = 0; i < end; ++i) {
+    loud = levels[i] > expected + kGreetingOverWindDb ? loud + 1 : 0;
+    if (loud < kGreetingWindows) continue;
+    while (i < end && levels[i] > expected + kGreetingOverWindDb) ++i;
+    start = std::min(end, i + kAfterGreetingWindows);
+    break;
+  }
+  const size_t seconds = (end - start) / kWindowsPerSecond;
   ASSERT_GE(seconds, 3u) << "too little play recorded";
 
   // The wind, a 2D sound at volume 100, plays at the effects' share of the
-  // output: the quieter windows of each second are the wind alone (the
-  // footsteps can fill nearly half of them; the seam of the loop, where it
-  // fades out and in, a few). The footsteps, 3D sounds at the hero's feet,
-  // are the loudest moments of a second. A machine too busy to keep the
-  // game's pace can hold the hero between two steps for a second (the mixer
+  // output. The footsteps, 3D sounds at the hero's feet, only add to it:
+  // running, they can fill most of a second, but between two of them the
+  // wind is heard alone, and the quieter of those moments are the wind's
+  // level. Only the seam of the wind's loop, where it fades out and in, is
+  // quieter: a few windows every two seconds, left out (so many more
+  // below it mean the wind is missing or too quiet). The footsteps are the
+  // loudest moments of a second. A machine too busy to keep the game's
+  // pace can hold the hero between two steps for a second (the mixer
   // keeps playing the wind): most seconds, not every one, must have them.
-  const double expected = wind + Db(32768.0 * kDefaultEffectGain);
   size_t withSteps = 0;
   std::string withoutSteps;
   for (size_t s = 0; s < seconds; ++s) {
     const auto first = levels.begin() + std::ptrdiff_t(start + s * kWindowsPerSecond);
     const std::vector<double> second(first, first + kWindowsPerSecond);
-    const double ambience = Quantile(second, 0.3);
+    std::string shown = "\nsecond " + std::to_string(s) + ":";
+    for (double level : second) shown += " " + std::to_string(int(std::lround(level)));
+    std::vector<double> heard;
+    for (double level : second)
+      if (level >= expected - kSeamBelowWindDb) heard.push_back(level);
+    EXPECT_LE(second.size() - heard.size(), kSeamWindows) << "the wind is too quiet (50 ms levels):" << shown;
+    const double ambience = Quantile(heard, 0.1);
     const double loudest = *std::max_element(second.begin(), second.end());
-    EXPECT_NEAR(ambience, expected, 3.0) << "second " << s << " of play: the ambience";
+    EXPECT_NEAR(ambience, expected, 3.0) << "the ambience (50 ms levels):" << shown;
     if (loudest > ambience + 6.0) {
       ++withSteps;
       continue;
     }
-    withoutSteps += "\nsecond " + std::to_string(s) + ":";
-    for (double level : second) withoutSteps += " " + std::to_string(int(std::lround(level)));
+    withoutSteps += shown;
   }
   EXPECT_GT(2 * withSteps, seconds) << "seconds of play where no footstep stands out of the wind (50 ms levels):"
                                     << withoutSteps;
