@@ -109,15 +109,16 @@ Projo0 : PERSOLIGHT
 Mesh0 : BEACONCONE
 GEN
 
-# The sections after the highest of a counted file (one walked up to its
-# MAXFX): its MAXFX raised to the new section's number, which is printed.
+# The section after the highest of a counted file (one walked up to its
+# MAXFX), printed; MAXFX raised to it when lower. The number follows the
+# last section with no gap: a section runs to the header numbered one
+# higher, so after a gap it would take in the keys of the next one.
 next_counted() {
   local file=$1 word=$2 n maxfx
   n=$(next_section "$file" "$word")
   maxfx=$( (grep -ao '^MAXFX : [0-9]*' "$file" 2>/dev/null || true) | sed 's/^MAXFX : //')
-  if [ -n "$maxfx" ] && [ "$maxfx" -ge "$n" ]; then n=$(( maxfx + 1 )); fi
   if [ -n "$maxfx" ]; then
-    sed -i "s/^MAXFX : [0-9]*/MAXFX : $n/" "$file"
+    if [ "$maxfx" -lt "$n" ]; then sed -i "s/^MAXFX : [0-9]*/MAXFX : $n/" "$file"; fi
   else
     { printf 'MAXFX : %d\r\n' "$n"; cat "$file" 2>/dev/null || true; } > "$file.new" && mv "$file.new" "$file"
   fi
