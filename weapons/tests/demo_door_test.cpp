@@ -142,10 +142,29 @@ TEST_F(DemoDoorTest, TheCrateIsDestructibleWith50PointsAndTheFanTurnsAt24FramesA
   Frame* bone = &ObjAnimTable[fan].skeleton.nodes[0]->frame;
   Quaternion start;
   FrameGetOrientation(&start, bone, WorldFrame());
+  // The level object the fan drives, where the level places it.
+  const int bound = ObjAnimTable[fan].boundObject;
+  ASSERT_GE(bound, 0);
+  ASSERT_LT(size_t(bound), LevelRenderObject.nodes.size());
+  Vec3 placed;
+  GetWorldPosition(&placed, &LevelRenderObject.nodes[size_t(bound)]->frame);
   VisibleZoneCodes = "XX-R3-";
   LapTime = 1.0 / 24.0;
   for (int i = 0; i < 12; ++i) GereAllObjAnims();
   EXPECT_NEAR(ObjAnimTable[fan].frame, 12.0f, 1e-3f);
+  // It turns where it hangs, in its room: its bone, its body and the level
+  // object it drives stay at the level's placement.
+  Vec3 at, object, body;
+  GetWorldPosition(&at, bone);
+  GetWorldPosition(&object, &LevelRenderObject.nodes[size_t(bound)]->frame);
+  ASSERT_FALSE(ObjAnimTable[fan].body.nodes.empty());
+  GetWorldPosition(&body, &ObjAnimTable[fan].body.nodes.front()->frame);
+  for (const Vec3& p : {at, object, body}) {
+    EXPECT_NEAR(p.x, placed.x, 1e-2f);
+    EXPECT_NEAR(p.y, placed.y, 1e-2f);
+    EXPECT_NEAR(p.z, placed.z, 1e-2f);
+  }
+  EXPECT_LT(placed.x, -100.0f);  // not the world origin
   Quaternion turned;  // its bone turned with it
   FrameGetOrientation(&turned, bone, WorldFrame());
   EXPECT_LT(std::fabs(start.x * turned.x + start.y * turned.y + start.z * turned.z + start.w * turned.w), 0.99999f);
