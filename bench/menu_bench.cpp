@@ -3,7 +3,19 @@
 // quads, each menu quad its own bind and draw; next to the same quads
 // written with one bind and one draw, in one run. Time and draw calls per
 // frame; the ratio of the two times is the cost of drawing quad by quad.
+// And a frame of the options panel as the menu tree builds it from the demo
+// data (its texts and pictures): time, draw calls and state changes per
+// frame, and its time against a frame of the page alone, timed in the same
+// run.
 #include "frontend/menu_page.h"
+#include "frontend/menu_panel.h"
+#include "frontend/menu_system.h"
+#include "frontend/menu_tree.h"
+#include "hud/text_manager.h"
+#include "image/texture/texture_manager.h"
+#include "resources/archive_manager.h"
+#include "shell/clock.h"
+#include "tools/testing/bench_data.h"
 #include "frontend/menu_pointer.h"
 #include "frontend/menu_resources.h"
 #include "frontend/menu_screen_quad.h"
@@ -20,6 +32,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -99,6 +115,82 @@ void BM_SameQuadsInOneDraw(benchmark::State& state) {
   ReportDraws(state, before);
 }
 BENCHMARK(BM_SameQuadsInOneDraw)->Unit(benchmark::kMicrosecond);
+
+// The menu tree built from the demo data, once: its texts and pictures from
+// the game directory's archives. The program ends with an error naming the
+// folder when the demo data are not built.
+bool BuildDemoMenus() {
+  static bool built = [] {
+    const std::string dir = BenchGameDir();
+    if (chdir(dir.c_str()) != 0) BenchDataError("cannot enter " + dir);
+    for (const char* needed : {"Datas/Menus.gtz", "Datas/UsTxt.gtz"})
+      if (access(needed, R_OK) != 0) BenchDataError(dir + "/" + needed + " is not there");
+    static TextureManager textures;
+    textures.mipmapSwitch = 0;
+    GlobalTextureManager = &textures;
+    TheArchiveManager().AddArchive("Menus", "Datas/Menus.gtz", "");
+    TheArchiveManager().AddArchive("Texts", "Datas/UsTxt.gtz", "");
+    TextManagerInstance.LoadTexts("datas/textes/Us.dit");
+    platform::fake::SetAutoStep(0);
+    ClockInit();
+    BuildMenuTree(1);
+    return true;
+  }();
+  return built;
+}
+
+constexpr double kMenuFrameSeconds = 0.01;
+constexpr int kReferenceFrames = 2000;
+
+// The page and the pointer: the part of every menu frame under the panel.
+void DrawPageAndPointer() {
+  MouseDeltaX = 3, MouseDeltaY = 1;
+  MouseX = (MouseX + 3) % 800;
+  CurrentMenuPage->Draw();
+  MenuPointerInstance->Draw();
+}
+
+void BM_OptionsPanelFrame(benchmark::State& state) {
+  if (!Device()) return state.SkipWithError("no fake device");
+  BuildDemoMenus();
+  MenuPanel* options = FindPanel(TextManagerInstance.GetText(1810001));
+  if (!options) return state.SkipWithError("the demo texts name no options panel");
+  platform::fake::SetDeviceCounting(true);
+  OpenPanel(options);
+  LapTime = kMenuFrameSeconds;
+  // Settled: the page opened, the items past their 0.6 s.
+  for (int i = 0; i < 250; ++i) {
+    DrawPageAndPointer();
+    options->Draw();
+  }
+  // The reference, in this run: frames of the page and pointer alone,
+  // timed before and after the panel's frames (the faster of the two).
+  const auto pageFrame = [] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kReferenceFrames; ++i) DrawPageAndPointer();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kReferenceFrames;
+  };
+  double reference = pageFrame();
+
+  const platform::fake::DeviceCallCounts before = platform::fake::DeviceCounts();
+  const auto loopStart = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    DrawPageAndPointer();
+    options->Draw();
+  }
+  const double frame =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count() / double(state.iterations());
+  const platform::fake::DeviceCallCounts after = platform::fake::DeviceCounts();
+  reference = std::min(reference, pageFrame());
+  const double frames = double(state.iterations());
+  state.counters["draws/frame"] = benchmark::Counter(double(after.drawCalls - before.drawCalls) / frames);
+  state.counters["states/frame"] =
+      benchmark::Counter(double((after.renderStates - before.renderStates) + (after.stageStates - before.stageStates) +
+                                (after.textures - before.textures)) /
+                         frames);
+  state.counters["vs_page_frame"] = benchmark::Counter(reference > 0 ? frame / reference : 0.0);
+}
+BENCHMARK(BM_OptionsPanelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -248,9 +248,11 @@ void MenuInput() {
         l->Backspace();
     }
   }
-  if (MenuKeyHeld(kInsertKey) && !d) {
+  // Insert does nothing while a dialog is open, and being held it keeps the
+  // other keys' route from passing it to the panel behind.
+  if (MenuKeyHeld(kInsertKey)) {
     acted = true;
-    if (Ready(s.insert, kShortRepeat)) {
+    if (!d && Ready(s.insert, kShortRepeat)) {
       if (p)
         p->KeyPress(kInsertKey);
       else
