@@ -18,18 +18,24 @@
 #include "shell/config_file.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
+#include "shell/game/game_keys.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
+#include "shell/screen_size.h"
+#include "characters/hero_state.h"
 #include "math/frame.h"
+#include "view/camera_tables.h"
 #include "view/projection/view_projection.h"
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/laser_sight.h"
+#include "weapons/world_objects.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -122,6 +128,71 @@ TEST_F(DemoHud, TheRegistryTakesTheKeysNewItemsShowAndTheHeartbeatStarts) {
   for (const std::string& call : platform::fake::SoundCallsStartingWith("Play"))
     heartbeat = heartbeat || call.find("HeartBeat") != std::string::npos;
   EXPECT_TRUE(heartbeat);
+}
+
+// Where the crosshair lies after a frame of play: it keeps its place once
+// drawn (its alpha goes back to 0 after drawing), so a place of (-1, -1)
+// before the frame shows whether the frame placed it.
+struct CrosshairPlace {
+  bool placed;
+  float x, y;
+};
+
+TEST_F(DemoHud, TheDrawnColtsSightLaysTheCrosshairWhereTheAimHits) {
+  AddToInventory(kColt, 1);
+  Frames(0.5);
+  Press(kHudKeyF4);
+  Press(kHudKeyLeft);
+  Press(kHudKeyEnter);
+  Frames(1.0);
+  ASSERT_EQ(HeroPerso->currentWeapon, kColt);
+  ASSERT_NE(CursorInterfaceInstance, nullptr);
+  Bitmap2D& crosshair = *CursorInterfaceInstance->crosshair;
+  auto frameAndPlace = [&] {
+    crosshair.SetPos(-1.0f, -1.0f);
+    Frame();
+    return CrosshairPlace{crosshair.x != -1.0f || crosshair.y != -1.0f, crosshair.x, crosshair.y};
+  };
+  // The aim point seen from the view, as screen fractions. A frame draws
+  // with the view and the aim of the play steps of the frame before it
+  // (its own steps follow its drawing), so this is taken before the frame.
+  auto aimOnScreen = [] {
+    Vec3 view, screen;
+    CurrentViewProjection->WorldToView(&view, HeroState.aimRecord.aimPoint);
+    CurrentViewProjection->Project(&screen, view);
+    return CrosshairPlace{view.z > CurrentViewProjection->nearDistance, screen.x / float(ScreenWidth),
+                          screen.y / float(ScreenHeight)};
+  };
+
+  // The chase camera with a new game's options (the pointer on the first
+  // camera only): no crosshair.
+  ASSERT_EQ(MonitorTable[0].camera, 1);
+  EXPECT_FALSE(frameAndPlace().placed);
+  // The first-person camera: the aim runs straight ahead of the view, and
+  // the crosshair lies in the middle of the screen.
+  ApplyCameraMode();
+  ASSERT_EQ(MonitorTable[0].camera, 0);
+  Frames(0.2);
+  const CrosshairPlace first = frameAndPlace();
+  ASSERT_TRUE(first.placed);
+  EXPECT_NEAR(first.x, 0.5f, 0.01f);
+  EXPECT_NEAR(first.y, 0.5f, 0.01f);
+  // The chase camera with the pointer on every camera: the aim runs from
+  // the colt, and the crosshair lies where that aim hits.
+  const LaserSightDisplay savedPointer = PointerDisplaySwitches;
+  PointerDisplaySwitches = LaserSightDisplay{1, 1};
+  ApplyCameraMode();
+  ASSERT_EQ(MonitorTable[0].camera, 1);
+  Frames(0.2);
+  const CrosshairPlace aim = aimOnScreen();
+  const CrosshairPlace chase = frameAndPlace();
+  PointerDisplaySwitches = savedPointer;
+  ASSERT_TRUE(aim.placed) << "the aim point lies ahead of the view";
+  ASSERT_TRUE(chase.placed);
+  EXPECT_NEAR(chase.x, aim.x, 0.002f);
+  EXPECT_NEAR(chase.y, aim.y, 0.002f);
+  // Not the middle of the screen: the aim is the colt's, not the view's.
+  EXPECT_GT(std::hypot(chase.x - 0.5f, chase.y - 0.5f), 0.05f);
 }
 
 TEST_F(DemoHud, TheLampCarriedIsSwitchedFromTheLifeRow) {
