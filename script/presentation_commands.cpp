@@ -169,10 +169,14 @@ void StartEclairsFX(uint32_t scriptPosition, uint32_t effectPosition, uint32_t a
 }
 
 // Opcode 234: a laser from one node of the current character to another,
-// kept as its laserFx and bound to its model.
+// kept as its laserFx and bound to its model. A dead character gets none
+// (its script may run on while the body lies or crumbles): its model has
+// given up its effects already, and nothing would take the laser and its
+// record away again before the level ends.
 void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPosition) {
   if (!EffectListsReady("StartLaserFX") || row < 0 || row >= kPersoCount) return;
   Perso& p = PersoTable[row];
+  if (!IsPersoAlive(&p)) return;
   const std::string* a = ScriptListEntry(kCharActionPointList, nodeA);
   const std::string* b = ScriptListEntry(kCharActionPointList, nodeB);
   const char* effect = ListName(kSfxNameList, effectPosition);

@@ -63,10 +63,12 @@ class DemoActionPoints : public DemoGameTest {
     }
     return false;
   }
-  static int Records(int type) {
+  // The records of action-point effects on objects that `script` started
+  // (the level starts others: the lamp's glare, the corridor's alarm).
+  static int Records(const char* script) {
     int n = 0;
     for (FxRecord* r = FxReplayListInstance ? FxReplayListInstance->records : nullptr; r; r = r->next)
-      n += r->type == type;
+      n += r->type == kRecordActionPointOnObject && r->arguments.size() > 1 && r->arguments[1].text == script;
     return n;
   }
   static int Sparks() {
@@ -91,7 +93,12 @@ TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGo
   EXPECT_EQ(vent->node, &point->frame);
   EXPECT_STREQ(vent->passCode, "R2");
   EXPECT_EQ(vent->parts.size(), 2u);  // fire and smoke
-  EXPECT_EQ(Records(kRecordActionPointOnObject), 1);
+  EXPECT_EQ(Records("VENT_FIRE"), 1);
+  // The fan's endless smoke in the last room would keep particles live to
+  // the end; this run watches the vent's.
+  FXEmitter* fan = GenManagerList->FindEmitter("FAN_SMOKE");
+  ASSERT_NE(fan, nullptr);
+  fan->SetLife(0.0f);
   // Seen from the corridor it burns: particles rise and embers fly.
   PlacePerso(HeroRow, kBeforeTheVent);
   int mostParticles = 0, mostSparks = 0;
@@ -111,16 +118,21 @@ TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGo
   ASSERT_TRUE(StepUntil(1.0, [&] { return shook = ScreenShake.phase != kShakeOff; })) << "the screen did not shake";
   StepUntil(0.1, [] { return false; });
   EXPECT_EQ(GenManagerList->FindEmitter("SENTRY_BLAST"), nullptr);
-  EXPECT_EQ(Records(kRecordActionPointOnObject), 1);  // only the vent's
+  EXPECT_EQ(Records("SENTRY_BLAST"), 0);
+  EXPECT_EQ(Records("VENT_FIRE"), 1);
 
   // The vent is put out: its record goes at once, its sprays fade with it
   // (and the sentry's body has crumbled to dust and settled meanwhile).
   vent->SetLife(0.0f);
-  EXPECT_EQ(Records(kRecordActionPointOnObject), 0);
+  EXPECT_EQ(Records("VENT_FIRE"), 0);
   EXPECT_TRUE(StepUntil(3.0, [] { return GenManagerList->FindEmitter("VENT_FIRE") == nullptr; }))
       << "the vent's emitter never ended";
   EXPECT_TRUE(StepUntil(12.0, [] { return ParticlesInUse() == 0; })) << ParticlesInUse() << " particles still live";
-  EXPECT_EQ(FxReplayListInstance->count, 0);
+  // Left: the records of what still runs, the lamp's glare and what the
+  // hero's visit to the corridor started, the alarm and the beacon.
+  EXPECT_EQ(FxReplayListInstance->count, 3);
+  EXPECT_EQ(Records("LAMP_GLARE"), 1);
+  EXPECT_EQ(Records("ALARM"), 1);
 }
 
 }  // namespace

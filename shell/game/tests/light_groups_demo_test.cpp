@@ -130,8 +130,10 @@ TEST_F(DemoLightGroups, TheAlarmBlinksTheBeaconTurnsAndBothGoWithTheLevel) {
   DynamicLight* beaconLight = beacon->startedLights[0];
   const int records = FxReplayListInstance->count;
   ScriptOperands ops;
-  ops.v[0].word = 1;  // "BEACON" of the effect scripts' list
-  ASSERT_EQ(SfxScriptNameAt(1), "BEACON");
+  int beaconScript = 0;  // "BEACON"'s position in the effect scripts' list
+  while (!SfxScriptNameAt(beaconScript).empty() && SfxScriptNameAt(beaconScript) != "BEACON") ++beaconScript;
+  ASSERT_EQ(SfxScriptNameAt(beaconScript), "BEACON");
+  ops.v[0].word = uint32_t(beaconScript);
   RunPresentationCommand(216, ops);
   Step();
   EXPECT_EQ(Beacon(), nullptr);

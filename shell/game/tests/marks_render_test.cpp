@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,9 +50,22 @@ TEST_F(MarksRender, AGlintShowsWhereAnItemLies) {
     StartActionPointFXAt("SHOWITEM", item, "R1", "");
   };
   ExpectGolden("marks_glint");
-  int glowing = 0;
-  for (uint32_t p : picture_) glowing += MarksBrightness(p) > 650;
-  EXPECT_GT(glowing, 3) << "no glint";
+  // A small spark where the item lies (the camera looks at it: the
+  // picture's centre), well above the floor around it; the brightest
+  // pixel of the picture is in it.
+  const auto at = [this](int x, int y) { return MarksBrightness(PixelAt(uint32_t(x), uint32_t(y))); };
+  constexpr int cx = kMarksWidth / 2, cy = kMarksHeight / 2;
+  const int floor = at(cx, cy + 10);
+  int glowing = 0, brightest = 0;
+  for (int y = cy - 3; y <= cy + 3; ++y)
+    for (int x = cx - 3; x <= cx + 3; ++x) {
+      glowing += at(x, y) > floor + 100;
+      brightest = std::max(brightest, at(x, y));
+    }
+  EXPECT_GE(glowing, 4) << "no glint";
+  int elsewhere = 0;
+  for (uint32_t p : picture_) elsewhere = std::max(elsewhere, MarksBrightness(p));
+  EXPECT_EQ(elsewhere, brightest) << "a brighter spot away from the item";
 }
 
 }  // namespace
