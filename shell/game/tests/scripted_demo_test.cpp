@@ -108,13 +108,14 @@ class ScriptedDemo : public DemoGameTest {
   // at `target`, within a few degrees. The aim is only his own once a turn
   // has played out, so each try holds a key for about the turn still
   // missing and looks again when he stands.
-  bool TurnAimTo(const Perso& target, int tries) {
+  bool TurnAimTo(const Perso& target, int tries) { return TurnAimTo(target.position, tries); }
+  bool TurnAimTo(const Vec3& target, int tries) {
     for (int t = 0; t < tries; ++t) {
       if (!StepUntil(1.0, [] { return HeroPerso->stateCode == A_STAT; }) && HeroPerso->stateCode != A_STAT) return false;
       Step();
       const AimRecord& aim = HeroState.aimRecord;
       const float off = LeftOf(aim.aimPoint.x - aim.eyePoint.x, aim.aimPoint.z - aim.eyePoint.z,
-                               target.position.x - aim.eyePoint.x, target.position.z - aim.eyePoint.z);
+                               target.x - aim.eyePoint.x, target.z - aim.eyePoint.z);
       if (std::fabs(off) < 0.03f) return true;
       const int key = Control(off > 0 ? ConfigSettings.leftTurn : ConfigSettings.rightTurn);
       for (int i = 0; i < std::max(1, int(std::lround(std::fabs(off) / kTurnPerFrame))); ++i)
@@ -240,8 +241,18 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   // lay, so it has swung shut by itself; unlocked now, it opens to his use.
   const auto ended = [] { return Credits != nullptr; };
   const auto never = [] { return false; };
+  // The doorway is narrow: he steps back onto the corridor's middle line
+  // (the fight may have left him beside it) and faces the door along it
+  // before he walks up, else he would run into its jamb.
+  const Vec3 doorStep{-1135.0f, 0.0f, -2300.0f};
   WalkTo(Vec3{-1400.0f, 0.0f, -2300.0f}, 6.0, never, 30.0f);
-  WalkTo(Vec3{-1135.0f, 0.0f, -2300.0f}, 6.0, never, 15.0f);
+  const Vec3 lineStart{-1480.0f, 0.0f, -2300.0f};
+  ASSERT_TRUE(StepUntil(1.0, [] { return HeroPerso->stateCode == A_STAT; }));
+  ASSERT_TRUE(TurnAimTo(lineStart, 8)) << "the hero never faced the corridor's middle";
+  WalkTo(lineStart, 6.0, never, 10.0f);
+  ASSERT_TRUE(StepUntil(1.0, [] { return HeroPerso->stateCode == A_STAT; }));
+  ASSERT_TRUE(TurnAimTo(doorStep, 8)) << "the hero never faced the door";
+  WalkTo(doorStep, 6.0, never, 15.0f);
   ASSERT_TRUE(StepUntil(1.0, [] { return HeroPerso->stateCode == A_STAT; }));
   // Use is the left mouse button in the settings of a new game.
   if (ObjActionTable[door].state == kDoorClosed) {
