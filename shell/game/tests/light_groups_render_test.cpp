@@ -34,7 +34,6 @@ void HoldGroupsCamera(const Vec3& at, const Vec3& target) {
 
 int GroupsRed(uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
 int GroupsGreen(uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
-int GroupsBlue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
 class LightGroupsRender : public LevelRender {
  protected:
@@ -83,13 +82,14 @@ TEST_F(LightGroupsRender, TheAlarmAtThePeakOfItsFlash) {
 TEST_F(LightGroupsRender, TheBeaconAQuarterTurnFromItsStart) {
   PrepareBeacon(0.25f);
   ExpectGolden("groups_beacon_quarter");
-  // The east wall beside the beam, warmed by the beacon's light.
-  const uint32_t near = PixelAt(290, 60);
+  // The east wall below the fan: away from the beam a quarter turn on, in
+  // its light and cone half a turn later.
+  const uint32_t away = PixelAt(290, 100);
   PrepareBeacon(0.75f);
   RenderPicture("groups_beacon_three_quarters");
-  const uint32_t away = PixelAt(290, 60);
-  EXPECT_GT(GroupsRed(near), GroupsRed(away) + 15) << std::hex << near << " " << away;
-  EXPECT_GT(GroupsRed(near) - GroupsBlue(near), GroupsRed(away) - GroupsBlue(away) + 15) << std::hex << near;
+  const uint32_t facing = PixelAt(290, 100);
+  EXPECT_GT(GroupsRed(facing), GroupsRed(away) + 40) << std::hex << facing << " " << away;
+  EXPECT_GT(GroupsGreen(facing), GroupsGreen(away) + 40) << std::hex << facing << " " << away;
 }
 
 }  // namespace
