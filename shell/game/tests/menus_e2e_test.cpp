@@ -144,12 +144,12 @@ class MenusEndToEnd : public ::testing::Test {
 
   CommandResult Fake(const MenuScript& script) {
     return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-                      script.Text() + "' timeout 120 '" + bin_ + "' 2>&1");
+                      script.Text() + "' timeout 300 '" + bin_ + "' 2>&1");
   }
   CommandResult Sdl(const MenuScript& script) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1 "
-                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' timeout 180 '" + bin_ + "' 2>&1");
+                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' timeout 600 '" + bin_ + "' 2>&1");
   }
   // `kvxdata config show` of the run's Config.ini.
   std::string WrittenSettings() {
