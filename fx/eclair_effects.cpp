@@ -245,7 +245,7 @@ EclairInstance* EclairGenerator::CreateEclairAt(const char* pass, const Vec3& po
   auto* list = FXListRegistryInstance ? dynamic_cast<EclairFXList*>(FXListRegistryInstance->FindList(EclairFXList::kName))
                                       : nullptr;
   if (!list) return nullptr;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend, kBeamMaterialFlags);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend, kBeamMaterialFlags);
   const float in = fadeIn.Draw();
   const float held = hold.Draw();
   const float out = fadeOut.Draw();

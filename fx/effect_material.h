@@ -13,6 +13,12 @@ inline constexpr uint32_t kEffectMaterialFlags = 0x2010;
 // The flags of beam materials (lasers, lightning) instead.
 inline constexpr uint32_t kBeamMaterialFlags = 0x2008;
 
+// The texture directory of an effect without a manager: none. Effects pass
+// `manager ? manager->mapDir : kNoMapDir`, which copies no string (a
+// temporary std::string there would copy a long directory name on every
+// start, a heap allocation during play).
+inline const std::string kNoMapDir;
+
 // The shared material of the texture `textureName` of the directory
 // `mapDir`, flags blend | `flags`; null without the texture manager or the
 // material cache. No reference is added: a holder that will release it

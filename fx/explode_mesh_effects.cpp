@@ -243,7 +243,7 @@ void ExplodeMeshGenerator::Generate(FXSpawnInfo* info) {
   }
   addedMap = nullptr;
   if (addMap) {
-    addedMap = GetEffectMaterial(manager ? manager->mapDir : std::string(), matName, blend);
+    addedMap = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, matName, blend);
     if (addedMap) addedMap->flags = blend | kAddedMapFlags;
   }
   Frame* frame = info->frameNode ? info->frameNode : WorldFrame();

@@ -70,7 +70,7 @@ FXGenerator* FlashGenManager::CreateGenerator(const std::string& generatorName) 
 
 void FlashGenerator::Generate(FXSpawnInfo* info) {
   if (!info) return;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   auto* list = FXListRegistryInstance ? static_cast<FlashFXList*>(FXListRegistryInstance->FindList(FlashFXList::kName))
                                       : nullptr;
   const float z = zoom.Draw();

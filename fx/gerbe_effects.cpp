@@ -57,7 +57,7 @@ FXGenerator* GerbeGenManager::CreateGenerator(const std::string& generatorName) 
 
 void GerbeGenerator::Generate(FXSpawnInfo* info) {
   if (!info) return;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   auto* list = FXListRegistryInstance ? static_cast<GerbeFXList*>(FXListRegistryInstance->FindList(GerbeFXList::kName))
                                       : nullptr;
   const float spinAngle = spin ? 2.0f * std::numbers::pi_v<float> * EffectRandom() : 0.0f;

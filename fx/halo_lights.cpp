@@ -102,7 +102,7 @@ HaloInstance* HaloGenManager::CreateHaloByName(const std::string& haloName) cons
 
 HaloInstance* HaloGenerator::CreateInstance() const {
   auto* halo = new HaloInstance;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   if (zoomAttenuate) halo->flags |= kHaloZoomAttenuate;
   halo->baseZoom = zoom;
   halo->testPeriod = colPrecision;

@@ -66,7 +66,7 @@ FXGenerator* ImpactGenManager::CreateGenerator(const std::string& generatorName)
 
 void ImpactGenerator::Generate(FXSpawnInfo* info) {
   if (!info) return;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   auto* list = FXListRegistryInstance ? static_cast<ImpactsFXList*>(FXListRegistryInstance->FindList(ImpactsFXList::kName))
                                       : nullptr;
   const float angle = randomTurn ? EffectRandom() * kFullTurn : 0.0f;

@@ -243,7 +243,7 @@ LaserInstance* LaserGenerator::Start(const FXSpawnInfo& info, const Vec3& toward
   auto* list = FXListRegistryInstance ? dynamic_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName))
                                       : nullptr;
   if (!list) return nullptr;
-  const std::string dir = manager ? manager->mapDir : std::string();
+  const std::string& dir = manager ? manager->mapDir : kNoMapDir;
   Material* beam = GetEffectMaterial(dir, texture, blend, kBeamMaterialFlags);
   Material* pointerMaterial = GetEffectMaterial(dir, pointer, pointerBlend);
   LaserInstance* laser =

@@ -75,7 +75,7 @@ void FlareElement::Draw(const Vec3& at) const {
 
 FlareElement* FlareGenerator::CreateElement() const {
   auto* element = new FlareElement;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   element->flags = (zoomAttenuate ? kFlareZoomAttenuate : 0u) | (alphaAttenuate ? kFlareAlphaAttenuate : 0u) |
                    (shake ? kFlareShake : 0u);
   HoldEffectMaterial(element->material, material);

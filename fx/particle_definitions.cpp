@@ -88,7 +88,7 @@ void ParticuleGenerator::Spawn(PartSys* system, Frame* frame, float speedMin, fl
   FrameGetOrientation(&orientation, place, WorldFrame());
   Vec3 origin;
   GetWorldPosition(&origin, place);
-  const std::string& dir = manager ? manager->mapDir : std::string();
+  const std::string& dir = manager ? manager->mapDir : kNoMapDir;
   const int start = platform::Rand() % textureTotal;
   for (int visited = 0; visited < textureTotal && spawned < count; ++visited) {
     const std::string& texture = textures[size_t((start + visited) % textureTotal)];

@@ -161,7 +161,7 @@ FXGenerator* ProjectorGenManager::CreateGenerator(const std::string& generatorNa
 
 ProjectorInstance* ProjectorGenerator::CreateProjector(FXSpawnInfo* info) {
   if (!info || !EffectListsReady("ProjectorGenerator::CreateProjector")) return nullptr;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   auto* list = dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList(ProjectorFXList::kName));
   if (!list) return nullptr;
 

@@ -192,7 +192,7 @@ FXGenerator* EtincelleGenManager::CreateGenerator(const std::string& generatorNa
 
 void EtincelleGenerator::Generate(FXSpawnInfo* info) {
   if (!info) return;
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   auto* list = FXListRegistryInstance
                    ? static_cast<EtincelleFXList*>(FXListRegistryInstance->FindList(EtincelleFXList::kName))
                    : nullptr;

@@ -79,7 +79,7 @@ void TacheGenerator::ProjectStain(const Vec3& position, const Vec3& dir, float f
 
 void TacheGenerator::Add(const Vec3& position, const Vec3& target, float farScale, const char* passCode,
                          const char* secondCode) {
-  Material* material = GetEffectMaterial(manager ? manager->mapDir : std::string(), texture, blend);
+  Material* material = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, texture, blend);
   TachesFXList* list = FindStainList();
   const float farDistance = far.Draw() * farScale;
   const float rollAngle = roll.Draw();
