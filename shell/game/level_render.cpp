@@ -28,8 +28,10 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,62 +122,95 @@ void StartGameAtLevel(int level) {
 
 }  // namespace
 
-bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
-  const bool fake = !request.callLog.empty();
-  if (!fs::exists(fs::path(request.gameDir) / "Datas"))
-    return *error = request.gameDir + ": not a game directory (no Datas)", false;
-  const fs::path output = fs::absolute(fake ? request.callLog : request.output);
+struct LevelRun::State {
+  explicit State(const std::string& gameDir) : run(gameDir) {}
+  RunDirectory run;
   SteppedClock clock;
   platform::Backend backend;
   bool started = false;
+};
+
+LevelRun::LevelRun() = default;
+
+LevelRun::~LevelRun() { Stop(); }
+
+bool LevelRun::Start(const LevelRenderRequest& request, std::string* error) {
+  Stop();
+  if (!fs::exists(fs::path(request.gameDir) / "Datas"))
+    return *error = request.gameDir + ": not a game directory (no Datas)", false;
+  const bool fake = !request.callLog.empty();
   try {
-    RunDirectory run(request.gameDir);
-    std::ofstream(run.dir_ / "Config.ini")
+    state_ = std::make_unique<State>(request.gameDir);
+    State& s = *state_;
+    std::ofstream(s.run.dir_ / "Config.ini")
         << "Resolution = " << request.width << "x" << request.height << "\r\n";
     if (fake) {
-      setenv("KVX_FAKE_LOCK_DIR", run.dir_.c_str(), 1);
+      setenv("KVX_FAKE_LOCK_DIR", s.run.dir_.c_str(), 1);
       platform::fake::Use();
       platform::fake::Reset();
-      backend = platform::Get();
+      s.backend = platform::Get();
     } else {
       if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
       const char* driver = std::getenv("SDL_VIDEODRIVER");
       if (driver && std::string(driver) == "offscreen") UsePrivateRuntimeDirectory();
-      backend = platform::sdl::Instance();
+      s.backend = platform::sdl::Instance();
     }
-    backend.clock = &clock;
-    platform::Install(&backend);
+    s.backend.clock = &s.clock;
+    platform::Install(&s.backend);
     ClockInit();
     ResetTaskLoopForTests();
     ResetFrameStateForTests();
     GameStartup(nullptr);
-    started = true;
+    s.started = true;
     StartGameAtLevel(request.level);
     SetLighting(request.lighting);
     if (request.prepare) request.prepare();
+    return true;
+  } catch (const std::exception& e) {
+    Stop();
+    return *error = e.what(), false;
+  }
+}
+
+void LevelRun::StepFrame() {
+  if (!state_) return;
+  state_->clock.ticks += kTicksPerFrame;
+  GameFrameTask(&FrameTask);
+}
+
+void LevelRun::Stop() {
+  if (!state_) return;
+  if (state_->started) {
+    state_->started = false;
+    try {
+      GameShutdown(nullptr);
+    } catch (const std::exception&) {
+    }
+    FrameTask.Stop();
+    MoviePlaybackTask.Stop();
+    ResetTaskLoopForTests();
+  }
+  platform::Install(nullptr);
+  state_.reset();  // leaves the copy and removes it
+}
+
+bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error) {
+  const bool fake = !request.callLog.empty();
+  const fs::path output = fs::absolute(fake ? request.callLog : request.output);
+  LevelRun run;
+  if (!run.Start(request, error)) return false;
+  try {
     // The level's first frame restarts the game clock and draws nothing.
     for (int i = 0; i <= request.frames; ++i) {
       if (fake && i == request.frames) platform::fake::ClearDisplayCalls();
       if (request.beforeFrame) request.beforeFrame(i);
-      clock.ticks += kTicksPerFrame;
-      GameFrameTask(&FrameTask);
+      run.StepFrame();
     }
-    bool written = fake ? WriteCallLog(output.string(), error) : WriteScreenshot(output, error);
-    GameShutdown(nullptr);
-    started = false;
-    FrameTask.Stop();
-    MoviePlaybackTask.Stop();
-    ResetTaskLoopForTests();
-    platform::Install(nullptr);
+    const bool written = fake ? WriteCallLog(output.string(), error) : WriteScreenshot(output, error);
+    run.Stop();
     return written;
   } catch (const std::exception& e) {
-    if (started) {
-      try {
-        GameShutdown(nullptr);
-      } catch (const std::exception&) {
-      }
-    }
-    platform::Install(nullptr);
+    run.Stop();
     return *error = e.what(), false;
   }
 }

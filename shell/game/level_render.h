@@ -1,9 +1,12 @@
 // A few frames of a new game at one level, drawn as the game draws them, for
 // the `kvxdata level render` command and the tests that compare the demo
-// level's pictures and device calls with committed references.
+// level's pictures and device calls with committed references; and the
+// game run under them, stepped frame by frame, for the benchmarks that
+// measure the demo level's frame.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 enum class LevelRenderLighting { kHigh, kLow, kNone };
@@ -32,3 +35,26 @@ struct LevelRenderRequest {
 // input, writes the picture (or the call log) and shuts the game down.
 // False with the reason when something fails.
 bool RenderLevelFrames(const LevelRenderRequest& request, std::string* error);
+
+// The same game run stepped by its caller (the benchmarks keep one open
+// across their measurements): Start does everything RenderLevelFrames does
+// before its first frame (`frames`, `output` and `beforeFrame` are not
+// used), StepFrame runs the game frame task once at 1/30 s, and Stop (or
+// the destructor) shuts the game down and removes the copy.
+class LevelRun {
+ public:
+  LevelRun();
+  ~LevelRun();
+  LevelRun(const LevelRun&) = delete;
+  LevelRun& operator=(const LevelRun&) = delete;
+
+  // False with the reason when something fails (nothing is left running).
+  bool Start(const LevelRenderRequest& request, std::string* error);
+  void StepFrame();
+  void Stop();
+  bool running() const { return state_ != nullptr; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
