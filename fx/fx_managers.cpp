@@ -132,11 +132,15 @@ void FreeAllGenManagers() {
   if (FxReplayListInstance) FxReplayListInstance->FreeAll();
 }
 
+FXListRegistry* MakeFXListRegistry() {
+  auto* registry = new FXListRegistry;
+  for (const ListEntry& entry : kLists) registry->AddList(entry.make());
+  return registry;
+}
+
 void CreateFXLists(int) {
   FreeAllGenManagers();
-  FXListRegistryInstance = new FXListRegistry;
-  for (const ListEntry& entry : kLists)
-    FXListRegistryInstance->AddList(entry.make());
+  FXListRegistryInstance = MakeFXListRegistry();
 }
 
 void ExitFXSystem() { FreeAllGenManagers(); }

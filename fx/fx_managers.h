@@ -22,6 +22,9 @@ void InitAllGenManagers();
 // At every level start: FreeAllGenManagers, then a new registry with the 13
 // lists.
 void CreateFXLists(int level);
+// A new registry with the 13 lists, empty (the caller owns it; the glare
+// list registers its pass in the ScenePassListInstance of the moment).
+FXListRegistry* MakeFXListRegistry();
 // At level end: every emitter back to its owner (or deleted), the registry
 // destroyed (none until the next CreateFXLists) and the replay records
 // freed. The managers and their generators stay.

@@ -45,8 +45,11 @@ void TestObjectFaces(RayQuery* q, const ObjectNodeEntry& entry, bool& found) {
 
 }  // namespace
 
+uint64_t RayQueryCasts = 0;
+
 int RayQueryCast(RayQuery* q, const Vec3* start, const Vec3* end) {
   if (start->x == end->x && start->y == end->y && start->z == end->z) return 0;
+  ++RayQueryCasts;
   Vec3Sub(&q->delta, *end, *start);
   q->distance = std::sqrt(Vec3LengthSq(q->delta));
   q->worldPoint = {0.0f, 0.0f, 0.0f};

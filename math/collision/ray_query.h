@@ -9,6 +9,7 @@
 #include "math/vec.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class MeshNode;
@@ -40,6 +41,8 @@ struct RayQuery {
 // and 1, front faces only; 1 on a hit. A zero-length segment returns 0 and
 // leaves the previous answer untouched.
 int RayQueryCast(RayQuery* query, const Vec3* start, const Vec3* end);
+// Segments RayQueryCast has cast since start (for the benchmarks).
+extern uint64_t RayQueryCasts;
 // The game's one query (created by the game's managers).
 extern RayQuery* WorldRayQuery;
 // The mesh and frame of LevelObjectList entry hitObjectIndex (none when the
