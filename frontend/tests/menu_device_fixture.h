@@ -7,6 +7,8 @@
 
 #include "frontend/menu_resources.h"
 #include "image/texture/texture_manager.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
 #include "render/material_states.h"
 #include "render/vertex_batch.h"
 #include "resources/archive_manager.h"
@@ -62,6 +64,7 @@ class MenuDeviceTest : public ::testing::Test {
     opened = true;
   }
   void TearDown() override {
+    ReleaseGameTime();
     if (!opened) return;
     FreeMenuResources();
     LapTime = 0.0;
@@ -71,19 +74,45 @@ class MenuDeviceTest : public ::testing::Test {
     GlobalVertexBatch.Reset();
     GlobalMaterialStates = MaterialStateManager{};
     GameTime = GameClock{};
-    heldGameTime = -1.0;
     display.reset();
   }
   // The game clock reads `seconds` for the next draws (pulses and glows):
   // each frame sets it again, so the real time the test takes between its
   // frames does not move the pulses.
+  // While it is held the platform's counter stands still too, so a slow
+  // machine cannot move a pulse between two draws of one frame.
   static void HoldGameTime(double seconds) {
+    platform::Backend& backend = platform::Get();
+    if (!heldClock) {
+      heldClock = std::make_unique<StillClock>(*backend.clock);
+      realClock = backend.clock;
+      backend.clock = heldClock.get();
+    }
     heldGameTime = seconds;
     GameTime = GameClock{};
     GameTime.base = ClockNow();
     GameTime.offset = seconds;
   }
+  // Gives the platform back its running counter.
+  static void ReleaseGameTime() {
+    if (heldClock) platform::Get().clock = realClock;
+    heldClock.reset();
+    realClock = nullptr;
+    heldGameTime = -1.0;
+  }
+  // The counter as it read when the hold began, at the real frequency.
+  class StillClock : public platform::Clock {
+   public:
+    explicit StillClock(platform::Clock& real) : counter_(real.Counter()), frequency_(real.Frequency()) {}
+    uint64_t Counter() override { return counter_; }
+    uint64_t Frequency() override { return frequency_; }
+
+   private:
+    uint64_t counter_, frequency_;
+  };
   static inline double heldGameTime = -1.0;
+  static inline std::unique_ptr<StillClock> heldClock;
+  static inline platform::Clock* realClock = nullptr;
   // One frame on a cleared screen around `draw`.
   template <class Draw>
   void Frame(Draw&& draw, uint32_t clear = 0xFF000000) {

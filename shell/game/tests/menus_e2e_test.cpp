@@ -52,7 +52,7 @@ constexpr int kMainPanelSettled = 30;
 // inputs once a frame; the stick and the controller's buttons repeat while
 // held (every 0.15 s and 0.2 s), so they are let go of sooner.
 constexpr int kHeld = 3;
-constexpr int kStickHeld = 2;
+constexpr int kStickHeld = 1;
 
 // The positions clicked, in pixels of the 640 x 480 screen: items are
 // right-aligned, ending near 0.89 of the width.
