@@ -38,7 +38,7 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   ASSERT_EQ(build.exitCode, 0) << build.output;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator("out")) files.push_back(e.path().filename().string());
-  EXPECT_EQ(files.size(), 19u);  // fourteen lists, the .cfg, Main.dio, Sentry.dio, Blur.dio and Alarms.dio
+  EXPECT_EQ(files.size(), 20u);  // fourteen lists, the .cfg, Main.dio, Sentry.dio, Blur.dio, Alarms.dio and Lights.dio
   ASSERT_TRUE(fs::exists("out/Level25ScriptIndex.lst"));
   ASSERT_TRUE(fs::exists("out/Level25VarsIndex.dbg"));
 
@@ -47,7 +47,8 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   EXPECT_NE(main.output.find("start \"Sentry\""), std::string::npos) << main.output;
   EXPECT_NE(main.output.find("in_room \"r3\""), std::string::npos) << main.output;
   EXPECT_NE(main.output.find("start \"Blur\""), std::string::npos) << main.output;
-  for (const char* name : {"Sentry", "Blur", "Alarms"}) {
+  EXPECT_NE(main.output.find("start \"Lights\""), std::string::npos) << main.output;
+  for (const char* name : {"Sentry", "Blur", "Alarms", "Lights"}) {
     CommandResult script = Script(std::string("dump out/") + name + ".dio --lists out");
     ASSERT_EQ(script.exitCode, 0) << script.output;
     dir.Write(std::string("again/") + name + ".kvs", script.output);

@@ -1,5 +1,7 @@
 // Light and beams over a game of the demo: once the level has settled,
-// the sentry carries its beam, with its replay record; the drawn colt's
+// the sentry carries its beam, with its replay record, the first room's
+// lamp has its halo and lens flare and an arc strikes along the last
+// room's far wall, again and again, while Main watches the sentry on; the drawn colt's
 // laser sight runs from its "Lazer" node to the aim point and follows the
 // aim, and with the sight drawn in the first camera only it goes when F1
 // switches the camera; the level's end leaves no effect and no record.
@@ -9,13 +11,17 @@
 #include "characters/perso_placement.h"
 #include "frontend/menus.h"
 #include "frontend/option_handlers.h"
+#include "fx/eclair_effects.h"
 #include "fx/fx_list_registry.h"
 #include "fx/fx_replay_list.h"
+#include "fx/halo_lights.h"
 #include "fx/laser_effects.h"
 #include "math/collision/last_hit.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
 #include "media/game/movie_task_state.h"
+#include "resources/level/level_tables.h"
+#include "resources/level/object_queries.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/level/weapon_defs.h"
 #include "script/script_vm.h"
@@ -28,6 +34,7 @@
 #include "shell/key_tables.h"
 #include "shell/scheduler.h"
 #include "view/monitors.h"
+#include "weapons/damage.h"
 #include "weapons/hero_weapons.h"
 #include "weapons/inventory.h"
 
@@ -109,6 +116,17 @@ class BeamsDemo : public DemoGameTest {
   }
   static void FaceNorthWall() { AimNorthAt(Vec3{-1450.0f, -60.0f, -2105.0f}, 150.0f); }
   static float Distance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+  static Vec3 PointOf(const char* actionPoint) {
+    MeshNode* node = FindObjectFrameByName(LevelRenderObject, actionPoint);
+    Vec3 at{0.0f, 0.0f, 0.0f};
+    if (node) GetWorldPosition(&at, &node->frame);
+    return at;
+  }
+  static int Records(int type) {
+    int count = 0;
+    for (FxRecord* r = FxReplayListInstance->records; r; r = r->next) count += r->type == type;
+    return count;
+  }
 };
 
 TEST_F(BeamsDemo, TheSentrysBeamRunsWithItsRecordAndLeavesNothing) {
@@ -126,6 +144,64 @@ TEST_F(BeamsDemo, TheSentrysBeamRunsWithItsRecordAndLeavesNothing) {
   int lasers = 0;
   for (FxRecord* r = FxReplayListInstance->records; r; r = r->next) lasers += r->type == kRecordLaser;
   EXPECT_EQ(lasers, 1);
+
+  GameShutdown(nullptr);
+  started_ = false;
+  EXPECT_EQ(FXListRegistryInstance, nullptr);
+  EXPECT_EQ(FxReplayListInstance, nullptr);
+}
+
+TEST_F(BeamsDemo, TheLampsHaloAndTheArcRunWhileMainWatchesTheSentry) {
+  ASSERT_NO_FATAL_FAILURE(Start(true));
+  Steps(kEffectsStart + 0.5);
+  // The lamp's halo with its lens flare, on its action point, recorded.
+  MeshNode* lamp = FindObjectFrameByName(LevelRenderObject, "r1_lamp_halo");
+  ASSERT_NE(lamp, nullptr);
+  auto* halos = Find<HaloLightFXList>(HaloLightFXList::kName);
+  ASSERT_NE(halos, nullptr);
+  HaloInstance* halo = nullptr;
+  int haloCount = 0;
+  for (HaloPassGroup* g = halos->groups; g; g = g->next)
+    for (HaloInstance* h = g->head; h; h = h->next, ++haloCount)
+      if (h->ownerFrame == &lamp->frame) halo = h;
+  ASSERT_NE(halo, nullptr) << haloCount << " halos, none on the lamp";
+  EXPECT_FLOAT_EQ(halo->baseZoom, 2.5f);
+  EXPECT_EQ(halo->lensFlares.size(), 1u);
+  EXPECT_LT(Distance(halo->WorldPosition(), PointOf("r1_lamp_halo")), 0.5f);
+  EXPECT_NE(halo->replayId, -1);
+  EXPECT_EQ(Records(kRecordHaloLight), 1);
+  // The arc through the last room's three points, recorded.
+  auto* bolts = Find<EclairFXList>(EclairFXList::kName);
+  ASSERT_NE(bolts, nullptr);
+  ASSERT_EQ(bolts->BoltCount(), 1);
+  const EclairInstance* arc = bolts->groups->head;
+  ASSERT_NE(arc, nullptr);
+  EXPECT_LT(Distance(arc->ToWorld(arc->a), PointOf("r3_arc_a")), 0.5f);
+  EXPECT_LT(Distance(arc->ToWorld(arc->b), PointOf("r3_arc_b")), 0.5f);
+  EXPECT_LT(Distance(arc->ToWorld(arc->c), PointOf("r3_arc_c")), 0.5f);
+  EXPECT_GT(arc->Fade(), 0.0f);
+  EXPECT_EQ(Records(kRecordEclair), 1);
+
+  // Main watches on while the arc's script waits: the sentry's death opens
+  // the door and starts the shade.
+  const int sentry = FindPersoRowByName("sentry_01");
+  ASSERT_GE(sentry, 1);
+  DamageCharacter(sentry, 1000);
+  for (int i = 0; i < 60 && FindPersoRowByName("blur_01") < 0; ++i) Step();
+  EXPECT_GE(FindPersoRowByName("blur_01"), 0) << "Main did not see the sentry die";
+
+  // The arc dies away with its record 3.7 s after it struck (0.2 s up,
+  // 3 s held, 0.5 s down); five seconds after the first, the next strikes.
+  auto framesUntil = [](int bolts, EclairFXList* list) {
+    int frames = 0;
+    while (frames < 300 && list->BoltCount() != bolts) Step(), ++frames;
+    return frames;
+  };
+  ASSERT_LT(framesUntil(0, bolts), 300) << "the arc never died away";
+  EXPECT_EQ(Records(kRecordEclair), 0);
+  EXPECT_NEAR(framesUntil(1, bolts) * kBeamsStep, 1.3, 0.1) << "the next arc did not strike on time";
+  EXPECT_EQ(Records(kRecordEclair), 1);
+  EXPECT_EQ(Records(kRecordHaloLight), 1);
 
   GameShutdown(nullptr);
   started_ = false;

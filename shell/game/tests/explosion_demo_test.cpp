@@ -71,6 +71,12 @@ class DemoActionPoints : public DemoGameTest {
       n += r->type == kRecordActionPointOnObject && r->arguments.size() > 1 && r->arguments[1].text == script;
     return n;
   }
+  static int Kinds(int type) {
+    int n = 0;
+    for (FxRecord* r = FxReplayListInstance ? FxReplayListInstance->records : nullptr; r; r = r->next)
+      n += r->type == type;
+    return n;
+  }
   static int Sparks() {
     auto* list = FXListRegistryInstance
                      ? dynamic_cast<EtincelleFXList*>(FXListRegistryInstance->FindList(EtincelleFXList::kName))
@@ -128,9 +134,11 @@ TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGo
   EXPECT_TRUE(StepUntil(3.0, [] { return GenManagerList->FindEmitter("VENT_FIRE") == nullptr; }))
       << "the vent's emitter never ended";
   EXPECT_TRUE(StepUntil(12.0, [] { return ParticlesInUse() == 0; })) << ParticlesInUse() << " particles still live";
-  // Left: the records of what still runs, the lamp's glare and what the
-  // hero's visit to the corridor started, the alarm and the beacon.
-  EXPECT_EQ(FxReplayListInstance->count, 3);
+  // Left: the records of what still runs, the lamp's glare and halo, the
+  // arc while it strikes, and what the hero's visit to the corridor
+  // started, the alarm and the beacon.
+  EXPECT_EQ(Kinds(kRecordHaloLight), 1);
+  EXPECT_EQ(FxReplayListInstance->count, 4 + Kinds(kRecordEclair));
   EXPECT_EQ(Records("LAMP_GLARE"), 1);
   EXPECT_EQ(Records("ALARM"), 1);
 }

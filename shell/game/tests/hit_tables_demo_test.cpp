@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -78,9 +79,20 @@ class DemoHitTables : public DemoGameTest {
       n += call.find(wave) != std::string::npos;
     return n;
   }
+  // The live particles coloured as blood drops are (dark to bright red).
+  static int RedParticles() {
+    ParticulesFXList* list = ParticulesFXList::Find();
+    int n = 0;
+    for (PartSys* system = list ? list->live : nullptr; system; system = system->next)
+      for (ParticlePool* pool = system->pools; pool; pool = pool->next)
+        for (Particle* p = pool->particles; p; p = p->next)
+          n += p->colour.x > 0.2f && p->colour.y < 0.25f * p->colour.x && p->colour.z < 0.25f * p->colour.x;
+    return n;
+  }
   // Fires a colt round into the sentry's torso from 60 units in front of
   // it; then watches 3 s for blood. Returns the most blood sheets seen
-  // and, in `drops`, the most particles.
+  // and, in `drops`, the most blood-red particles (not the dust that the
+  // shots raise).
   int ShootTheSentry(int* drops) {
     LoadPerso(kShotSentry, "sentry_01", "Sentry");
     const Vec3 start = HeroPerso->position;
@@ -99,7 +111,7 @@ class DemoHitTables : public DemoGameTest {
     for (int i = 0; i < 180; ++i) {
       Step();
       blood = std::max(blood, Sheets("BLOOD"));
-      *drops = std::max(*drops, ParticlesInUse());
+      *drops = std::max(*drops, RedParticles());
     }
     EXPECT_LT(sentry.life, lifeBefore) << "the round did not hurt the sentry";
     EXPECT_GT(Plays("HIT_FLESH_1"), 0) << "the body table was not asked";

@@ -82,8 +82,9 @@ TEST_F(MeshesRender, TheHerosLampBeamAndCone) {
   ExpectGolden("meshes_hero_lamp");
 }
 
-// Five cases thrown at the start lie on the floor after a second; three
-// thrown four frames before the picture are still in the air.
+// Five tosses of the colt's spray (two cases each, at once) at the start
+// lie on the floor after a second; three tosses four frames before the
+// picture are still in the air.
 TEST_F(MeshesRender, ShellCasesInFlightAndAtRest) {
   static const Vec3 kFrom{-1560.0f, -20.0f, -2300.0f};
   auto toss = [](int count) {
