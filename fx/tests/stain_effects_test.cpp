@@ -1,7 +1,8 @@
 // Projected stains and the explosion marks on a small level of boxes: a
 // stain over a corner, the faces it never covers, its fade with depth, the
 // pass-code filter, the fade of a stain's life; the explosion's six casts
-// and its shake by distance.
+// and its shake by distance; and a blast on a level loaded from its file,
+// whose mesh names are written in lower case.
 #include "fx/stain_effects.h"
 
 #include "fx/explode_action_effects.h"
@@ -10,12 +11,15 @@
 #include "math/collision/ray_query.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "math/quaternion.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "render/fx_polygon.h"
 #include "render/fx_polygon_pool.h"
 #include "render/fx_polygon_store.h"
 #include "resources/gen_writer.h"
+#include "resources/level/level_data.h"
 #include "resources/level/level_tables.h"
+#include "resources/level/tests/level_fixture.h"
 #include "resources/scene/compiled_mesh.h"
 #include "resources/scene/mesh_object.h"
 #include "tools/testing/test_capture.h"
@@ -245,6 +249,50 @@ TEST_F(StainTest, TheExplosionCastsSixStainsTowardsItsCentreAndShakes) {
   CurrentViewProjection = savedView;
   CurrentCamera = savedCamera;
   GenManagerList = savedManagers;
+}
+
+TEST_F(StainTest, ABlastOnALoadedLevelMarksTheFloorAndTheWallOfItsZone) {
+  // The small test level as the game loads it: mesh names in lower case
+  // ("aa_sol_part" ...), zone codes in upper case. Zone AA's floor (top
+  // face at y = -1) and the passage wall to BB (its face towards AA at
+  // x = 49); BB's floor beside it, in view of the casts but of no code of
+  // the blast.
+  platform::fake::Use();
+  TempGameDir dir;
+  WriteTestLevel(25, MakeTestLevelScene());
+  LoadLevelData(25, 0, 50);
+  dir.Write("DATAS/GENs/SFX/Tache.GEN", GenWriter().Section("TACHE", 0).Key("Name", "burn").Text());
+  dir.Write("DATAS/GENs/SFX/ActionExplode.GEN",
+            GenWriter().Section("ACTIONEX", 0).Key("Name", "boom").Key("Tache", "BURN").Text());
+  GenManagerListRecord managers;
+  GenManagerListRecord* savedManagers = GenManagerList;
+  GenManagerList = &managers;
+  managers.AddManager(new TacheGenManager);
+  auto* explosions = new ExplodeActionGenManager;
+  managers.AddManager(explosions);
+  platform::SRand(53);
+
+  FXSpawnInfo spawn;
+  spawn.position = {0, -1, 0};  // on AA's floor, 50 units below the centre
+  spawn.normal = {0, -1, 0};
+  spawn.passCode = "AA";
+  explosions->FindGenerator("BOOM")->Generate(&spawn);
+  const auto byMesh = PolygonsByMesh();
+  EXPECT_GT(byMesh.count("AA_SOL_PART"), 0u) << "no mark on the floor";
+  EXPECT_GT(byMesh.count("AA_ENC_BB"), 0u) << "no mark on the wall";
+  EXPECT_EQ(byMesh.count("BB_SOL_PART"), 0u);
+  // Filed in the stores of the objects' meshes, under their face numbers.
+  for (StainEntry* e = list_->groups ? list_->groups->entries : nullptr; e; e = e->next) {
+    EXPECT_EQ(e->store->owner->fxPolygons, e->store);
+    for (const StainPolygon& p : e->polygons) {
+      FxPolygonList* filed = e->store->GetList(p.key);
+      bool found = false;
+      for (FxPolygon* q = filed->first; q && !found; q = q->next) found = q == p.polygon;
+      EXPECT_TRUE(found) << e->store->owner->name << " face " << p.key;
+    }
+  }
+  GenManagerList = savedManagers;
+  UnloadLevelData();
 }
 
 }  // namespace

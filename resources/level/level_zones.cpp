@@ -53,6 +53,10 @@ void ReadLevelObjectNames(const std::string& fileName) {
       render->name = name;
       render->mesh->name = name;
       collision->name = name;
+      // The collided copy of the mesh gets the same name: the stain camera
+      // and the effect stores pick their objects by its first two letters,
+      // compared with zone codes that are always upper-case.
+      if (collision->mesh) collision->mesh->name = name;
       const std::string zone = name.substr(0, 2);
       const uint32_t flags = FlagsForType(name.substr(3, 3));
       render->objectFlags = flags;

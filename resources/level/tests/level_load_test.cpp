@@ -77,6 +77,9 @@ TEST_F(LevelLoadTest, FillsObjectFlagsZonesPortalsAndObjectListsFromTheNames) {
     EXPECT_EQ(c.name, r.name) << i;
     if (r.mesh) {
       EXPECT_EQ(r.mesh->name, r.name);
+      // The collided copy too: effects pick objects by its zone letters.
+      ASSERT_NE(c.mesh, nullptr) << i;
+      EXPECT_EQ(c.mesh->name, r.name) << i;
     }
   }
   EXPECT_EQ(LevelRenderObject.nodes[7]->name, "AA_GUN_01");

@@ -3,8 +3,8 @@
 // fire with its smoke at the vent of the corridor's wall (opcode 214 on an
 // action point of the wall), which rises and throws embers while the hero
 // looks at it; once the sentry is dead Main sets off a blast in the first
-// room's far corner that shakes the screen; and every effect-start record
-// goes once its effect has ended.
+// room's far corner that marks its floor and walls and shakes the screen;
+// and every effect-start record goes once its effect has ended.
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
 #include "frontend/menus.h"
@@ -15,10 +15,12 @@
 #include "fx/gen_manager_list.h"
 #include "fx/particle_system.h"
 #include "fx/spark_effects.h"
+#include "fx/stain_effects.h"
 #include "media/game/movie_task.h"
 #include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
+#include "render/fx_polygon_store.h"
 #include "resources/level/level_tables.h"
 #include "resources/level/object_queries.h"
 #include "script/script_vm.h"
@@ -33,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -76,6 +80,17 @@ class DemoActionPoints : public DemoGameTest {
     for (FxRecord* r = FxReplayListInstance ? FxReplayListInstance->records : nullptr; r; r = r->next)
       n += r->type == type;
     return n;
+  }
+  // The stain polygons per object name, over every group of the list.
+  static std::map<std::string, int> StainPolygons() {
+    std::map<std::string, int> out;
+    auto* list = FXListRegistryInstance
+                     ? dynamic_cast<TachesFXList*>(FXListRegistryInstance->FindList(TachesFXList::kName))
+                     : nullptr;
+    for (StainGroup* g = list ? list->groups : nullptr; g; g = g->next)
+      for (StainEntry* e = g->entries; e; e = e->next)
+        if (e->store && e->store->owner) out[e->store->owner->name] += int(e->polygons.size());
+    return out;
   }
   static int Sparks() {
     auto* list = FXListRegistryInstance
@@ -122,6 +137,12 @@ TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGo
   DamageCharacter(sentry, 1000);
   bool shook = false;
   ASSERT_TRUE(StepUntil(1.0, [&] { return shook = ScreenShake.phase != kShakeOff; })) << "the screen did not shake";
+  // Its scorch marks lie on the corner's floor and walls, in the first
+  // room only (the blast's pass code).
+  const auto marks = StainPolygons();
+  EXPECT_GT(marks.count("R1_SOL_PART"), 0u) << "no mark on the floor";
+  EXPECT_GT(marks.count("R1_MUR_01") + marks.count("R1_MUR_03"), 0u) << "no mark on the corner's walls";
+  for (const auto& [object, polygons] : marks) EXPECT_EQ(object.substr(0, 2), "R1") << object;
   StepUntil(0.1, [] { return false; });
   EXPECT_EQ(GenManagerList->FindEmitter("SENTRY_BLAST"), nullptr);
   EXPECT_EQ(Records("SENTRY_BLAST"), 0);
