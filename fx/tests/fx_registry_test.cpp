@@ -73,7 +73,7 @@ TEST(FxRegistry, AMeshHasOneStoreThatLetsGoOfItWhenDestroyed) {
   EXPECT_EQ(registry.GetObjectNode(&wall, &frame), store);
   registry.GetObjectNode(&crate, &frame);
   EXPECT_EQ(registry.storeCount, 2);
-  registry.DrawAll(0, 0.0f, "XX");  // the least stores visit nothing
+  registry.DrawAll(0, 0.0f, "XX");  // the empty stores draw nothing
   registry.PurgeAll(0, 0.0f);
   registry.DestroyAll();
   EXPECT_EQ(wall.fxPolygons, nullptr);

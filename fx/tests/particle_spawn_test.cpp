@@ -17,6 +17,7 @@
 #include "tools/testing/test_dir.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,57 @@ TEST_F(SpawnTest, ACountSpreadOverTheTextures) {
     EXPECT_FLOAT_EQ(s->lifeExtension, c.spawned ? 10.0f : 0.0f);
     s->flags = 0;
   }
+}
+
+// Each value of a particle takes its own draw of the random stream, in a
+// fixed order; the definition's ranges make every draw readable from the
+// particle it made.
+TEST_F(SpawnTest, EachValueTakesItsDrawInTurn) {
+  platform::SRand(52);
+  std::vector<float> r;
+  for (int i = 0; i < 20; ++i) r.push_back(float(platform::Rand()) / 32767.0f);
+  enum : size_t {
+    kTexture, kDirection1, kDirection2, kDirection3, kSizeBegin, kSizeEnd, kRollBegin, kRollEnd, kSpeed,
+    kOffset1, kOffset2, kOffset3, kSpread, kStay, kAppear, kDisappear, kMass, kColourBegin, kColourEnd
+  };
+  PartSys* s = System(kPartSysInfinite);
+  ParticuleGenerator* d = Definition("ORDER", 1);
+  d->sizeBegin = EffectRange{0.0f, 100.0f};
+  d->sizeEnd = EffectRange{200.0f, 100.0f};
+  d->rotationBegin = EffectRange{0.0f, 1.0f};
+  d->rotationEnd = EffectRange{10.0f, 1.0f};
+  d->positionSpread = EffectRange{10.0f, 0.0f};
+  d->stayTime = EffectRange{1.0f, 1.0f};
+  d->appearTime = EffectRange{2.0f, 1.0f};
+  d->disappearTime = EffectRange{3.0f, 1.0f};
+  d->mass = EffectRange{0.0f, 1.0f};
+  d->colourBeginMin = d->colourEndMin = Vec4{0.0f, 0.0f, 0.0f, 0.0f};
+  d->colourBeginRange = d->colourEndRange = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
+  platform::SRand(52);
+  d->Spawn(s, WorldFrame(), 0.0f, 100.0f, 1);  // straight along z (DirVariance 0)
+  ASSERT_EQ(s->CountParticles(), 1);
+  const Particle* p = s->pools->particles;
+  constexpr float kNear = 1e-4f;
+  EXPECT_NEAR(p->size, 100.0f * r[kSizeBegin], 1e-3f);
+  const float total = p->TotalLife();
+  EXPECT_NEAR(p->sizeSpeed * total, 200.0f + 100.0f * r[kSizeEnd] - p->size, 1e-3f);
+  EXPECT_NEAR(p->rotation, r[kRollBegin], kNear);
+  EXPECT_NEAR(p->rotationSpeed * total, 10.0f + r[kRollEnd] - p->rotation, 1e-3f);
+  EXPECT_NEAR(p->velocity.z, 100.0f * r[kSpeed], 1e-3f);
+  Vec3 u{r[kOffset2] - 0.5f, r[kOffset1] - 0.5f, r[kOffset3] - 0.5f};
+  const float length = std::sqrt(Vec3LengthSq(u));
+  EXPECT_NEAR(p->position.x, 10.0f * u.x / length, 1e-3f);
+  EXPECT_NEAR(p->position.y, 10.0f * u.y / length, 1e-3f);
+  EXPECT_NEAR(p->position.z, 10.0f * u.z / length, 1e-3f);
+  EXPECT_NEAR(p->stay, 1.0f + r[kStay], kNear);
+  EXPECT_NEAR(p->appear, 2.0f + r[kAppear], kNear);
+  EXPECT_NEAR(p->disappear, 3.0f + r[kDisappear], kNear);
+  EXPECT_NEAR(p->mass, r[kMass], kNear);
+  EXPECT_NEAR(p->colour.x, r[kColourBegin], kNear);
+  EXPECT_NEAR(p->colour.w, r[kColourBegin], kNear);  // one draw for the four channels
+  EXPECT_NEAR(p->colour.x + p->colourSpeed.x * total, r[kColourEnd], 1e-3f);
+  // Nothing else was drawn: the stream goes on where the list ends.
+  EXPECT_FLOAT_EQ(float(platform::Rand()) / 32767.0f, r[kColourEnd + 1]);
 }
 
 TEST_F(SpawnTest, LifelessParticlesAreFreedAtTheirFirstStepWithoutNaN) {
