@@ -2,7 +2,9 @@
 // real OpenGL device headless at 320 x 240 (tests/goldens/glare_*.tga),
 // seeded, at fixed 1/30 s frames: the glow of the first
 // room's lamp one frame and ten frames after it was first rendered (the
-// feedback blur spreads it).
+// feedback blur spreads it); and from where the hero's chase camera stands
+// at the start, a glow around the lamp that leaves the rest of the room as
+// it was.
 #include "shell/game/tests/level_render_fixture.h"
 
 #include "characters/perso_placement.h"
@@ -15,26 +17,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kGlareWidth = 320, kGlareHeight = 240;
-constexpr float kGlareLookEast = 1.5707964f;
 // The glow hangs under the first room's lamp.
 const Vec3 kLampGlareAt{-1500.0f, -170.0f, -2300.0f};
 // Where the glow falls in the picture, and a point beside it that only the
 // spread reaches.
-constexpr uint32_t kGlowX = 160, kGlowY = 130;
-constexpr uint32_t kSpreadX = 140, kSpreadY = 98;
+constexpr uint32_t kGlowX = 120, kGlowY = 80;
+constexpr uint32_t kSpreadX = 120, kSpreadY = 60;
 
 int Luma(uint32_t rgb) { return int(rgb >> 16 & 0xFF) + int(rgb >> 8 & 0xFF) + int(rgb & 0xFF); }
-
-void HoldGlareCamera(const Vec3& at) {
-  CameraSlot& c = CameraTable[MainCameraIndex];
-  c.mode = kCameraFixed;
-  c.zoneCode[0] = '\0';
-  FrameSetPosition(&c.view.viewFrame, WorldFrame(), at);
-  FrameSetOrientation(&c.view.viewFrame, WorldFrame(), QuatFromAxisAngle(UnitY, kGlareLookEast));
-}
 
 void StartLampGlare() {
   FXGenManager* meshes = GenManagerList ? GenManagerList->FindManager(MeshGenerator::kManagerName) : nullptr;
@@ -45,6 +41,15 @@ void StartLampGlare() {
   spawn.shotDirection = spawn.normal = spawn.bounceDirection = Vec3{0.0f, 1.0f, 0.0f};
   ASSERT_NE(glare->CreateMesh(&spawn), nullptr);
 }
+
+// Where the chase camera stands behind the hero at the start of the level,
+// at the lamp's height a few steps from it, and a point it looks at (the
+// lamp in the upper part of the picture).
+const Vec3 kChaseCameraAt{-1542.0f, -130.0f, -2167.0f};
+const Vec3 kChaseCameraLooksAt{-1530.0f, -140.0f, -2263.0f};
+// Brightened by the glare: more than this much light summed over the three
+// channels, against the same frame without it.
+constexpr int kLitByGlare = 30;
 
 class GlareRender : public LevelRender {
  protected:
@@ -70,7 +75,7 @@ TEST_F(GlareRender, TheLampGlowSpreadsFrameAfterFrame) {
     request_.prepare = [] {
       platform::SRand(56);
       PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
-      HoldGlareCamera(Vec3{-1690.0f, -90.0f, -2300.0f});
+      HoldMainCameraLooking(kChaseCameraAt, kChaseCameraLooksAt);
       StartLampGlare();
     };
     ExpectGolden(cases[k].name);
@@ -80,6 +85,35 @@ TEST_F(GlareRender, TheLampGlowSpreadsFrameAfterFrame) {
   // The glow is bright from the first frame; the blur carries it outwards.
   EXPECT_GT(glow[0], 600);
   EXPECT_GT(beside[1], beside[0] + 100);
+}
+
+TEST_F(GlareRender, SeenFromTheChaseCameraTheLampGlowsWithoutCoveringTheRoom) {
+  // The same frames with and without the glare, from where the chase camera
+  // stands: the glow is bright at the lamp and soft around it; it does not
+  // wash over the room (a glare mesh is drawn white at full alpha, so a
+  // large one near the camera fills the view).
+  std::vector<uint32_t> pictures[2];
+  for (int glare = 0; glare < 2; ++glare) {
+    request_.frames = 16;
+    request_.prepare = [glare] {
+      platform::SRand(56);
+      PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
+      HoldMainCameraLooking(kChaseCameraAt, kChaseCameraLooksAt);
+      if (glare) StartLampGlare();
+    };
+    RenderPicture(glare ? "glare_chase_on" : "glare_chase_off");
+    pictures[glare] = picture_;
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  size_t lit = 0;
+  for (size_t i = 0; i < pictures[0].size(); ++i)
+    if (Luma(pictures[1][i]) - Luma(pictures[0][i]) > kLitByGlare) ++lit;
+  int brightest = 0;
+  for (size_t i = 0; i < pictures[0].size(); ++i)
+    brightest = std::max(brightest, Luma(pictures[1][i]) - Luma(pictures[0][i]));
+  EXPECT_GT(brightest, 150) << "no glow at the lamp";
+  EXPECT_GT(lit, pictures[0].size() / 200) << "the glow spreads around the lamp";
+  EXPECT_LT(lit, pictures[0].size() / 5) << "the glare covers much of the view";
 }
 
 }  // namespace
