@@ -49,7 +49,7 @@ constexpr int kLogEvery = 15;  // frames: 0.25 s
 constexpr double kLogTolerance = 1e-3;
 constexpr int kSentry = 1;
 constexpr int kFriend = 2;
-constexpr uint32_t kSeed = 25;
+constexpr uint32_t kSeed = 26;
 
 class DemoSentry : public DemoGameTest {
  protected:
