@@ -103,7 +103,7 @@ void ScenePassList::RenderPass(Texture* target, const ViewProjection& cameraTemp
     pass->BeginDraw();
     flush = pass->FlushesDeferred();
   }
-  if (ScenePassScene.drawScene) ScenePassScene.drawScene(view.clipRect, flush);
+  if (ScenePassScene.drawScene) ScenePassScene.drawScene(rect, flush);
   if (pass) pass->EndDraw();
   CopyBackBufferInto(target);
   ScreenWidth = savedWidth;

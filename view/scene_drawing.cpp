@@ -70,7 +70,11 @@ void UseViewForEffects(const ViewProjection& view) {
   GetRelativeTransform(&r.effectTransform, viewFrame, WorldFrame(), kTransformFull);
 }
 
-void DrawScene(const ScreenRect& cameraRect, int mainView, int keepDebugView, int flushDeferred) {
+void DrawScene(const ScreenRect& cameraRectIn, int mainView, int keepDebugView, int flushDeferred) {
+  // A copy: a scene pass hands the view's own clip rectangle, which the
+  // zone walk narrows to each portal; the effects after the walk need the
+  // whole rectangle back.
+  const ScreenRect cameraRect = cameraRectIn;
   ViewProjection& view = *CurrentViewProjection;
   platform::Device3D* device = Zentrik::D3DDeviceObject;
   GlobalMaterialStates.SetProjectionFromView(view);

@@ -116,4 +116,36 @@ TEST_F(GlareRender, SeenFromTheChaseCameraTheLampGlowsWithoutCoveringTheRoom) {
   EXPECT_LT(lit, pictures[0].size() / 5) << "the glare covers much of the view";
 }
 
+TEST_F(GlareRender, LookedStraightAtTheLampGlowsOverTheFartherRoom) {
+  // From the chase camera's place straight at the lamp: every wall and the
+  // ceiling behind the glow are farther than it, so none may hide it. The
+  // glow sits at the middle of the picture.
+  std::vector<uint32_t> pictures[2];
+  for (int glare = 0; glare < 2; ++glare) {
+    request_.frames = 16;
+    request_.prepare = [glare] {
+      platform::SRand(56);
+      PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
+      HoldMainCameraLooking(kChaseCameraAt, kLampGlareAt);
+      if (glare) StartLampGlare();
+    };
+    RenderPicture(glare ? "glare_straight_on" : "glare_straight_off");
+    pictures[glare] = picture_;
+  }
+  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  const auto brightening = [&](uint32_t x, uint32_t y) {
+    const size_t i = size_t{y} * kGlareWidth + x;
+    return Luma(pictures[1][i]) - Luma(pictures[0][i]);
+  };
+  int centre = 0;
+  size_t lit = 0;
+  for (uint32_t y = kGlareHeight / 2 - 8; y < kGlareHeight / 2 + 8; ++y)
+    for (uint32_t x = kGlareWidth / 2 - 8; x < kGlareWidth / 2 + 8; ++x) {
+      centre = std::max(centre, brightening(x, y));
+      if (brightening(x, y) > kLitByGlare) ++lit;
+    }
+  EXPECT_GT(centre, 150) << "no glow at the lamp";
+  EXPECT_GT(lit, 16u * 16u / 2) << "the glow is cut around the lamp";
+}
+
 }  // namespace
