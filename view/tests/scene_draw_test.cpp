@@ -120,6 +120,24 @@ TEST_F(SceneDraw, AFrameLeavesNoPerDrawInputAndTheMainViewCurrent) {
   other = CameraSlot{};
 }
 
+TEST_F(SceneDraw, TheViewIsLeftWithTheWholeRectangleThoughTheWalkNarrowedItsOwn) {
+  // A scene pass hands the view's own clip rectangle; the walk narrows that
+  // rectangle to each portal, and what is drawn after the scene (the glare
+  // meshes) would be culled and clipped to the last portal.
+  AddPart("CD", Vec3{0, 0, 2000}, Vec3{400, 400, 50});
+  AddPortal("AB_POR_CD", "AB", "CD", Vec3{200, 0, 1000}, Vec3{50, 50, 5});
+  ViewProjection& view = *CurrentViewProjection;
+  const ScreenRect whole = camera().clipRect;
+  view.SetClipRect(whole);
+  DrawScene(view.clipRect, 0, 0, 1);
+  ASSERT_EQ(WalkedZones().size(), 2u);
+  EXPECT_GT(VisibleZoneList[1].rect.left, whole.left);
+  EXPECT_EQ(view.clipRect.left, whole.left);
+  EXPECT_EQ(view.clipRect.top, whole.top);
+  EXPECT_EQ(view.clipRect.right, whole.right);
+  EXPECT_EQ(view.clipRect.bottom, whole.bottom);
+}
+
 TEST_F(SceneDraw, ProjectilesAreTintedWholeAndKindThirteenIsNeverDrawn) {
   // A bullet model larger than the game's fixed tint array of 1024 colours.
   TestMeshBuilder b;
