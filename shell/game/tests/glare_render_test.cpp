@@ -4,7 +4,7 @@
 // room's lamp one frame and ten frames after it was first rendered (the
 // feedback blur spreads it); and from where the hero's chase camera stands
 // at the start, a glow around the lamp that leaves the rest of the room as
-// it was.
+// it was, whole when the camera looks straight at the lamp.
 #include "shell/game/tests/level_render_fixture.h"
 
 #include "characters/perso_placement.h"
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,6 +59,24 @@ class GlareRender : public LevelRender {
     request_.width = kGlareWidth;
     request_.height = kGlareHeight;
   }
+
+  // The same 16 frames without and with the lamp glare, from the chase
+  // camera's place looking at `looksAt`: pictures_[0] and pictures_[1].
+  void RenderWithoutAndWithGlare(const Vec3& looksAt, const std::string& name) {
+    for (int glare = 0; glare < 2; ++glare) {
+      request_.frames = 16;
+      request_.prepare = [glare, looksAt] {
+        platform::SRand(56);
+        PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
+        HoldMainCameraLooking(kChaseCameraAt, looksAt);
+        if (glare) StartLampGlare();
+      };
+      RenderPicture(name + (glare ? "_on" : "_off"));
+      pictures_[glare] = picture_;
+    }
+    ASSERT_EQ(pictures_[0].size(), pictures_[1].size());
+  }
+  std::vector<uint32_t> pictures_[2];
 };
 
 TEST_F(GlareRender, TheLampGlowSpreadsFrameAfterFrame) {
@@ -92,19 +111,8 @@ TEST_F(GlareRender, SeenFromTheChaseCameraTheLampGlowsWithoutCoveringTheRoom) {
   // stands: the glow is bright at the lamp and soft around it; it does not
   // wash over the room (a glare mesh is drawn white at full alpha, so a
   // large one near the camera fills the view).
-  std::vector<uint32_t> pictures[2];
-  for (int glare = 0; glare < 2; ++glare) {
-    request_.frames = 16;
-    request_.prepare = [glare] {
-      platform::SRand(56);
-      PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
-      HoldMainCameraLooking(kChaseCameraAt, kChaseCameraLooksAt);
-      if (glare) StartLampGlare();
-    };
-    RenderPicture(glare ? "glare_chase_on" : "glare_chase_off");
-    pictures[glare] = picture_;
-  }
-  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  ASSERT_NO_FATAL_FAILURE(RenderWithoutAndWithGlare(kChaseCameraLooksAt, "glare_chase"));
+  const auto& pictures = pictures_;
   size_t lit = 0;
   for (size_t i = 0; i < pictures[0].size(); ++i)
     if (Luma(pictures[1][i]) - Luma(pictures[0][i]) > kLitByGlare) ++lit;
@@ -120,19 +128,8 @@ TEST_F(GlareRender, LookedStraightAtTheLampGlowsOverTheFartherRoom) {
   // From the chase camera's place straight at the lamp: every wall and the
   // ceiling behind the glow are farther than it, so none may hide it. The
   // glow sits at the middle of the picture.
-  std::vector<uint32_t> pictures[2];
-  for (int glare = 0; glare < 2; ++glare) {
-    request_.frames = 16;
-    request_.prepare = [glare] {
-      platform::SRand(56);
-      PlacePerso(0, Vec3{-1300.0f, 0.0f, -2420.0f});
-      HoldMainCameraLooking(kChaseCameraAt, kLampGlareAt);
-      if (glare) StartLampGlare();
-    };
-    RenderPicture(glare ? "glare_straight_on" : "glare_straight_off");
-    pictures[glare] = picture_;
-  }
-  ASSERT_EQ(pictures[0].size(), pictures[1].size());
+  ASSERT_NO_FATAL_FAILURE(RenderWithoutAndWithGlare(kLampGlareAt, "glare_straight"));
+  const auto& pictures = pictures_;
   const auto brightening = [&](uint32_t x, uint32_t y) {
     const size_t i = size_t{y} * kGlareWidth + x;
     return Luma(pictures[1][i]) - Luma(pictures[0][i]);
