@@ -1,8 +1,9 @@
-// The body hit tables on the demo level, in one process on the
+// The body and foot hit tables on the demo level, in one process on the
 // fake platform with a seeded random stream: a round into the sentry
 // splashes blood (sheets and drops) from the default body table, and none
 // when Config.ini sets the parental lock to level 1, whose table has no
-// blood.
+// blood; the hero's steps on the stone floor raise dust with one of the
+// foot table's grit sounds, while standing still plays none.
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
@@ -73,6 +74,7 @@ class DemoHitTables : public DemoGameTest {
     for (GerbeSheet* s = list->live; s; s = s->next) n += s->material == material;
     return n;
   }
+  static int Control(int32_t code) { return KeyCodeTable[code & 0xFFFF]; }
   static int Plays(const std::string& wave) {
     int n = 0;
     for (const std::string& call : platform::fake::SoundCallsStartingWith("Play "))
@@ -137,6 +139,36 @@ TEST_F(DemoHitTables, TheParentalLockAtLevelOneLeavesNoBlood) {
   int drops = 0;
   EXPECT_EQ(ShootTheSentry(&drops), 0) << "blood under the parental lock";
   EXPECT_EQ(drops, 0) << "blood drops under the parental lock";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHitTables, TheHerosStepsRaiseDustWithTheFootTablesSounds) {
+  Start(0);
+  if (HasFatalFailure()) return;
+  // Standing, both feet stay down: after the first touch nothing plays.
+  for (int i = 0; i < 30; ++i) Step();
+  const int settled = Plays("STEP_GRIT_");
+  const int notesBefore = Plays("STEP_CONCRETE_");
+  for (int i = 0; i < 60; ++i) Step();
+  EXPECT_EQ(Plays("STEP_GRIT_"), settled) << "a step played while the hero stood still";
+
+  // Walking, each foot lifts and comes down again: one of the foot table's
+  // grit sounds per step, as often as the walk's own step notes, and dust
+  // now and then (one step in two).
+  int dust = 0;
+  const int forward = Control(ConfigSettings.forwardMove);
+  for (int i = 0; i < 120; ++i) {
+    Step({forward});
+    dust = std::max(dust, Sheets("DUST"));
+  }
+  const int steps = Plays("STEP_GRIT_") - settled;
+  const int notes = Plays("STEP_CONCRETE_") - notesBefore;
+  EXPECT_GE(steps, 3) << "the hero's steps played no foot-table sound";
+  EXPECT_NEAR(steps, notes, 2) << "not one foot-table sound per step of the walk";
+  EXPECT_GT(dust, 0) << "no dust from the hero's steps";
 }
 
 }  // namespace
