@@ -4,6 +4,7 @@
 #include "frontend/menu_system.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/random.h"
 #include "shell/clock.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
@@ -20,6 +21,12 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every demo game starts from this seed; a test that needs its own draws
+// seeds again once the game has started.
+constexpr uint32_t kDemoGameSeed = 1;
+}  // namespace
 
 void DemoGameTest::StartDemoGame(const char* gameDirVariable, const std::string& requiredFile,
                                  const std::function<void()>& beforeNewGame) {
@@ -41,6 +48,9 @@ void DemoGameTest::StartDemoGame(const char* gameDirVariable, const std::string&
   setenv("KVX_FAKE_LOCK_DIR", dir_.c_str(), 1);
   platform::fake::Use();
   platform::fake::Reset();
+  // The random stream is the process's own: without a seed here, each run
+  // would play on from wherever the tests before it left the stream.
+  platform::SRand(kDemoGameSeed);
   platform::fake::SetAutoStep(0);
   platform::fake::SetTime(100.0);
   ClockInit();

@@ -151,16 +151,18 @@ TEST_F(DemoHeroAim, WalkingOverTheStepBendsTheLegOverIt) {
   EXPECT_NEAR(HeightOf(HeroState.legNodes[kLeftFootOne]), hero.position.y, 0.01f);
 
   platform::fake::PushKey(kForwardKey, true);
-  float maxBend = 0.0f, leftLift = 0.0f;
+  float maxBend = 0.0f, leftLift = 0.0f, rightLowest = -1e9f;
   for (int frame = 0; frame < 240 && hero.position.z > kStepFarZ + 10.0f; ++frame) {
     Step(0);
     const float left = HeightOf(HeroState.legNodes[kLeftFootOne]);
     const float right = HeightOf(HeroState.legNodes[kRightFootOne]);
     std::printf("frame %3d hero z %8.2f y %6.2f  feet y %6.2f %6.2f  bend %5.3f %5.3f\n", frame, hero.position.z,
                 hero.position.y, left, right, HeroLegBend[0], HeroLegBend[1]);
-    // The right foot stays on the floor beside the step, its leg straight.
+    // Beside the step the right leg stays straight: its foot lifts with the
+    // walk and comes down on the floor, never into it (y grows downwards).
     EXPECT_FLOAT_EQ(HeroLegBend[1], 0.0f) << "frame " << frame;
-    EXPECT_NEAR(right, hero.position.y, 0.01f) << "frame " << frame;
+    EXPECT_LE(right, hero.position.y + 0.01f) << "frame " << frame;
+    rightLowest = std::max(rightLowest, right);
     EXPECT_LE(HeroLegBend[0], 1.5708f);
     if (HeroLegBend[0] > maxBend) {
       maxBend = HeroLegBend[0];
@@ -170,6 +172,7 @@ TEST_F(DemoHeroAim, WalkingOverTheStepBendsTheLegOverIt) {
   platform::fake::PushKey(kForwardKey, false);
   Step(0);
   EXPECT_LT(hero.position.z, kStepNearZ - 10.0f) << "the hero did not walk onto the step";
+  EXPECT_NEAR(rightLowest, hero.position.y, 0.01f) << "the right foot never came down on the floor";
   // The left leg bent over the step until its foot stood the step's
   // height above the hero's ground.
   EXPECT_GT(maxBend, 0.3f);
