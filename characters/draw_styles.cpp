@@ -122,8 +122,8 @@ void HumanDraw::DrawBody(Perso* perso, float frameTime, uint32_t frameNumber) {
   perso->deadBodyTime = kHumanBodyTime;
 }
 
-// The explosion effect comes with the action-point effect generators;
-// until then the body only goes, once.
+// Once dead, the body is no longer drawn; a single time, its body time is
+// set and the "HUMANEXPLOSION" effect goes off at the centre of its box.
 void HBombDraw::Draw(Perso* perso, float frameTime, uint32_t frameNumber) {
   if (!perso) return;
   if (!(perso->flags & kPersoFlagDead)) {

@@ -146,10 +146,12 @@ void DrawTrajectoryDebug() {
   ReleaseOverlay(image);
 }
 
-void DrawZoneNodeNames(const std::string&) {
+void LockAndReleaseOverlay() {
   if (!OverlayReady()) return;
   ReleaseOverlay(LockOverlay());
 }
+
+void DrawZoneNodeNames(const std::string&) { LockAndReleaseOverlay(); }
 
 void DrawZoneWireframe(const std::string& zoneCode) {
   if (!OverlayReady() || !CurrentViewProjection) return;

@@ -39,8 +39,10 @@ void PrintDebugLine(const char* text);
 void DrawTrajectoryDebug();
 // 1 when a present character follows that trajectory row, else 0.
 int32_t IsTrajectoryInUse(int32_t trajectory);
-// Locks and releases the overlay image without drawing anything: the node
-// names it once showed are gone.
+// Locks the overlay image and releases it again, drawing nothing (nothing
+// when there is no back buffer): what is left of views that once drew.
+void LockAndReleaseOverlay();
+// The node names it once showed are gone: LockAndReleaseOverlay.
 void DrawZoneNodeNames(const std::string& zoneCode);
 // The zone wireframe view of one walked zone, drawn instead of its static
 // nodes: every part and object of the zone as its box (red) and mesh

@@ -5,6 +5,7 @@
 #include "math/frame.h"
 #include "render/light_accumulation.h"
 #include "render/mesh_renderer.h"
+#include "view/debug_overlays.h"
 #include "view/projection/view_projection.h"
 #include "view/view_services.h"
 
@@ -144,9 +145,9 @@ void DynamicLightGroups::SubmitGroup(const char* group, int forced) {
     for (DynamicLight* light = g->first; light; light = light->next) light->Submit(forced);
 }
 
-// The debug overlay's picture comes with the debug overlays; until then
-// the per-zone light view has nothing to lock, and it never drew anything.
-void DynamicLightGroups::DebugDraw(const char*) {}
+void DynamicLightGroups::DebugDraw(const char* group) {
+  if (FindCodeGroup(groups_, group)) LockAndReleaseOverlay();
+}
 
 DynamicLight* DynamicLightGroups::FirstLight(const char* group) {
   Group* g = FindCodeGroup(groups_, group);

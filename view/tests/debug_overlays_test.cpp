@@ -1,12 +1,16 @@
 // The trajectory overlay on the fake platform: which level trajectories it
 // draws (the hero's zone, known kinds only, and those in use) and in which
-// colours, and the counts at the top of the screen.
+// colours, and the counts at the top of the screen; and the per-zone light
+// view, which only takes the overlay image and gives it back.
 #include "view/debug_overlays.h"
 
 #include "characters/perso.h"
 #include "resources/level/tests/tot_fixtures.h"
 #include "resources/level/trajectories.h"
+#include "platform/display_results.h"
+#include "platform/fake/fake_display.h"
 #include "shell/directx/directdraw_window.h"
+#include "view/dynamic_lights.h"
 #include "view/projection/view_projection.h"
 #include "view/tests/display_rig.h"
 #include "view/view_services.h"
@@ -111,6 +115,25 @@ TEST_F(TrajectoryOverlay, DrawsTheKnownKindsOfTheHerosZoneAndThoseInUse) {
   colours = ColoursBelowTheCounts();
   EXPECT_TRUE(colours.count(0x00FF00)) << "a followed trajectory in green";
   EXPECT_FALSE(colours.count(0xFF8000));
+}
+
+using LightDebugView = DisplayRig;
+
+TEST_F(LightDebugView, LocksTheOverlayOnlyForAGroupThatExistsAndDrawsNothing) {
+  Open(320, 240);
+  DynamicLightGroups groups;
+  groups.AddLight(Vec4{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, 1.0f, 0.0f, 0, "ab");
+  FillBackBuffer(0x123456);
+  // A lock that fails shows whether the view tried one.
+  platform::fake::FailDisplayCall("Lock", platform::DDERR_SURFACEBUSY, 1);
+  EXPECT_NO_THROW(groups.DebugDraw("cd")) << "locked for a group that does not exist";
+  EXPECT_ANY_THROW(groups.DebugDraw("ab")) << "no lock for the group";
+  Zentrik::BackBufferImage.ClearLockBits();
+  // Locked and given back, and nothing drawn.
+  EXPECT_NO_THROW(groups.DebugDraw("ab"));
+  EXPECT_FALSE(Zentrik::BackBufferImage.IsLocked());
+  for (int y = 0; y < 240; y += 7)
+    for (int x = 0; x < 320; x += 7) ASSERT_EQ(BackBufferPixel(x, y), 0x123456u) << x << ", " << y;
 }
 
 }  // namespace
