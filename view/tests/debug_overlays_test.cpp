@@ -5,10 +5,10 @@
 #include "view/debug_overlays.h"
 
 #include "characters/perso.h"
-#include "resources/level/tests/tot_fixtures.h"
-#include "resources/level/trajectories.h"
 #include "platform/display_results.h"
 #include "platform/fake/fake_display.h"
+#include "resources/level/tests/tot_fixtures.h"
+#include "resources/level/trajectories.h"
 #include "shell/directx/directdraw_window.h"
 #include "view/dynamic_lights.h"
 #include "view/projection/view_projection.h"

@@ -141,10 +141,6 @@ TEST_F(DemoHitTables, TheParentalLockAtLevelOneLeavesNoBlood) {
   EXPECT_EQ(drops, 0) << "blood drops under the parental lock";
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(DemoHitTables, TheHerosStepsRaiseDustWithTheFootTablesSounds) {
   Start(0);
   if (HasFatalFailure()) return;
