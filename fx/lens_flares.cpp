@@ -197,20 +197,15 @@ LensFlareGenManager::LensFlareGenManager() : FXGenManager(kName) {
   file.Close();
 }
 
-LensFlareGenManager::~LensFlareGenManager() {
-  for (FlareGenerator* f : flares) delete f;
-}
-
 FlareGenerator* LensFlareGenManager::FindFlare(const std::string& flareName) const {
-  for (FlareGenerator* f : flares)
-    if (f->name == flareName) return f;
+  for (const std::unique_ptr<FlareGenerator>& f : flares)
+    if (f->name == flareName) return f.get();
   return nullptr;
 }
 
 FlareGenerator* LensFlareGenManager::GetOrCreateFlare(const std::string& flareName) {
   if (FlareGenerator* f = FindFlare(flareName)) return f;
-  auto* f = new FlareGenerator(flareName);
-  f->manager = this;
-  flares.push_back(f);
-  return f;
+  flares.push_back(std::make_unique<FlareGenerator>(flareName));
+  flares.back()->manager = this;
+  return flares.back().get();
 }

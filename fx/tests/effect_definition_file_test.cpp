@@ -5,6 +5,8 @@
 // diagnostics.
 #include "fx/effect_definition_file.h"
 #include "fx/gen_manager_list.h"
+#include "fx/lens_flares.h"
+#include "fx/wall_hit_table.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
@@ -16,6 +18,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -125,6 +128,28 @@ TEST_F(EffectFileTest, AConsecutiveWalkEndsAtTheLimitWithALine) {
   EXPECT_NE(m.Get("G1000"), nullptr);
   EXPECT_EQ(m.Get("G1001"), nullptr);
   EXPECT_EQ(DebugLines, "DATAS/GENs/SFX/Test.GEN: TEST_1001 and the sections after it are past 1000, not read\n");
+}
+
+// A number that is not finite ends the reading with the "Error" box: the
+// managers whose reading stops half way free what they had read (the leak
+// check at exit sees any left).
+TEST_F(EffectFileTest, AManagerWhoseFileHoldsARefusedNumberFreesWhatItRead) {
+  struct Case {
+    const char* file;
+    const char* text;
+    std::function<void()> read;
+  };
+  const Case cases[] = {
+      {"DATAS/GENs/SFX/ImpactWall.GEN", "IMPACTW_0 :\r\nTypeMaterial : DEFAULT\r\nIMPACTW_1 :\r\nEtinc0 : A\r\nEtinc0p : INF\r\n",
+       [] { BulletHitWallGenManager walls; }},
+      {"DATAS/GENs/HALO/Flare.GEN", "FLARE_0 :\r\nFName : A\r\nFLARE_1 :\r\nFName : B\r\nFZoom : NAN\r\n",
+       [] { LensFlareGenManager flares; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir_.Write(c.file, c.text);
+    EXPECT_FALSE(ThrownBy(c.read).empty());
+  }
 }
 
 // The kind that warns about a second definition of a name does so in a
