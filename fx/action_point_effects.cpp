@@ -1,6 +1,7 @@
 // Action-point effects; see action_point_effects.h.
 #include "fx/action_point_effects.h"
 
+#include "fx/effect_definition_file.h"
 #include "fx/explode_action_effects.h"
 #include "fx/fx_list_registry.h"
 #include "fx/fx_managers.h"
@@ -18,7 +19,6 @@
 #include "weapons/shot_math.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -77,9 +77,9 @@ void FilePlain(ActionPointFXGenerator& g, FXGenerator* target) {
 }
 
 void ReadSection(ActionPointFXGenerator& g, GenFile& file, const std::string& path) {
-  const float lo = file.GetFloat("NbGenEffectMin", 0.0f);
-  g.rateMin = lo;
-  g.rateRange = file.GetFloat("NbGenEffectMax", 0.0f) - lo;
+  const EffectRange rate = ReadBoundedRange(file, "NbGenEffect", 0.0f, 0.0f, 0.0f, kMaxEffectStartsPerSecond);
+  g.rateMin = rate.min;
+  g.rateRange = rate.range;
   g.baseDirection = ReadEffectVector(file, "DirGenere", "X_:0.0_Y_:1.0_Z_:0.0");
   g.dirVariance = file.GetFloat("DirVariance", 0.0f);
   g.allDirections = file.GetInt("GenerAllDir", 1);
@@ -304,9 +304,11 @@ int ActionPointFXEmitter::EmissionCount(float dt) {
       e = carry + dt * rate * (std::max(fadeLeft, 0.0f) / fadeTime);
     }
   }
-  const float whole = std::floor(e);
-  carry = e - whole;
-  return int(whole);
+  // The script's rate factor multiplies the rate: at most a second of
+  // starts at the highest rate in one step.
+  const int whole = TakeWholeCount(e, int(kMaxEffectStartsPerSecond));
+  carry = e;
+  return whole;
 }
 
 void ActionPointFXEmitter::Update(int32_t frameNumber, float dt, const char* pass) {

@@ -27,8 +27,9 @@ void ReadSection(ClignoFXGenerator& g, GenFile& file) {
   g.period = file.GetFloat("SpeedCligno", 1.0f);
   g.randomShare = file.GetFloat("RandomClignoPerCent", 0.0f);
   const float high = file.GetFloat("PowerRandomMax", 1.0f);
-  g.powerMin = file.GetFloat("PowerRandomMin", 0.0f);
-  g.powerRange = high - g.powerMin;
+  const EffectRange power = MakeEffectRange(file.GetFloat("PowerRandomMin", 0.0f), high);
+  g.powerMin = power.min;
+  g.powerRange = power.range;
   ReadTypedLightGroupReferences(file, "Light", "LightGenManager", "Light", "LightGenerator", owner, &g.lights);
   ReadTypedLightGroupReferences(file, "Halo", "HaloGenManager", "Halo", "HaloGenerator", owner, &g.halos);
   ReadLightGroupReferences(file, "PartSpray", "ParticuleSprayGenManager", "PartSpray", nullptr, owner, &g.bursts);

@@ -220,7 +220,7 @@ EclairsGenManager::EclairsGenManager() {
                           e.fadeOut = ReadEffectRange(file, "Tdisappear", 0.01f, 0.0f);
                           e.vScale = ReadEffectRange(file, "VScale", 0.01f, 0.01f);
                           e.tilingSpeed = ReadEffectRange(file, "SpeedTiling", 0.0f, 0.0f);
-                          e.sections = file.GetInt("NbSection", 4);
+                          e.sections = ReadBoundedInt(file, "NbSection", 4, 1, kMaxBoltSections);
                           e.period = file.GetFloat("SetFGene", 1.0f);
                           e.blend = ReadBlendWord(file);
                           std::vector<EffectReference> found;
@@ -327,7 +327,7 @@ EclairInstance* EclairFXList::AddBolt(Material* boltMaterial, float fadeIn, floa
   bolt->holdLeft = hold;
   bolt->fadeOutLeft = bolt->fadeOutTotal = fadeOut;
   // Fewer than one section would step by 1 / 0.
-  bolt->sections = std::max(1, sections);
+  bolt->sections = std::clamp(sections, 1, kMaxBoltSections);
   bolt->size = 10.0f;
   bolt->shakePower = 5.0f;
   bolt->shapePower = 0.0f;

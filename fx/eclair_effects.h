@@ -22,6 +22,9 @@ struct Material;
 
 // EclairInstance::flags: never fades, never removed by age.
 inline constexpr uint32_t kEclairInfinite = 0x1;
+// A bolt is drawn in 1 to this many pieces ("NbSection"), each piece every
+// frame.
+inline constexpr int kMaxBoltSections = 64;
 
 class EclairInstance {
  public:

@@ -156,14 +156,14 @@ EtincelleGenManager::EtincelleGenManager() {
                           e.size = ReadEffectRange(file, "Size", 1.0f, 2.0f);
                           e.life = ReadEffectRange(file, "Life", 0.2f, 0.5f);
                           e.speed = ReadEffectRange(file, "Speed", 0.0f, 0.0f);
-                          e.trailLife = ReadEffectRange(file, "Remanance", 0.1f, 0.3f);
+                          e.trailLife = ReadBoundedRange(file, "Remanance", 0.1f, 0.3f, 0.0f, kMaxSparkTrailLife);
                           e.fadeFraction = ReadEffectRange(file, "PercentTimeAlpha", 0.3f, 0.5f);
                           // One key gives both ends of the trail's fade fraction.
                           const float lo = file.GetFloat("PercentTimeAlphaRemananceMax", 0.1f);
                           const float hi = file.GetFloat("PercentTimeAlphaRemananceMax", 0.3f);
                           e.trailFadeFraction = EffectRange{lo, hi - lo};
-                          const int countLo = file.GetInt("NbEtincelleMin", 0);
-                          const int countHi = file.GetInt("NbEtincelleMax", 5);
+                          const int countLo = ReadBoundedInt(file, "NbEtincelleMin", 0, 0, kMaxSparksPerBurst);
+                          const int countHi = ReadBoundedInt(file, "NbEtincelleMax", 5, 0, kMaxSparksPerBurst);
                           e.countMin = countLo;
                           e.countRange = countHi - countLo;
                           e.collide = file.GetInt("ColBackground", 1);

@@ -28,6 +28,13 @@ struct SparkSettings {
 };
 extern SparkSettings SparkSettingsValues;
 
+// A burst throws at most this many sparks ("NbEtincelleMin"/"Max").
+inline constexpr int kMaxSparksPerBurst = 256;
+// A trail node lives at most this long ("RemananceMin"/"Max"): a spark
+// drops a node at every update, so its trail holds at most this many
+// seconds of nodes.
+inline constexpr float kMaxSparkTrailLife = 10.0f;
+
 class EtincelleGenerator : public FXGenerator {
  public:
   static constexpr const char* kManagerName = "EtincelleGenManager";
