@@ -8,6 +8,7 @@
 #include "shell/screen_size.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace {
@@ -119,7 +120,8 @@ void TextBox::RenderBlock(const std::string& text, platform::Font* font) {
     auto piece = std::make_unique<TextPiece>();
     piece->texture.name = "TextMap";
     SetUpTextMapMaterial(piece->material, &piece->texture);
-    const size_t used = RenderBlockPiece(text.substr(at), dc, piece->texture, piece->blockWidth, piece->blockHeight, extent);
+    const size_t used =
+        RenderBlockPiece(text.substr(at), dc, piece->texture, piece->blockWidth, piece->blockHeight, extent);
     piece->extentLeft = extent.left, piece->extentTop = extent.top;
     piece->extentRight = extent.right, piece->extentBottom = extent.bottom;
     TextPiece* added = piece.get();

@@ -103,7 +103,9 @@ class TextGolden : public ::testing::Test {
     return p;
   }
   static bool Lit(uint32_t rgb) { return ((rgb >> 16) & 0xFF) > 0x90; }  // brighter than the background and the band
-  static int Lit(const GoldenPicture& p) { return int(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return Lit(c); })); }
+  static int Lit(const GoldenPicture& p) {
+    return int(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return Lit(c); }));
+  }
   // Which columns of the rows [y0, y1) hold a lit pixel.
   std::vector<bool> LitColumns(uint32_t y0, uint32_t y1) {
     const GoldenPicture p = Area(0, y0, width, y1 - y0);
