@@ -20,6 +20,18 @@ bool IsCompressedFormat(const PixelFormat& format) {
   return false;
 }
 
+// A surface is freed only once the game's device holds it on no stage:
+// the device borrows what is bound to it (where Direct3D kept a reference
+// that held the texture alive until it was unbound).
+void UnbindFromDevice(Surface* surface) {
+  Device3D* device = D3DDeviceObject;
+  if (!device || !surface) return;
+  for (uint32_t stage = 0; stage < kMaxStages; ++stage) {
+    Surface* bound = nullptr;
+    if (device->GetTexture(stage, &bound) == DD_OK && bound == surface) device->SetTexture(stage, nullptr);
+  }
+}
+
 uint32_t BinaryDigits(uint32_t v) { return v == 0 ? 0 : 32u - static_cast<uint32_t>(std::countl_zero(v)); }
 
 // Pitch in pixels from a byte pitch, or the linear size when there is none.
@@ -137,6 +149,7 @@ void CDirectDrawSurface::Uninitialize() {
     if (flags & kSurfaceOwned) {
       texture_ = nullptr;
       palette_.Uninitialize();
+      UnbindFromDevice(surface_);
       delete surface_;
     }
   }

@@ -133,6 +133,77 @@ TEST_F(GameWindowTest, DeviceRecordsWhatEachDrawReceived) {
   EXPECT_EQ(D3DDeviceObject->DrawTriangleList(v, 2), platform::DDERR_INVALIDPARAMS);
 }
 
+const platform::TLVertex kTriangle[3] = {{1, 2, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 0, 0, 0, 0},
+                                         {9, 2, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 1, 0, 1, 0},
+                                         {1, 9, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 0, 1, 0, 1}};
+
+platform::Surface* BoundTexture(uint32_t stage) {
+  platform::Surface* s = nullptr;
+  EXPECT_EQ(D3DDeviceObject->GetTexture(stage, &s), platform::DD_OK);
+  return s;
+}
+
+// The device only borrows what is bound to it: a texture freed while a
+// stage holds it (a level's lightmap on stage 1 when the level is unloaded)
+// is first taken off every stage that holds it, and only those, so the
+// next draw reads no freed surface.
+TEST_F(GameWindowTest, AFreedTextureIsTakenOffEveryStageThatHoldsIt) {
+  Open(3);
+  auto texture = [] {
+    auto t = std::make_unique<CDirectDrawSurface>();
+    t->Initialize(8, 8, PixelFormatFromId(kFormatA1R5G5B5), kSurfaceTexture | kSurfaceMipChain);
+    return t;
+  };
+  auto base = texture(), lightmap = texture(), unbound = texture();
+  D3DDeviceObject->SetTexture(0, base->surface());
+  D3DDeviceObject->SetTexture(1, lightmap->surface());
+  unbound.reset();
+  EXPECT_EQ(BoundTexture(0), base->surface());
+  EXPECT_EQ(BoundTexture(1), lightmap->surface());
+
+  lightmap->Uninitialize();
+  EXPECT_EQ(BoundTexture(0), base->surface());
+  EXPECT_EQ(BoundTexture(1), nullptr);
+  EXPECT_EQ(D3DDeviceObject->DrawTriangleList(kTriangle, 3), platform::DD_OK);
+
+  D3DDeviceObject->SetTexture(1, base->surface());
+  base.reset();  // destroyed while both stages hold it
+  EXPECT_EQ(BoundTexture(0), nullptr);
+  EXPECT_EQ(BoundTexture(1), nullptr);
+  EXPECT_EQ(D3DDeviceObject->DrawTriangleList(kTriangle, 3), platform::DD_OK);
+}
+
+// The fake device stops the process where the OpenGL device would read a
+// freed texture: a draw while a freed surface is still bound to a stage
+// (whether or not the stage's operations use it), or binding a freed one.
+TEST_F(GameWindowTest, TheFakeDeviceStopsWhereAFreedTextureWouldBeRead) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Open(3);
+  auto texture = [] {
+    std::unique_ptr<platform::Surface> t;
+    platform::SurfaceDesc d;
+    d.width = d.height = 8;
+    d.caps = platform::DDSCAPS_TEXTURE;
+    EXPECT_EQ(DDrawObject->CreateSurface(d, &t), platform::DD_OK);
+    return t;
+  };
+  EXPECT_DEATH(
+      {
+        auto t = texture();
+        D3DDeviceObject->SetTexture(1, t.get());
+        D3DDeviceObject->SetTextureStageState(1, platform::TSS_COLOROP, platform::TOP_DISABLE);
+        t.reset();
+        D3DDeviceObject->DrawTriangleList(kTriangle, 3);
+      },
+      "fake device: a draw through a freed texture bound to stage 1");
+  EXPECT_DEATH(
+      {
+        platform::Surface* freed = texture().get();
+        D3DDeviceObject->SetTexture(0, freed);
+      },
+      "fake device: SetTexture 0 of a freed surface");
+}
+
 TEST_F(GameWindowTest, WindowedOpenUsesOffscreenBackBufferAndClipper) {
   Open(2, 320, 200);
   EXPECT_EQ(fake::DisplayCalls().at(0), "SetCooperativeLevel 0x8");
