@@ -3,7 +3,8 @@
 // controller on sdl offscreen: options changed from the main menu, a new
 // game, the in-game menu's Options and Resume, the in-game menu's leave to
 // the main menu, and the program left from there with exit 0; the changed
-// settings reach Config.ini (read back with `kvxdata config show`).
+// settings reach Config.ini (read back with `kvxdata config show`). And two
+// new games in one run on sdl offscreen in each lighting mode.
 //
 // The scripts count presented frames. The menus present at most a hundred
 // frames a second (the fake clock runs them at exactly that), so a gap of
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -112,8 +114,11 @@ class MenuScript {
     return *this;
   }
   // The script with a close long after the menus should have ended the
-  // program: a run that needs it fails on its exit code.
-  std::string Text() const { return text_ + "frame=" + std::to_string(frame_ + 600) + " close"; }
+  // program: a run that needs it fails on its exit code. A run that is to
+  // be closed gives a shorter time.
+  std::string Text(int closeAfter = 600) const {
+    return text_ + "frame=" + std::to_string(frame_ + closeAfter) + " close";
+  }
 
  private:
   void Add(int offset, const std::string& event) {
@@ -146,16 +151,24 @@ class MenusEndToEnd : public ::testing::Test {
     return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
                       script.Text() + "' timeout 300 '" + bin_ + "' 2>&1");
   }
-  CommandResult Sdl(const MenuScript& script) {
+  CommandResult Sdl(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1 "
-                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' timeout 600 '" + bin_ + "' 2>&1");
+                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text(closeAfter) + "' timeout 600 '" + bin_ +
+                      "' 2>&1");
   }
   // `kvxdata config show` of the run's Config.ini.
   std::string WrittenSettings() {
     const CommandResult shown = RunKvxdata("config show '" + (dir_ / "Config.ini").string() + "'");
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     return shown.output;
+  }
+
+  void WriteSettings(const std::string& text) {
+    std::FILE* f = std::fopen((dir_ / "Config.ini").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
   }
 
   std::string bin_;
@@ -170,6 +183,12 @@ void ExpectInOrder(const std::string& out, const std::vector<std::string>& lines
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << out;
     at = found + line.size();
   }
+}
+
+size_t Occurrences(const std::string& out, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + line.size())) ++n;
+  return n;
 }
 
 // What every path goes through: the options changed, a new game, the
@@ -295,6 +314,33 @@ TEST_F(MenusEndToEnd, AControllerChangesOptionsPlaysAGameAndLeavesTheProgram) {
   EXPECT_NE(settings.find("Lighting = 0\n"), std::string::npos) << settings;
   // Button 3 with the joystick's bit 0x2000000.
   EXPECT_NE(settings.find("Fire = 33554435\n"), std::string::npos) << settings;
+}
+
+// Two new games in one run on sdl offscreen in each lighting mode: the
+// first level is left for the main panel and the second is loaded behind
+// its loading screen, which draws right after the first level's textures
+// (with HIGH its lightmaps, bound to the second stage) were released.
+TEST_F(MenusEndToEnd, TwoNewGamesInOneRunInEachLightingMode) {
+  // The loading screen and a little of the second game, then the close.
+  constexpr int kSecondGameShown = 300;
+  for (const char* settings : {"", "[DETAILS]\nLighting = LOW\n"}) {
+    SCOPED_TRACE(*settings ? "lighting LOW" : "lighting HIGH (no Config.ini)");
+    fs::remove(dir_ / "Config.ini");
+    fs::remove(dir_ / "KVXSemaphore.lock");
+    if (*settings) WriteSettings(settings);
+    MenuScript s(kNewGameKeyFrame);
+    s.Key(kEnterCode, kToPlay);                                      // New game
+    s.Key(kEscapeCode, kOpens).Click(kInGameLeave, kOpens);          // in-game panel: Leave
+    s.Click(kDialogYes, kReturns);                                   // yes: the main panel
+    s.Click(kMainNewGame, 0);                                        // New game again
+    const CommandResult r = Sdl(s, kSecondGameShown);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ExpectInOrder(r.output, {"Menus: a new game at difficulty 0", "Level 25: first frame presented",
+                             "Menus: the game left for the main panel", "Menus: a new game at difficulty 0",
+                             "Loading screen: ", "Level 25: first frame presented"});
+    EXPECT_EQ(Occurrences(r.output, "Level 25: first frame presented"), 2u) << r.output;
+    EXPECT_NE(WrittenSettings().find(*settings ? "Lighting = 0\n" : "Lighting = 1\n"), std::string::npos);
+  }
 }
 
 }  // namespace
