@@ -1,6 +1,6 @@
 // Helpers for tests of the sdl backend that must not include SDL headers
-// themselves: pushed keyboard events, a virtual joystick, and a restart of
-// the video subsystem.
+// themselves: pushed keyboard and mouse-button events, a virtual joystick,
+// and a restart of the video subsystem.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@ namespace platform::sdl::testing {
 bool InitInputSubsystems();
 // Queues an SDL key event for the key with this DirectInput code.
 bool PushKey(uint8_t directInputCode, bool down);
+// Queues an SDL mouse-button event for button 0 (left), 1 (right), 2
+// (middle) or 3 (first extra) of the mouse record.
+bool PushMouseButton(int button, bool down);
 // Attaches a virtual joystick (4 axes, 32 buttons); false when unsupported.
 bool AttachVirtualJoystick();
 void SetVirtualAxis(int axis, int16_t value);

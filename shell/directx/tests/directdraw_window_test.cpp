@@ -22,7 +22,7 @@ using platform::WindowEvent;
 namespace {
 
 struct InputLog {
-  int creates = 0, acquires = 0, unacquires = 0;
+  int creates = 0, acquires = 0, unacquires = 0, framesEnded = 0;
   ScreenRect clamp;
 } g_input;
 std::vector<CDirectDrawWindow*> g_activations;
@@ -52,6 +52,7 @@ class GameWindowTest : public ::testing::Test {
     WindowInput.acquire = [] { ++g_input.acquires; };
     WindowInput.unacquire = [] { ++g_input.unacquires; };
     WindowInput.setMouseClamp = [](const ScreenRect& r) { g_input.clamp = r; };
+    WindowInput.frameEnded = [] { ++g_input.framesEnded; };
     ActivationCallback.BindCallable([](CDirectDrawWindow* w) { g_activations.push_back(w); });
     WindowProcHook = &Hook;
     ASSERT_TRUE(SelectD3DDevice("display", "Direct3D HAL"));
@@ -310,6 +311,8 @@ TEST_F(GameWindowTest, OtherFlipFailureThrowsAtOnce) {
   }
 }
 
+// A minimised window presents nothing, but each Flip still ends the
+// frame for the input layer.
 TEST_F(GameWindowTest, MinimizedWindowDoesNotPresent) {
   Open(3);
   fake::SendWindowEvent({WindowEvent::kMinimized});
@@ -317,9 +320,11 @@ TEST_F(GameWindowTest, MinimizedWindowDoesNotPresent) {
   fake::ClearDisplayCalls();
   window->Flip();
   EXPECT_TRUE(fake::DisplayCalls().empty());
+  EXPECT_EQ(g_input.framesEnded, 1);
   fake::SendWindowEvent({WindowEvent::kRestored});
   window->Flip();
   EXPECT_EQ(fake::PresentCount(), 1);
+  EXPECT_EQ(g_input.framesEnded, 2);
 }
 
 TEST_F(GameWindowTest, ActivationAndDeactivationCallTheCallback) {

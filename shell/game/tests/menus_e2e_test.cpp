@@ -3,8 +3,9 @@
 // controller on sdl offscreen: options changed from the main menu, a new
 // game, the in-game menu's Options and Resume, the in-game menu's leave to
 // the main menu, and the program left from there with exit 0; the changed
-// settings reach Config.ini (read back with `kvxdata config show`). And two
-// new games in one run on sdl offscreen in each lighting mode.
+// settings reach Config.ini (read back with `kvxdata config show`). Keys
+// and a click pressed and let go of within one frame on the fake platform,
+// and two new games in one run on sdl offscreen in each lighting mode.
 //
 // The scripts count presented frames. The menus present at most a hundred
 // frames a second (the fake clock runs them at exactly that), so a gap of
@@ -70,9 +71,9 @@ constexpr Point kInGameLeave{506, 182}, kDialogYes{302, 264}, kNowhere{100, 100}
 class MenuScript {
  public:
   explicit MenuScript(int frame) : frame_(frame) {}
-  MenuScript& Key(int code, int gap = kStep) {
+  MenuScript& Key(int code, int gap = kStep, int held = kHeld) {
     Add(0, "keydown " + std::to_string(code));
-    Add(kHeld, "keyup " + std::to_string(code));
+    Add(held, "keyup " + std::to_string(code));
     frame_ += gap;
     return *this;
   }
@@ -88,10 +89,10 @@ class MenuScript {
     frame_ += 5;
     return *this;
   }
-  MenuScript& Click(Point p, int gap, int button = 0) {
+  MenuScript& Click(Point p, int gap, int button = 0, int held = kHeld) {
     PointAt(p);
     Add(0, "button " + std::to_string(button) + " down");
-    Add(kHeld, "button " + std::to_string(button) + " up");
+    Add(held, "button " + std::to_string(button) + " up");
     frame_ += gap;
     return *this;
   }
@@ -147,9 +148,9 @@ class MenusEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  CommandResult Fake(const MenuScript& script) {
+  CommandResult Fake(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-                      script.Text() + "' timeout 300 '" + bin_ + "' 2>&1");
+                      script.Text(closeAfter) + "' timeout 300 '" + bin_ + "' 2>&1");
   }
   CommandResult Sdl(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
@@ -314,6 +315,21 @@ TEST_F(MenusEndToEnd, AControllerChangesOptionsPlaysAGameAndLeavesTheProgram) {
   EXPECT_NE(settings.find("Lighting = 0\n"), std::string::npos) << settings;
   // Button 3 with the joystick's bit 0x2000000.
   EXPECT_NE(settings.find("Fire = 33554435\n"), std::string::npos) << settings;
+}
+
+// Keys tapped and a button clicked within one frame (each press and its
+// release in the same frame of the script) act as held ones do: Down and
+// Enter open Options, a click opens Gameplay, Escape goes back.
+TEST_F(MenusEndToEnd, TapsAndClicksWithinOneFrameAct) {
+  constexpr int kWithinOneFrame = 0;
+  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  s.Key(kDownCode, kStep, kWithinOneFrame).Key(kEnterCode, kOpens, kWithinOneFrame);
+  s.Click(kOptionsGameplay, kOpens, 0, kWithinOneFrame);
+  s.Key(kEscapeCode, kReturns, kWithinOneFrame);
+  const CommandResult r = Fake(s, 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ExpectInOrder(r.output, {"Menus built on the main panel (request 0)", "Menus: panel \"Options\" opened",
+                           "Menus: panel \"Gameplay\" opened", "Menus: panel \"Options\" opened"});
 }
 
 // Two new games in one run on sdl offscreen in each lighting mode: the
