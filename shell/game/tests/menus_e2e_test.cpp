@@ -335,21 +335,28 @@ TEST_F(MenusEndToEnd, TapsAndClicksWithinOneFrameAct) {
 // Two new games in one run on sdl offscreen in each lighting mode: the
 // first level is left for the main panel and the second is loaded behind
 // its loading screen, which draws right after the first level's textures
-// (with HIGH its lightmaps, bound to the second stage) were released.
+// (with HIGH its lightmaps, bound to the second stage) were released. The
+// demo directory without the level's movie keeps the runs short.
 TEST_F(MenusEndToEnd, TwoNewGamesInOneRunInEachLightingMode) {
-  // The loading screen and a little of the second game, then the close.
-  constexpr int kSecondGameShown = 300;
+  const char* smallGame = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(smallGame, nullptr);
+  fs::remove_all(dir_);
+  fs::copy(smallGame, dir_, fs::copy_options::recursive);
+  // From "New game" to the level's first frame: the menus' closing and the
+  // loading screen (at most the fake platform's frames); then a little play.
+  constexpr int kFirstFrame = kStartupScreenFrames - kNewGameKeyFrame;
+  constexpr int kPlayed = kFirstFrame + 30;
   for (const char* settings : {"", "[DETAILS]\nLighting = LOW\n"}) {
     SCOPED_TRACE(*settings ? "lighting LOW" : "lighting HIGH (no Config.ini)");
     fs::remove(dir_ / "Config.ini");
     fs::remove(dir_ / "KVXSemaphore.lock");
     if (*settings) WriteSettings(settings);
     MenuScript s(kNewGameKeyFrame);
-    s.Key(kEnterCode, kToPlay);                                      // New game
+    s.Key(kEnterCode, kPlayed);                                      // New game
     s.Key(kEscapeCode, kOpens).Click(kInGameLeave, kOpens);          // in-game panel: Leave
     s.Click(kDialogYes, kReturns);                                   // yes: the main panel
     s.Click(kMainNewGame, 0);                                        // New game again
-    const CommandResult r = Sdl(s, kSecondGameShown);
+    const CommandResult r = Sdl(s, kPlayed);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ExpectInOrder(r.output, {"Menus: a new game at difficulty 0", "Level 25: first frame presented",
                              "Menus: the game left for the main panel", "Menus: a new game at difficulty 0",
