@@ -2,6 +2,7 @@
 
 #include "image/blit.h"
 #include "image/drawing.h"
+#include "platform/device3d.h"
 #include "shell/directx/device_pixel_format.h"
 #include "shell/directx/directx_errors.h"
 #include "shell/directx/directx_lists.h"
