@@ -27,6 +27,19 @@ bool PushMouseButton(int button, bool down) {
   return SDL_PushEvent(&e) == 1;
 }
 
+bool PushWindowEvent(WindowEvent::Kind kind) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  switch (kind) {
+    case WindowEvent::kActivated: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowEvent::kDeactivated: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEvent::kMinimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowEvent::kRestored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    default: return false;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool AttachVirtualJoystick() {
   g_virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 32, 0);
   if (g_virtualIndex < 0) return false;
