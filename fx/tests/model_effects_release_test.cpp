@@ -1,6 +1,6 @@
 // Effects on a character that goes: an action-point emitter on one of its
-// nodes with the sparks and sprays it starts, a decal, a bolt and a
-// blinking halo on its hand, and sparks linked to its body. Whichever way the character leaves (removed, thrown out of the
+// nodes with the sparks and sprays it starts, a decal, a bolt, a blinking
+// halo and a surface emitter on its hand, and sparks linked to its body. Whichever way the character leaves (removed, thrown out of the
 // world, marked for removal, killed and buried before its effects have
 // faded), the effects end and nothing reads its freed nodes afterwards
 // (the sanitizer build checks that). A linked spark whose frame is never
@@ -14,6 +14,7 @@
 #include "fx/fx_replay_list.h"
 #include "fx/gen_manager_list.h"
 #include "fx/halo_lights.h"
+#include "fx/mesh_surface_effects.h"
 #include "fx/particle_system.h"
 #include "fx/spark_effects.h"
 #include "math/frame.h"
@@ -70,6 +71,10 @@ class RemovedModelEffects : public ::testing::Test {
     dir_.Write("DATAS/GENs/SFX/Cligno.GEN", GenWriter()
                                                 .Section("CLIGNO", 0).Key("Name", "blink").Key("Halo0", "DOT")
                                                 .Key("PartSpray0", "SMOKE")
+                                                .Text());
+    dir_.Write("DATAS/GENs/SFX/MeshFX.GEN", GenWriter()
+                                                .Section("MESHFX", 0).Key("Name", "surface")
+                                                .Key("NbGenEffectMin", 60).Key("NbGenEffectMax", 60)
                                                 .Text());
     dir_.Write("DATAS/GENs/SFX/ActionPointFX.GEN", GenWriter()
                                                        .Section("APTFX", 0).Key("Name", "sparkle")
@@ -258,6 +263,13 @@ TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
          blink->armed = 1;
          blink->time = -kBodyStep;  // its wave is at its top at the next step
        }},
+      // Effects over the skin's faces, placed by the hand, with a fade-out.
+      {"a surface emitter",
+       [this](FXSpawnInfo* spawn) {
+         static_cast<MeshFXGenerator*>(managers_.FindManager(MeshFXGenerator::kManagerName)->FindGenerator("SURFACE"))
+             ->CreateEmitter("XX", "", &skin_, spawn->frameNode, Vec3{0, -1, 0}, 0.0f, 1.0f, 1.0f);
+       },
+       [this] { return managers_.emitterCount; }},
   };
   for (const OnTheHand& effect : effects) {
     SCOPED_TRACE(effect.what);
