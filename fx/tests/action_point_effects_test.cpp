@@ -1,7 +1,8 @@
 // Action-point effects: the references a section files by kind, the one-
 // shot start, the emission rate with its ramp and carry, the pass rules,
-// the directions, the fade with its parts, and the start record removed
-// when the emitter ends.
+// the directions, the fade with its parts (the particle sprays fade, the
+// mesh sprays end with the emitter, a pooled part another effect has taken
+// since is left alone), and the start record removed when the emitter ends.
 #include "fx/action_point_effects.h"
 
 #include "fx/fx_list_registry.h"
