@@ -5,7 +5,7 @@
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "characters/perso_types.h"
-#include "fx/fx_managers.h"
+#include "fx/model_effects_release.h"
 #include "resources/level/perso_library.h"
 #include "resources/scene/model_slots.h"
 #include "script/script_slots.h"
@@ -38,9 +38,9 @@ void RemovePerso(int row) {
   if (p.life == 0) return;
   const bool clockRunning = GameTime.frozen == 0.0;
   PauseGameTime();
-  CompiledMesh* effectModel = PersoSkinMesh(p);
-  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(effectModel, 0.0f);
-  if (GenManagerList) GenManagerList->SetModelEmittersLife(effectModel, 0.0f);
+  // The effects let go of the skin mesh and of every node before the
+  // nodes are freed below.
+  ReleaseModelEffects(PersoSkinMesh(p), {&p.model, &p.secondModel});
   ReleaseStuckProjectiles(kStuckInCharacter, row);
   StopPersoTrajects(row);
   StopPersoScripts(row);

@@ -8,6 +8,7 @@
 #include "fx/light_group_parts.h"
 #include "fx/pass_codes.h"
 #include "fx/projector_effects.h"
+#include "math/frame.h"
 #include "resources/gen_file.h"
 #include "view/dynamic_lights.h"
 
@@ -95,8 +96,24 @@ ClignoEmitter::~ClignoEmitter() {
   RemoveGroupProjectors(startedProjectors);
 }
 
+void ClignoEmitter::LetGoOfModel() {
+  RemoveGroupHalos(startedHalos);
+  for (DynamicLight* light : startedLights) ReleaseGroupLight(light);
+  RemoveGroupProjectors(startedProjectors);
+  startedHalos.clear();
+  startedLights.clear();
+  startedProjectors.clear();
+  flags &= ~kEmitterInfiniteLife;
+  life = 0.0f;
+  model = nullptr;
+  node = nullptr;
+  spawn.ownerModel = nullptr;
+  spawn.frameNode = WorldFrame();
+  definition = nullptr;
+}
+
 void ClignoEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
-  if (!BeginUpdate(frameNumber, pass)) return;
+  if (!BeginUpdate(frameNumber, pass) || !definition) return;
   time += dt;
   const ClignoFXGenerator& d = *definition;
   const float wave = ClignoWave(d.type, d.period, time);

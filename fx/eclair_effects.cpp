@@ -372,6 +372,32 @@ bool EclairFXList::RemoveBolt(EclairInstance* bolt) {
   return false;
 }
 
+void EclairFXList::DetachNode(Frame* node, float fadeSeconds) {
+  if (!node) return;
+  for (EclairGroup* g = groups; g; g = g->next) {
+    EclairInstance** link = &g->head;
+    while (EclairInstance* bolt = *link) {
+      if (bolt->frame != node) {
+        link = &bolt->next;
+        continue;
+      }
+      if (!(fadeSeconds > 0.0f)) {
+        *link = bolt->next;
+        --g->count;
+        Release(bolt);
+        continue;
+      }
+      for (Vec3* p : {&bolt->a, &bolt->b, &bolt->c}) *p = bolt->ToWorld(*p);
+      bolt->frame = nullptr;
+      bolt->built = false;
+      bolt->flags &= ~kEclairInfinite;
+      bolt->fadeInLeft = bolt->holdLeft = 0.0f;
+      bolt->fadeOutLeft = bolt->fadeOutTotal = fadeSeconds;
+      link = &bolt->next;
+    }
+  }
+}
+
 int EclairFXList::BoltCount() const {
   int n = 0;
   for (EclairGroup* g = groups; g; g = g->next) n += g->count;

@@ -117,6 +117,14 @@ void MeshSprayEmitter::SetLife(float seconds) {
   life = fadeOutTotal = fadeOutLeft = seconds;
 }
 
+void MeshSprayEmitter::LetGoOfModel() {
+  flags &= ~kEmitterInfiniteLife;
+  life = stayLeft = fadeOutLeft = 0.0f;
+  carry = 0.0f;
+  frame = WorldFrame();
+  model = nullptr;
+}
+
 void MeshSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   thrownLastStep = 0;
   if (!BeginUpdate(frameNumber, pass)) return;

@@ -255,6 +255,18 @@ void MeshFXEmitter::Release() {
   generator = nullptr;
 }
 
+void MeshFXEmitter::LetGoOfModel() {
+  Release();
+  flags &= ~kEmitterInfiniteLife;
+  life = fadeInLeft = fadeOutLeft = 0.0f;
+  carry = 0.0f;
+}
+
+void MeshFXAnyPassEmitter::LetGoOfModel() {
+  MeshFXEmitter::LetGoOfModel();
+  object = nullptr;
+}
+
 void MeshFXEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   startedLastStep = 0;
   if (!BeginUpdate(frameNumber, pass)) return;

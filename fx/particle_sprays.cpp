@@ -174,6 +174,14 @@ void ParticuleSprayEmitter::SetLife(float seconds) {
   if (life > seconds) life = fadeLeft = fadeTotal = seconds;
 }
 
+void ParticuleSprayEmitter::LetGoOfModel() {
+  flags &= ~kEmitterInfiniteLife;
+  life = emissionLeft = fadeLeft = 0.0f;
+  carry = 0.0f;
+  frameNode = nullptr;
+  ownerModel = nullptr;
+}
+
 void ParticuleSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   if (!BeginUpdate(frameNumber, pass)) return;
   const bool infinite = (flags & kEmitterInfiniteLife) != 0;

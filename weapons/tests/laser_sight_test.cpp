@@ -92,4 +92,40 @@ TEST(LaserSight, TheSightRunsFromTheLazerNodeToTheAimPoint) {
   GenManagerList = nullptr;
 }
 
+TEST(LaserSight, TheNextLevelsListsGetANewSight) {
+  GenManagerListRecord managers;
+  GenManagerList = &managers;
+  managers.AddManager(new HaloGenManager);
+  managers.AddManager(new LaserGenManager);
+  CreateFXLists(0);
+  WeaponDefTable[0].drawLaser = 1;
+  Perso& hero = PersoTable[0];
+  HeroPerso = &hero;
+  hero.currentWeapon = 0;
+  hero.defaultWeapon = 0;
+  MonitorTable[0].camera = 0;
+  HeroState.aimRecord.aimPoint = Vec3{0, 0, 500};
+  PlaceCrosshairOnAimPoint = [](const Vec3&) {};
+  UpdateLaserSight();
+  ASSERT_NE(hero.laserFx, nullptr);
+
+  // A level change: the lists go with every laser, the hero stays.
+  CreateFXLists(1);
+  EXPECT_EQ(hero.laserFx, nullptr);
+  UpdateLaserSight();
+  auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
+  ASSERT_NE(hero.laserFx, nullptr);
+  EXPECT_EQ(lasers->LaserCount(), 1);
+  EXPECT_FLOAT_EQ(hero.laserFx->alpha, 1.0f);
+
+  hero.currentWeapon = -1;
+  HeroPerso = nullptr;
+  MonitorTable[0].camera = 0;
+  PlaceCrosshairOnAimPoint = nullptr;
+  FreeAllGenManagers();
+  EXPECT_EQ(hero.laserFx, nullptr);
+  managers.Release();
+  GenManagerList = nullptr;
+}
+
 }  // namespace
