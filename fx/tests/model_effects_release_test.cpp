@@ -244,7 +244,8 @@ TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
       // A decal in the skin's store, which follows the hand.
       {"a decal",
        [this](FXSpawnInfo* spawn) { managers_.FindManager("ImpactGenManager")->FindGenerator("HOLE")->Generate(spawn); },
-       [] { return FXListRegistryInstance->storeCount; }},
+       [] { return FXListRegistryInstance->storeCount; },
+       nullptr},
       // A bolt across the body, as a burning character's surface throws.
       {"a bolt",
        [this](FXSpawnInfo* spawn) {
@@ -252,7 +253,8 @@ TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
          EclairInstance* bolt = arc->CreateEclairAt("XX", spawn->position, Vec3{0, -40, 200}, Vec3{10, -30, 200}, true);
          bolt->AttachToFrame(spawn->frameNode);
        },
-       bolts},
+       bolts,
+       nullptr},
       // A blinking light group with its halo, about to flash (and throw
       // its burst of smoke) at its next step.
       {"a blinking halo",
@@ -269,7 +271,8 @@ TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
          static_cast<MeshFXGenerator*>(managers_.FindManager(MeshFXGenerator::kManagerName)->FindGenerator("SURFACE"))
              ->CreateEmitter("XX", "", &skin_, spawn->frameNode, Vec3{0, -1, 0}, 0.0f, 1.0f, 1.0f);
        },
-       [this] { return managers_.emitterCount; }},
+       [this] { return managers_.emitterCount; },
+       nullptr},
   };
   for (const OnTheHand& effect : effects) {
     SCOPED_TRACE(effect.what);
