@@ -58,6 +58,10 @@ bash "$here/fx_textures.sh" "$work/objects/SFX"
 "$kvxdata" archive pack "$work/objects" "$game/Datas/objects.gtz"
 
 pack_trajectories "$here/trajects" "$game/Datas/Trajects.gtz" "$work/trajects" DATAS/TRAJECT
+# Level 25's trajectories are this step's alone and count by their place in
+# the archive: it is packed afresh, so that a source renamed or removed since
+# an earlier build leaves no entry behind.
+rm -f "$game/Datas/Trajs25.gtz"
 pack_trajectories "$here/trajs25" "$game/Datas/Trajs25.gtz" "$work/trajs25" Datas/Trajs25
 
 persos_index="$game/Datas/persos.str"
