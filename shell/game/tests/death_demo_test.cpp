@@ -99,8 +99,8 @@ int DeathPathRow() { return LevelTrajectOffset + kDeathCameraTrajectory; }
 double DeathPathFrames(float speed, double factor) {
   const TrajectEntry& path = TrajectTable[DeathPathRow()];
   const int last = path.PointCount() - 1;
-  const double seconds = kEntrySeconds + (path.PointWord(last, kTotTimeWord) - path.PointWord(1, kTotTimeWord)) * 0.001 +
-                         kReturnSeconds + kSettleSeconds;
+  const double along = (path.PointWord(last, kTotTimeWord) - path.PointWord(1, kTotTimeWord)) * 0.001;
+  const double seconds = kEntrySeconds + along + kReturnSeconds + kSettleSeconds;
   return seconds / (kDeathStep * speed * (1.0 + factor));
 }
 
