@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kAreaHitRadius = 30.0f;
 constexpr uint32_t kOptionSlowMotionCamera = 0x40;
-constexpr int kDeathCameraTrajectory = 7;
 constexpr int kDeathSlowMotionLevel = 4;
 
 bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }

@@ -212,7 +212,8 @@ int StartTraject(int trajectory, int mode, int plays, int kind, int target, Fram
   if (!ValidTarget(kind, target)) return -1;
   if (trajectory < 0 || trajectory >= kTrajectRowCount || !TrajectTable[trajectory].loaded ||
       TrajectTable[trajectory].PointCount() < 1) {
-    DebugStream << "StartTraject: no trajectory in row " << trajectory << '\n';
+    if (FirstMissingTrajectNotice(trajectory))
+      DebugStream << "StartTraject: no trajectory in row " << trajectory << '\n';
     return -1;
   }
   StopTrajectsOf(kind, target);

@@ -10,6 +10,7 @@
 #include "fx/halo_lights.h"
 #include "fx/laser_effects.h"
 #include "math/frame.h"
+#include "resources/level/level_data.h"
 #include "resources/level/weapon_defs.h"
 #include "view/camera_tables.h"
 #include "weapons/world_objects.h"
@@ -124,6 +125,42 @@ TEST(LaserSight, TheNextLevelsListsGetANewSight) {
   PlaceCrosshairOnAimPoint = nullptr;
   FreeAllGenManagers();
   EXPECT_EQ(hero.laserFx, nullptr);
+  managers.Release();
+  GenManagerList = nullptr;
+}
+
+// The sight lives in the level's effect lists: the reset before the next
+// level gives it up with them, and the first frame of the new level makes a
+// new one in the new lists.
+TEST(LaserSight, TheNextLevelMakesItsOwnSight) {
+  GenManagerListRecord managers;
+  GenManagerList = &managers;
+  managers.AddManager(new HaloGenManager);
+  managers.AddManager(new LaserGenManager);
+  CreateFXLists(0);
+  WeaponDefTable[0].drawLaser = 1;
+  Perso& hero = PersoTable[0];
+  HeroPerso = &hero;
+  hero.currentWeapon = 0;
+  hero.defaultWeapon = 0;
+  MonitorTable[0].camera = 0;
+  PlaceCrosshairOnAimPoint = [](const Vec3&) {};
+  UpdateLaserSight();
+  ASSERT_NE(hero.laserFx, nullptr);
+
+  ReleasePersosExceptHero();  // the level reset's characters, then its effects
+  EXPECT_EQ(hero.laserFx, nullptr);
+  CreateFXLists(0);
+  UpdateLaserSight();
+  auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
+  EXPECT_EQ(lasers->LaserCount(), 1);
+  EXPECT_NE(hero.laserFx, nullptr);
+
+  hero.laserFx = nullptr;
+  hero.currentWeapon = -1;
+  HeroPerso = nullptr;
+  PlaceCrosshairOnAimPoint = nullptr;
+  FreeAllGenManagers();
   managers.Release();
   GenManagerList = nullptr;
 }
