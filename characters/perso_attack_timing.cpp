@@ -20,8 +20,6 @@ constexpr float kAreaHitRadius = 30.0f;
 constexpr uint32_t kOptionSlowMotionCamera = 0x40;
 constexpr int kDeathSlowMotionLevel = 4;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float DrawPercent() { return float(platform::Rand()) / float(platform::kRandMax) * 100.0f; }
 
 // The impacts that may end in a slow-motion death: A_IMPACT_HD and 25..30.
@@ -37,7 +35,7 @@ void AreaHitAtAttackNode(int row, const PersoAttack& attack) {
 }  // namespace
 
 void GerePersoOrientedAction(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (TestPersoStateSet1(&p) == 0 || p.currentAttack < 0 || p.currentAttack >= kMaxPersoAttacks) return;
   const PersoAttack& attack = p.attacks[p.currentAttack];
@@ -64,7 +62,7 @@ void GerePersoOrientedAction(int row) {
 }
 
 void CheckDeathSlowMotion(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.actionOnceFlag == 1 || !IsHeavyImpact(p.stateCode)) return;
   if (AnyPersoSpeaking || SlowMotionCameraActive || p.lastAttackerRow != HeroRow) return;

@@ -18,8 +18,6 @@ constexpr float kDrawReactionTime = 3.0f;
 constexpr int kNoWeaponLineSituation = 4;
 constexpr int kBusyFlags = kPersoFlagFalling | kPersoFlagZoneOnly;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 bool DrawingOrHolstering(const Perso& p) { return p.stateCode == A_DEGAINE || p.stateCode == A_RENGAINE; }
 
 bool ValidWeapon(int weapon) { return weapon >= 0 && weapon < kWeaponDefCount; }
@@ -27,7 +25,7 @@ bool ValidWeapon(int weapon) { return weapon >= 0 && weapon < kWeaponDefCount; }
 }  // namespace
 
 void DrawWeaponRequest(int row, int weapon) {
-  if (!ValidRow(row) || !ValidWeapon(weapon) || !IsWeaponInInventory(weapon)) return;
+  if (!ValidPersoRow(row) || !ValidWeapon(weapon) || !IsWeaponInInventory(weapon)) return;
   Perso& p = PersoTable[row];
   if (DrawingOrHolstering(p) || (p.flags & kBusyFlags) || p.actionPriority > 93) return;
   p.posture += 2 * (weapon + 1);
@@ -37,7 +35,7 @@ void DrawWeaponRequest(int row, int weapon) {
 }
 
 void HolsterWeaponRequest(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const Perso& p = PersoTable[row];
   if ((p.flags & (kPersoFlagFreeSweep | kBusyFlags)) || DrawingOrHolstering(p)) return;
   StartPersoAction(HeroRow, A_RENGAINE, 1.0f);
@@ -70,7 +68,7 @@ void HeroFireAttempt() {
 }
 
 void HeroReload(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const int weapon = PersoTable[row].currentWeapon;
   if (!ValidWeapon(weapon)) return;
   const WeaponDef& def = WeaponDefTable[weapon];
