@@ -371,7 +371,9 @@ TEST_F(DemoCharacters, LevelChangeAndExitLeaveNoUseBehind) {
   EXPECT_EQ(library_.FindModelBySlot(model)->useCount, 1);
   EXPECT_EQ(library_.FindAnimSet("Sentry"), nullptr);  // purged
   EXPECT_EQ(library_.animSetCount, 1);
-  EXPECT_EQ(AnimationSlotTable[stat].useCount, 6);  // the hero's three groups and its set's
+  // The hero's seventeen groups (3 to 15 repeat 2: a GEN section that is
+  // absent leaves the one before in force) and its set's.
+  EXPECT_EQ(AnimationSlotTable[stat].useCount, 34);
 
   ReleaseAllPersos();  // the exit
   EXPECT_EQ(library_.modelCount, 0);
