@@ -4,6 +4,7 @@
 #include "characters/action_table.h"
 #include "characters/hero_weapon_actions.h"
 #include "characters/perso.h"
+#include "characters/perso_anim_slots.h"
 #include "characters/perso_services.h"
 #include "characters/perso_states.h"
 #include "resources/level/weapon_defs.h"
@@ -28,7 +29,16 @@ void DrawWeaponRequest(int row, int weapon) {
   if (!ValidPersoRow(row) || !ValidWeapon(weapon) || !IsWeaponInInventory(weapon)) return;
   Perso& p = PersoTable[row];
   if (DrawingOrHolstering(p) || (p.flags & kBusyFlags) || p.actionPriority > 93) return;
-  p.posture += 2 * (weapon + 1);
+  // The weapon's posture group must have a draw animation: without one the
+  // draw would end at once with nothing in the hand, and the request, still
+  // pending, would start it again frame after frame, each time a group
+  // further up. Such a request ends here and nothing is drawn.
+  const int posture = p.posture + 2 * (weapon + 1);
+  if (PersoAnimHandle(p, posture, A_DEGAINE) < 0) {
+    if (RequestedWeapon == weapon) RequestedWeapon = -1;
+    return;
+  }
+  p.posture = posture;
   p.defaultWeapon = weapon;
   StartPersoAction(row, A_DEGAINE, 1.0f);
   HeroReactionTimer = kDrawReactionTime;
