@@ -27,14 +27,13 @@ fi
 seconds=${1:-60}; shift || true
 jobs=${KVX_FUZZ_JOBS:-1}
 targets=("$@")
-# Only the fuzzers asked for (and what they link), or every one.
+if [ ${#targets[@]} -eq 0 ]; then
+  while read -r t; do targets+=("$t"); done < <(ninja -C build-fuzz -t targets all | sed -n 's/^fuzz_\([a-z0-9_]*\): .*/\1/p' | sort -u)
+fi
+# The fuzzers alone (and what they link), not the other programs.
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=(--target "fuzz_$t"); done
 cmake --build build-fuzz -j "${KVX_FUZZ_BUILD_JOBS:-$(nproc)}" "${build_targets[@]}"
-
-if [ ${#targets[@]} -eq 0 ]; then
-  for f in build-fuzz/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
-fi
 logs=build-fuzz/fuzz-logs
 # Absolute: a target may work in a directory of its own while an input runs.
 findings=$PWD/build-fuzz/findings
