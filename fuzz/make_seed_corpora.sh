@@ -106,8 +106,9 @@ bundle() {
   fi
 }
 
+# Each seed is written over its old self; other inputs of the corpora (the
+# ones fuzzing found) stay.
 out=fuzz/corpus/level_tuning
-rm -rf "$out"
 mkdir -p "$out"
 bundle "$out/level.bundle" "${level[@]}"
 bundle "$out/definitions.bundle" "${level[@]}" "${definitions[@]}"
@@ -118,7 +119,6 @@ bundle "$out/hero.bundle" "${level[@]}" "${types[@]}" "${hero[@]}"
 bundle "$out/all.bundle" "${level[@]}" "${definitions[@]}" "${objanims[@]}" "${trajectories[@]}" "${types[@]}" "${blur[@]}"
 
 out=fuzz/corpus/config_ini
-rm -rf "$out"
 mkdir -p "$out"
 : >"$work/empty.ini"
 "$kvxdata" config normalize "$work/empty.ini" "$out/defaults.ini"
