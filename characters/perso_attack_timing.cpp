@@ -18,10 +18,7 @@ namespace {
 
 constexpr float kAreaHitRadius = 30.0f;
 constexpr uint32_t kOptionSlowMotionCamera = 0x40;
-constexpr int kDeathCameraTrajectory = 7;
 constexpr int kDeathSlowMotionLevel = 4;
-
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
 float DrawPercent() { return float(platform::Rand()) / float(platform::kRandMax) * 100.0f; }
 
@@ -38,7 +35,7 @@ void AreaHitAtAttackNode(int row, const PersoAttack& attack) {
 }  // namespace
 
 void GerePersoOrientedAction(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (TestPersoStateSet1(&p) == 0 || p.currentAttack < 0 || p.currentAttack >= kMaxPersoAttacks) return;
   const PersoAttack& attack = p.attacks[p.currentAttack];
@@ -65,7 +62,7 @@ void GerePersoOrientedAction(int row) {
 }
 
 void CheckDeathSlowMotion(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.actionOnceFlag == 1 || !IsHeavyImpact(p.stateCode)) return;
   if (AnyPersoSpeaking || SlowMotionCameraActive || p.lastAttackerRow != HeroRow) return;

@@ -5,7 +5,7 @@
 #include "characters/perso.h"
 #include "characters/perso_services.h"
 #include "characters/perso_types.h"
-#include "fx/fx_managers.h"
+#include "fx/model_effects_release.h"
 #include "resources/level/perso_library.h"
 #include "resources/scene/model_slots.h"
 #include "script/script_slots.h"
@@ -15,8 +15,6 @@
 namespace {
 
 constexpr int kStuckInCharacter = 2;
-
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 
 void EmptyModel(MeshObject& object) {
   FrameAssign(&object.frame, *WorldFrame());
@@ -28,7 +26,7 @@ void EmptyModel(MeshObject& object) {
 // The game clock is held while the row empties; a clock that was already
 // held (a paused game) stays held.
 void RemovePerso(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.aiPoint) p.aiPoint->RemoveOccupant(row);
   p.aiPoint = nullptr;
@@ -38,9 +36,9 @@ void RemovePerso(int row) {
   if (p.life == 0) return;
   const bool clockRunning = GameTime.frozen == 0.0;
   PauseGameTime();
-  CompiledMesh* effectModel = PersoSkinMesh(p);
-  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(effectModel, 0.0f);
-  if (GenManagerList) GenManagerList->SetModelEmittersLife(effectModel, 0.0f);
+  // The effects let go of the skin mesh and of every node before the
+  // nodes are freed below.
+  ReleaseModelEffects(PersoSkinMesh(p), {&p.model, &p.secondModel});
   ReleaseStuckProjectiles(kStuckInCharacter, row);
   StopPersoTrajects(row);
   StopPersoScripts(row);
@@ -65,7 +63,7 @@ void RemovePerso(int row) {
 }
 
 void KillPersoByScript(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   KillCharacter(row);
   PersoTable[row].life = 1;
   PersoTable[row].deadBodyTime = 0.0f;

@@ -25,7 +25,8 @@ constexpr uint32_t kObjectMovedByTraject = 0x400;
 // `reference`'s world placement when mode has bit 4 (identity when none);
 // another player on the same thing stops first. -1 when nothing starts: a
 // character that is not alive, an unknown camera or object, a row without
-// a trajectory of at least one point, or every player busy.
+// a trajectory of at least one point, or every player busy. A row without
+// a trajectory goes to the DebugStream once until the level's next load.
 int StartTraject(int trajectory, int mode, int plays, int kind, int target, Frame* reference, float speed);
 // StartTraject in world mode from the identity (the scripts' starter).
 int StartPersoOnTraject(int trajectory, int plays, int kind, int target, float speed);

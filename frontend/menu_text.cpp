@@ -9,6 +9,7 @@ constexpr int32_t kMenuTextAlphaReference = 20;
 }  // namespace
 
 void MenuText::Set(const std::string& text, platform::Font* font, uint32_t gdiColour, int lineHeight) {
+  shown = text;
   box = std::make_unique<TextBox>();
   box->SetText(text, font, gdiColour, lineHeight);
   material.Init();

@@ -20,6 +20,7 @@ struct MenuText {
   void Set(const std::string& text, platform::Font* font, uint32_t gdiColour, int lineHeight);
   Texture* texture() const { return box ? &box->blockTexture : nullptr; }
 
+  std::string shown;  // the text as laid out
   std::unique_ptr<TextBox> box;
   Material material;
   float width = 0, height = 0;  // extent / 800 and / 600

@@ -7,6 +7,7 @@
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_page.h"
 #include "frontend/menu_panel.h"
+#include "frontend/menu_resolutions.h"
 #include "frontend/menu_system.h"
 #include "frontend/option_handlers.h"
 #include "frontend/option_list.h"
@@ -15,17 +16,16 @@
 #include "hud/text_manager.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
-#include "shell/directx/directx_lists.h"
 #include "shell/screen_size.h"
 
 #include <cstdio>
+#include <vector>
 
 int FirstMenuBuild = 1;
 
 namespace {
 
 constexpr float kPageOpenTime = 2.0f;
-constexpr int kModeBits = 16;
 constexpr float kGammaMin = 0.1f, kGammaMax = 4.0f;
 
 std::string Text(uint32_t id) { return TextManagerInstance.GetText(id); }
@@ -36,23 +36,17 @@ OptionList* MakeList(const char* name, std::initializer_list<uint32_t> values) {
   return l;
 }
 
-// The resolutions: every 16-bit mode whose size differs from the one taken
-// before; the current index is the screen's size.
+// The resolutions: one value per size the selector offers, exactly as many
+// as the list holds; the current index is the screen's size.
 OptionList* MakeResolutionList(int* current) {
-  int capacity = Zentrik::DisplayModeList ? int(Zentrik::DisplayModeList->size()) : 0;
-  OptionList* l = CreateOptionList("itemReso", capacity);
+  const std::vector<MenuResolution> sizes = MenuResolutions();
+  OptionList* l = CreateOptionList("itemReso", int(sizes.size()));
   *current = 0;
-  if (!Zentrik::DisplayModeList) return l;
-  uint32_t lastW = 0, lastH = 0;
-  int i = 0;
-  for (const Zentrik::DisplayModeRecord& m : *Zentrik::DisplayModeList) {
-    if (m.format.bitCount != kModeBits || (m.width == lastW && m.height == lastH)) continue;
-    lastW = m.width, lastH = m.height;
+  for (size_t i = 0; i < sizes.size(); ++i) {
     char size[32];
-    std::snprintf(size, sizeof size, "%dx%d", int(m.width), int(m.height));
+    std::snprintf(size, sizeof size, "%dx%d", sizes[i].width, sizes[i].height);
     l->AddValue(size);
-    if (int(m.width) == ScreenWidth && int(m.height) == ScreenHeight) *current = i;
-    ++i;
+    if (sizes[i].width == ScreenWidth && sizes[i].height == ScreenHeight) *current = int(i);
   }
   return l;
 }

@@ -1,6 +1,7 @@
 #include "frontend/option_handlers.h"
 
 #include "frontend/menu_panel.h"
+#include "frontend/menu_resolutions.h"
 #include "frontend/menu_system.h"
 #include "frontend/menus.h"
 #include "frontend/save_list.h"
@@ -10,7 +11,6 @@
 #include "resources/level/level_data.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
-#include "shell/directx/directx_lists.h"
 #include "shell/frame_state.h"
 #include "shell/key_dispatch_state.h"
 #include "view/gamma_ramp.h"
@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 MenuItem* GammaSliders[3] = {};
 int GammaLinked = 1;
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int kVoiceGroup = 1, kMusicGroup = 2, kEffectGroup = 0;
 constexpr int kSpeakerPlacements[4] = {0, 1, 3, 4};
-constexpr int kModeBits = 16;
 // The eleven key settings by their captions' texts, in the order they are
 // compared.
 struct KeySetting {
@@ -244,18 +244,11 @@ void ResetGamma(MenuItem*, double) {
 }
 
 void SelectResolution(MenuItem*, double index) {
-  if (!Zentrik::DisplayModeList) return;
-  int i = 0;
-  uint32_t lastW = 0, lastH = 0;
-  for (const Zentrik::DisplayModeRecord& m : *Zentrik::DisplayModeList) {
-    if (m.format.bitCount != kModeBits || (m.width == lastW && m.height == lastH)) continue;
-    lastW = m.width, lastH = m.height;
-    if (i++ == int(index)) {
-      ConfigSettings.resolutionWidth = int32_t(m.width);
-      ConfigSettings.resolutionHeight = int32_t(m.height);
-      return;
-    }
-  }
+  const std::vector<MenuResolution> sizes = MenuResolutions();
+  const int i = int(index);
+  if (i < 0 || i >= int(sizes.size())) return;
+  ConfigSettings.resolutionWidth = sizes[size_t(i)].width;
+  ConfigSettings.resolutionHeight = sizes[size_t(i)].height;
 }
 
 void SetGameTextes(MenuItem*, double flag) { ConfigSettings.gameTextes = int(flag) ? 1 : 0; }

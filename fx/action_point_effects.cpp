@@ -1,6 +1,7 @@
 // Action-point effects; see action_point_effects.h.
 #include "fx/action_point_effects.h"
 
+#include "fx/effect_definition_file.h"
 #include "fx/explode_action_effects.h"
 #include "fx/fx_list_registry.h"
 #include "fx/fx_managers.h"
@@ -18,7 +19,6 @@
 #include "weapons/shot_math.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -77,9 +77,9 @@ void FilePlain(ActionPointFXGenerator& g, FXGenerator* target) {
 }
 
 void ReadSection(ActionPointFXGenerator& g, GenFile& file, const std::string& path) {
-  const float lo = file.GetFloat("NbGenEffectMin", 0.0f);
-  g.rateMin = lo;
-  g.rateRange = file.GetFloat("NbGenEffectMax", 0.0f) - lo;
+  const EffectRange rate = ReadBoundedRange(file, "NbGenEffect", 0.0f, 0.0f, 0.0f, kMaxEffectStartsPerSecond);
+  g.rateMin = rate.min;
+  g.rateRange = rate.range;
   g.baseDirection = ReadEffectVector(file, "DirGenere", "X_:0.0_Y_:1.0_Z_:0.0");
   g.dirVariance = file.GetFloat("DirVariance", 0.0f);
   g.allDirections = file.GetInt("GenerAllDir", 1);
@@ -121,21 +121,20 @@ Vec3 WorldPositionOf(Frame* frame) {
 
 // Starts a continuous part and keeps the emitters it started, made
 // endless (they end with the action-point emitter).
-void StartPart(FXGenerator* part, FXSpawnInfo* spawn, std::vector<FXEmitter*>* kept) {
+void StartPart(FXGenerator* part, FXSpawnInfo* spawn, std::vector<ActionPointFXEmitter::SprayPart>* kept) {
   FXEmitter* before = GenManagerList ? GenManagerList->emitterHead : nullptr;
   part->Generate(spawn);
   if (!kept || !GenManagerList) return;
   for (FXEmitter* e = GenManagerList->emitterHead; e && e != before; e = e->next) {
     e->flags |= kEmitterInfiniteLife;
-    kept->push_back(e);
+    kept->push_back({e, e->serial});
   }
 }
 
-// The part is still a live emitter of the list.
-bool StillListed(const FXEmitter* part) {
-  for (FXEmitter* e = GenManagerList ? GenManagerList->emitterHead : nullptr; e; e = e->next)
-    if (e == part) return true;
-  return false;
+// The part is still the live emitter the action point started (its record
+// may have ended early and gone to another effect since).
+FXEmitter* OwnPart(const ActionPointFXEmitter::SprayPart& part) {
+  return GenManagerList && GenManagerList->Holds(part.emitter, part.serial) ? part.emitter : nullptr;
 }
 
 }  // namespace
@@ -167,33 +166,39 @@ ActionPointFXEmitter* ActionPointFXGenManager::TakeEmitter() {
 
 void ActionPointFXGenManager::DeleteItem(FXEmitter* item) {
   auto* e = static_cast<ActionPointFXEmitter*>(item);
-  for (FXEmitter* part : e->parts)
-    if (StillListed(part)) part->SetLife(0.0f);
-  e->parts.clear();
-  for (MeshInstance* m : e->meshParts) {
-    m->flags &= ~kMeshEffectEndless;
-    m->AttachToFrame(nullptr);
-  }
-  e->meshParts.clear();
-  // The light groups may be gone at shutdown; they took the lights along.
-  if (DynamicLightGroupsInstance)
-    for (DynamicLight* l : e->lightParts) {
-      l->permanent &= ~kDynamicLightPermanent;
-      l->AttachTo(nullptr);
-    }
-  e->lightParts.clear();
-  auto* projectors = FXListRegistryInstance
-                         ? dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList(ProjectorFXList::kName))
-                         : nullptr;
-  if (projectors)
-    for (ProjectorInstance* p : e->projectorParts) projectors->RemoveProjector(p);
-  e->projectorParts.clear();
+  e->ReleaseParts();
   if (FxReplayListInstance) FxReplayListInstance->RemoveById(e->recordId);
   e->recordId = -1;
   e->model = nullptr;
   e->node = nullptr;
   e->next = nullptr;
   pool.push_back(e);
+}
+
+void ActionPointFXEmitter::ReleaseParts() {
+  for (const std::vector<SprayPart>* kind : {&sprayParts, &meshSprayParts})
+    for (const SprayPart& part : *kind)
+      if (FXEmitter* own = OwnPart(part)) own->SetLife(0.0f);
+  sprayParts.clear();
+  meshSprayParts.clear();
+  for (MeshInstance* m : meshParts) {
+    m->flags &= ~kMeshEffectEndless;
+    m->AttachToFrame(nullptr);
+  }
+  meshParts.clear();
+  // The light groups may be gone at shutdown; they took the lights along.
+  if (DynamicLightGroupsInstance)
+    for (DynamicLight* l : lightParts) {
+      l->permanent &= ~kDynamicLightPermanent;
+      l->AttachTo(nullptr);
+    }
+  lightParts.clear();
+  auto* projectors = FXListRegistryInstance
+                         ? dynamic_cast<ProjectorFXList*>(FXListRegistryInstance->FindList(ProjectorFXList::kName))
+                         : nullptr;
+  if (projectors)
+    for (ProjectorInstance* p : projectorParts) projectors->RemoveProjector(p);
+  projectorParts.clear();
 }
 
 void ActionPointFXGenerator::Generate(FXSpawnInfo* info) {
@@ -249,13 +254,14 @@ ActionPointFXEmitter* ActionPointFXGenerator::StartEmitter(const char* emitterNa
     RotateDirBetweenFrames(&e->direction, node, WorldFrame(), dir);
   else
     e->direction = dir;
-  e->parts.clear();
+  e->sprayParts.clear();
+  e->meshSprayParts.clear();
   e->meshParts.clear();
   e->lightParts.clear();
   e->projectorParts.clear();
   // The continuous parts start at the start point and stay with the node.
-  for (FXGenerator* g : sprays) StartPart(g, &spawn, &e->parts);
-  for (FXGenerator* g : meshSprays) StartPart(g, &spawn, &e->parts);
+  for (FXGenerator* g : sprays) StartPart(g, &spawn, &e->sprayParts);
+  for (FXGenerator* g : meshSprays) StartPart(g, &spawn, &e->meshSprayParts);
   for (FXGenerator* g : lights)
     if (DynamicLight* l = static_cast<LightGenerator*>(g)->CreateLight(&spawn)) {
       l->permanent |= kDynamicLightPermanent;
@@ -282,6 +288,24 @@ void ActionPointFXEmitter::SetLife(float) {
   recordId = -1;
 }
 
+// A fade would keep emitting from the node and hand it to every effect it
+// starts: the emitter ends now instead, and its parts with it.
+void ActionPointFXEmitter::LetGoOfModel() {
+  for (const std::vector<SprayPart>* kind : {&sprayParts, &meshSprayParts})
+    for (const SprayPart& part : *kind)
+      if (FXEmitter* own = OwnPart(part)) own->LetGoOfModel();
+  ReleaseParts();
+  flags &= ~kEmitterInfiniteLife;
+  life = 0.0f;
+  rampLeft = fadeLeft = 0.0f;
+  carry = 0.0f;
+  firstStop = 0;
+  if (FxReplayListInstance) FxReplayListInstance->RemoveById(recordId);
+  recordId = -1;
+  model = nullptr;
+  node = nullptr;
+}
+
 int ActionPointFXEmitter::EmissionCount(float dt) {
   float e = 0.0f;
   if (flags & kEmitterInfiniteLife) {
@@ -295,8 +319,9 @@ int ActionPointFXEmitter::EmissionCount(float dt) {
     if (life < dt) dt = std::max(life, 0.0f);
     life -= dt;
     if (firstStop) {
-      for (FXEmitter* part : parts)
-        if (StillListed(part)) part->SetLife(fadeTime);
+      // Only the particle sprays fade with the emitter.
+      for (const SprayPart& part : sprayParts)
+        if (FXEmitter* own = OwnPart(part)) own->SetLife(fadeTime);
       firstStop = 0;
     }
     if (fadeLeft > 0.0f) {
@@ -304,9 +329,11 @@ int ActionPointFXEmitter::EmissionCount(float dt) {
       e = carry + dt * rate * (std::max(fadeLeft, 0.0f) / fadeTime);
     }
   }
-  const float whole = std::floor(e);
-  carry = e - whole;
-  return int(whole);
+  // The script's rate factor multiplies the rate: at most a second of
+  // starts at the highest rate in one step.
+  const int whole = TakeWholeCount(e, int(kMaxEffectStartsPerSecond));
+  carry = e;
+  return whole;
 }
 
 void ActionPointFXEmitter::Update(int32_t frameNumber, float dt, const char* pass) {

@@ -65,9 +65,23 @@ class ActionPointFXEmitter : public FXEmitter {
   // Starts the fade whatever the argument: life = the fade time, the
   // endless bit cleared, the start record removed.
   void SetLife(float seconds) override;
+  // Its point goes: no fade, no more emission, every part let go at once.
+  void LetGoOfModel() override;
   void Update(int32_t frameNumber, float dt, const char* pass) override;
   // This update's emission count from the ramp, the fade and the carry.
   int EmissionCount(float dt);
+  // Its sprays stop, its meshes and lights lose their endless bit and their
+  // node (and then fade as their kinds do), its projectors leave their
+  // list; the part lists are emptied.
+  void ReleaseParts();
+
+  // A spray the emitter started, as the list numbered it then: a pooled
+  // record that another effect has taken since is not the emitter's any
+  // more.
+  struct SprayPart {
+    FXEmitter* emitter;
+    uint32_t serial;
+  };
 
   std::string name;
   float rampLeft = 0.0f, rampTime = 0.0f;
@@ -81,10 +95,12 @@ class ActionPointFXEmitter : public FXEmitter {
   CompiledMesh* model = nullptr;
   Frame* node = nullptr;
   // The continuous parts, all tied to the point while the emitter lives:
-  // the spray emitters (endless), the mesh instances (endless, hung under
-  // the node), the lights (permanent, hung under the node) and the
-  // projectors (following the node).
-  std::vector<FXEmitter*> parts;
+  // the particle and mesh spray emitters (endless), the mesh instances
+  // (endless, hung under the node), the lights (permanent, hung under the
+  // node) and the projectors (following the node). The particle sprays
+  // fade with the emitter; the mesh sprays run until it dies.
+  std::vector<SprayPart> sprayParts;
+  std::vector<SprayPart> meshSprayParts;
   std::vector<MeshInstance*> meshParts;
   std::vector<DynamicLight*> lightParts;
   std::vector<ProjectorInstance*> projectorParts;
@@ -97,9 +113,8 @@ class ActionPointFXGenManager : public KindGenManager<ActionPointFXGenerator> {
   // Reads the file; a missing one leaves no generators.
   ActionPointFXGenManager();
   ~ActionPointFXGenManager() override;
-  // A dead emitter: its sprays stop, its meshes and lights lose their
-  // endless bit and their node (and then fade as their kinds do), its
-  // projectors leave their list, its record goes, it joins the pool.
+  // A dead emitter: its parts are released, its record goes, it joins the
+  // pool.
   void DeleteItem(FXEmitter* item) override;
   ActionPointFXEmitter* TakeEmitter();
 

@@ -56,7 +56,7 @@ ARayGenManager::ARayGenManager() {
   GenFile file;
   std::string path = std::string(kEffectFileFolder) + kRayFile;
   if (!file.Open(path)) return;
-  for (int n = 0; file.SelectSection("TYPE", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "TYPE", n); ++n) {
     auto* impact = new ARayImpact;
     impact->name = UpperKey(file, "TName", "DEFAULT");
     const std::string bullet = UpperKey(file, "BulletType", "DEFAULT");
@@ -70,7 +70,7 @@ ARayGenManager::ARayGenManager() {
     else
       delete impact;
   }
-  for (int n = 0; file.SelectSection("ARAY", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "ARAY", n); ++n) {
     auto* ray = static_cast<ActionRayGenerator*>(GetOrCreate(UpperKey(file, "Name", "DEFAULT")));
     ray->impactType = UpperKey(file, "Type", "DEFAULT");
     if (!ARayManagerInstance || !ARayManagerInstance->FindImpact(ray->impactType))

@@ -8,6 +8,7 @@
 #include "fx/light_group_parts.h"
 #include "fx/pass_codes.h"
 #include "fx/projector_effects.h"
+#include "math/frame.h"
 #include "resources/gen_file.h"
 #include "view/dynamic_lights.h"
 
@@ -27,8 +28,9 @@ void ReadSection(ClignoFXGenerator& g, GenFile& file) {
   g.period = file.GetFloat("SpeedCligno", 1.0f);
   g.randomShare = file.GetFloat("RandomClignoPerCent", 0.0f);
   const float high = file.GetFloat("PowerRandomMax", 1.0f);
-  g.powerMin = file.GetFloat("PowerRandomMin", 0.0f);
-  g.powerRange = high - g.powerMin;
+  const EffectRange power = MakeEffectRange(file.GetFloat("PowerRandomMin", 0.0f), high);
+  g.powerMin = power.min;
+  g.powerRange = power.range;
   ReadTypedLightGroupReferences(file, "Light", "LightGenManager", "Light", "LightGenerator", owner, &g.lights);
   ReadTypedLightGroupReferences(file, "Halo", "HaloGenManager", "Halo", "HaloGenerator", owner, &g.halos);
   ReadLightGroupReferences(file, "PartSpray", "ParticuleSprayGenManager", "PartSpray", nullptr, owner, &g.bursts);
@@ -94,8 +96,24 @@ ClignoEmitter::~ClignoEmitter() {
   RemoveGroupProjectors(startedProjectors);
 }
 
+void ClignoEmitter::LetGoOfModel() {
+  RemoveGroupHalos(startedHalos);
+  for (DynamicLight* light : startedLights) ReleaseGroupLight(light);
+  RemoveGroupProjectors(startedProjectors);
+  startedHalos.clear();
+  startedLights.clear();
+  startedProjectors.clear();
+  flags &= ~kEmitterInfiniteLife;
+  life = 0.0f;
+  model = nullptr;
+  node = nullptr;
+  spawn.ownerModel = nullptr;
+  spawn.frameNode = WorldFrame();
+  definition = nullptr;
+}
+
 void ClignoEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
-  if (!BeginUpdate(frameNumber, pass)) return;
+  if (!BeginUpdate(frameNumber, pass) || !definition) return;
   time += dt;
   const ClignoFXGenerator& d = *definition;
   const float wave = ClignoWave(d.type, d.period, time);

@@ -81,6 +81,9 @@ class ClignoEmitter : public FXEmitter {
   // One step in the pass: the brightness, a burst on a rise above the
   // threshold, the brightness given to everything started.
   void Update(int32_t frameNumber, float dt, const char* pass) override;
+  // Ends at once: its halos, lights and projectors are given up now (the
+  // halos follow its node), and it bursts no more.
+  void LetGoOfModel() override;
 
   std::string name;  // empty: the scripts cannot stop these by name
   float time = 0.0f;

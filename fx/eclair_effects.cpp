@@ -220,7 +220,7 @@ EclairsGenManager::EclairsGenManager() {
                           e.fadeOut = ReadEffectRange(file, "Tdisappear", 0.01f, 0.0f);
                           e.vScale = ReadEffectRange(file, "VScale", 0.01f, 0.01f);
                           e.tilingSpeed = ReadEffectRange(file, "SpeedTiling", 0.0f, 0.0f);
-                          e.sections = file.GetInt("NbSection", 4);
+                          e.sections = ReadBoundedInt(file, "NbSection", 4, 1, kMaxBoltSections);
                           e.period = file.GetFloat("SetFGene", 1.0f);
                           e.blend = ReadBlendWord(file);
                           std::vector<EffectReference> found;
@@ -327,7 +327,7 @@ EclairInstance* EclairFXList::AddBolt(Material* boltMaterial, float fadeIn, floa
   bolt->holdLeft = hold;
   bolt->fadeOutLeft = bolt->fadeOutTotal = fadeOut;
   // Fewer than one section would step by 1 / 0.
-  bolt->sections = std::max(1, sections);
+  bolt->sections = std::clamp(sections, 1, kMaxBoltSections);
   bolt->size = 10.0f;
   bolt->shakePower = 5.0f;
   bolt->shapePower = 0.0f;
@@ -370,6 +370,32 @@ bool EclairFXList::RemoveBolt(EclairInstance* bolt) {
       return true;
     }
   return false;
+}
+
+void EclairFXList::DetachNode(Frame* node, float fadeSeconds) {
+  if (!node) return;
+  for (EclairGroup* g = groups; g; g = g->next) {
+    EclairInstance** link = &g->head;
+    while (EclairInstance* bolt = *link) {
+      if (bolt->frame != node) {
+        link = &bolt->next;
+        continue;
+      }
+      if (!(fadeSeconds > 0.0f)) {
+        *link = bolt->next;
+        --g->count;
+        Release(bolt);
+        continue;
+      }
+      for (Vec3* p : {&bolt->a, &bolt->b, &bolt->c}) *p = bolt->ToWorld(*p);
+      bolt->frame = nullptr;
+      bolt->built = false;
+      bolt->flags &= ~kEclairInfinite;
+      bolt->fadeInLeft = bolt->holdLeft = 0.0f;
+      bolt->fadeOutLeft = bolt->fadeOutTotal = fadeSeconds;
+      link = &bolt->next;
+    }
+  }
 }
 
 int EclairFXList::BoltCount() const {

@@ -22,6 +22,9 @@ struct Material;
 
 // EclairInstance::flags: never fades, never removed by age.
 inline constexpr uint32_t kEclairInfinite = 0x1;
+// A bolt is drawn in 1 to this many pieces ("NbSection"), each piece every
+// frame.
+inline constexpr int kMaxBoltSections = 64;
 
 class EclairInstance {
  public:
@@ -116,6 +119,9 @@ class EclairFXList : public QuietFXList {
   static constexpr const char* kName = "Eclair FX";
   ~EclairFXList() override;
   const char* GetName() const override { return kName; }
+  // The bolts on `node` leave it where they are and fade out over
+  // `fadeSeconds` (at once for 0).
+  void DetachNode(Frame* node, float fadeSeconds) override;
   // Steps the groups drawn since the last purge and gives back the bolts
   // whose times ran out.
   void Update(int32_t frameNumber, float dt) override;

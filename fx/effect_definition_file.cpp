@@ -9,6 +9,8 @@
 #include "resources/gen_file.h"
 #include "shell/debug_stream.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +31,29 @@ void ReadSection(FXGenManager& manager, GenFile& file,
 
 void ScanInts(const char* text, int (&values)[4]) { std::sscanf(text, "%d_%d_%d_%d", &values[0], &values[1], &values[2], &values[3]); }
 
+// "<file>: <KEY> in <SECTION> is <value>, held to <bound>".
+template <typename T>
+void NoteHeldValue(const GenFile& file, const char* key, T value, T bound) {
+  std::string name = key;
+  UpperCaseAscii(name);
+  DebugStream << (file.FileName().empty() ? std::string("GEN text") : file.FileName()) << ": " << name;
+  if (!file.SectionName().empty()) DebugStream << " in " << file.SectionName();
+  DebugStream << " is " << value << ", held to " << bound << '\n';
+}
+
+template <typename T>
+T Held(const GenFile& file, const char* key, T value, T lo, T hi) {
+  if (value < lo) {
+    NoteHeldValue(file, key, value, lo);
+    return lo;
+  }
+  if (value > hi) {
+    NoteHeldValue(file, key, value, hi);
+    return hi;
+  }
+  return value;
+}
+
 }  // namespace
 
 bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout, std::string* mapDir,
@@ -41,7 +66,7 @@ bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout
   file.SelectSection(nullptr, 0);
   if (mapDir) *mapDir = file.GetString("MAPDIR", "");
   if (layout.walk == SectionWalk::kConsecutive) {
-    for (int n = 0; file.SelectSection(layout.sectionWord, n); ++n) ReadSection(manager, file, readKeys);
+    for (int n = 0; SelectConsecutiveSection(file, layout.sectionWord, n); ++n) ReadSection(manager, file, readKeys);
   } else {
     const int maxFx = ReadMaxFx(file, path);
     for (int n = 0; n <= maxFx; ++n)
@@ -60,6 +85,14 @@ int ReadMaxFx(GenFile& file, const std::string& path) {
   return kMaxFxLimit;
 }
 
+bool SelectConsecutiveSection(GenFile& file, const char* word, int n) {
+  if (n <= kMaxFxLimit) return file.SelectSection(word, n) != 0;
+  if (n == kMaxFxLimit + 1 && file.SelectSection(word, n))
+    DebugStream << file.FileName() << ": " << word << "_" << n << " and the sections after it are past "
+                << kMaxFxLimit << ", not read\n";
+  return false;
+}
+
 void ShowRedundantNameWarning(const char* managerName, const std::string& generatorName) {
   const std::string text = std::string(managerName) + "::GetOrCreate(" + generatorName + " ) Warning Redundant Name !!!";
   if (platform::Dialogs* dialogs = platform::Get().dialogs) dialogs->ShowMessageBox(text, "Warning", false);
@@ -74,10 +107,44 @@ float EffectRange::DrawFor(int randValue) const {
 
 float EffectRange::Draw() const { return DrawFor(platform::Rand()); }
 
+EffectRange MakeEffectRange(float lo, float hi) {
+  const double span = double(hi) - double(lo);
+  return EffectRange{lo, float(std::clamp(span, -double(FLT_MAX), double(FLT_MAX)))};
+}
+
 EffectRange ReadEffectRange(GenFile& file, const std::string& stem, float defaultMin, float defaultMax) {
   const float lo = file.GetFloat((stem + "Min").c_str(), defaultMin);
   const float hi = file.GetFloat((stem + "Max").c_str(), defaultMax);
-  return EffectRange{lo, hi - lo};
+  return MakeEffectRange(lo, hi);
+}
+
+int ReadBoundedInt(GenFile& file, const char* key, int defaultValue, int lo, int hi) {
+  return Held(file, key, file.GetInt(key, defaultValue), lo, hi);
+}
+
+float ReadBoundedFloat(GenFile& file, const char* key, float defaultValue, float lo, float hi) {
+  return Held(file, key, file.GetFloat(key, defaultValue), lo, hi);
+}
+
+EffectRange ReadBoundedRange(GenFile& file, const std::string& stem, float defaultMin, float defaultMax, float lo,
+                             float hi) {
+  const std::string minKey = stem + "Min", maxKey = stem + "Max";
+  return MakeEffectRange(ReadBoundedFloat(file, minKey.c_str(), defaultMin, lo, hi),
+                         ReadBoundedFloat(file, maxKey.c_str(), defaultMax, lo, hi));
+}
+
+int TakeWholeCount(float& owed, int limit) {
+  if (!(owed >= 1.0f)) {
+    if (!(owed > 0.0f)) owed = 0.0f;
+    return 0;
+  }
+  if (owed >= float(limit)) {
+    owed = 0.0f;
+    return limit;
+  }
+  const int n = int(owed);
+  owed -= float(n);
+  return n;
 }
 
 Vec4 ReadEffectColour(GenFile& file, const char* key, const char* defaultText) {

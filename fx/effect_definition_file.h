@@ -45,6 +45,10 @@ bool ReadEffectDefinitions(FXGenManager& manager, const EffectFileLayout& layout
 // "MAXFX" of the whole file (default 10), held to kMaxFxLimit with a debug
 // line naming the file. Selects the whole file.
 int ReadMaxFx(GenFile& file, const std::string& path);
+// One step of a consecutive walk: selects "<word>_<n>" for n up to
+// kMaxFxLimit; a section beyond that is not read (a debug line names the
+// file and the section).
+bool SelectConsecutiveSection(GenFile& file, const char* word, int n);
 
 // The "Warning" box of a kind that warns about a second definition of a
 // name: "<manager>::GetOrCreate(<name> ) Warning Redundant Name !!!",
@@ -64,8 +68,33 @@ struct EffectRange {
   // The same for a given r draw (Rand()'s value).
   float DrawFor(int randValue) const;
 };
+// The range from `lo` to `hi`; a span beyond float range (ends of opposite
+// signs near the largest float) is held to the largest float, so that a
+// draw stays between the ends.
+EffectRange MakeEffectRange(float lo, float hi);
 // The pair <stem>Min, <stem>Max of the selected section.
 EffectRange ReadEffectRange(GenFile& file, const std::string& stem, float defaultMin, float defaultMax);
+
+// Counts, rates and sizes a definition feeds into a loop or an allocation
+// are held to what the effects can run: a value outside [lo, hi] is taken
+// at the nearer bound, with a debug line naming the file, the section and
+// the key.
+int ReadBoundedInt(GenFile& file, const char* key, int defaultValue, int lo, int hi);
+float ReadBoundedFloat(GenFile& file, const char* key, float defaultValue, float lo, float hi);
+// ReadEffectRange with both ends held so.
+EffectRange ReadBoundedRange(GenFile& file, const std::string& stem, float defaultMin, float defaultMax, float lo,
+                             float hi);
+
+// The highest rate of the continuous emitters, in particles per second, and
+// in effect starts per second (surface effects, thrown meshes, action
+// points).
+inline constexpr float kMaxParticlesPerSecond = 10000.0f;
+inline constexpr float kMaxEffectStartsPerSecond = 1000.0f;
+// The starts a continuous emitter owes this step: the whole part of
+// `owed`, at most `limit`; `owed` keeps the fraction carried to the next
+// step (an excess over the limit is dropped). NaN or nothing owed gives 0
+// and carries nothing.
+int TakeWholeCount(float& owed, int limit);
 
 // "%d_%d_%d_%d" (red, green, blue, alpha 0..255) scaled by 1/255; missing
 // numbers keep the default's.

@@ -83,7 +83,7 @@ SequenceAPGenManager::SequenceAPGenManager() : FXGenManager(kName) {
   std::string path = std::string(kEffectFileFolder) + kSequenceFile;
   if (!file.Open(path)) return;
   path = std::string(kEffectFileFolder) + kSequenceFile;
-  for (int n = 0; file.SelectSection("SEQFX", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "SEQFX", n); ++n) {
     std::string name = file.GetString("Name", "DEFAULT");
     UpperCaseAscii(name);
     auto* sequence = static_cast<SequenceAPGenerator*>(GetOrCreate(name));

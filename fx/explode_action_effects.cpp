@@ -59,7 +59,7 @@ ExplodeActionGenManager::ExplodeActionGenManager() {
   std::string path = std::string(kEffectFileFolder) + "ActionExplode.GEN";
   if (!file.Open(path)) return;
   FXGenManager* stains = GenManagerList ? GenManagerList->FindManager(TacheGenerator::kManagerName) : nullptr;
-  for (int n = 0; file.SelectSection("ACTIONEX", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "ACTIONEX", n); ++n) {
     auto* e = static_cast<ExplodeActionGenerator*>(GetOrCreate(UpperCasedAscii(file.GetString("Name", "DEFAULT"))));
     e->power = file.GetFloat("Power", 0.0f);
     e->deflagrationSpeed = file.GetFloat("SpeedDefla", 0.0f);

@@ -243,8 +243,7 @@ void ExplodeMeshGenerator::Generate(FXSpawnInfo* info) {
   }
   addedMap = nullptr;
   if (addMap) {
-    addedMap = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, matName, blend);
-    if (addedMap) addedMap->flags = blend | kAddedMapFlags;
+    addedMap = GetEffectMaterial(manager ? manager->mapDir : kNoMapDir, matName, blend, kAddedMapFlags);
   }
   Frame* frame = info->frameNode ? info->frameNode : WorldFrame();
   const size_t faces = std::min<size_t>(mesh->faceCount, mesh->facePlanes.size());

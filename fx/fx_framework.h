@@ -71,6 +71,14 @@ class FXEmitter {
   }
   // One step for the pass; see BeginUpdate.
   virtual void Update(int32_t frameNumber, float dt, const char* pass) = 0;
+  // What the emitter follows is about to go (a removed character's mesh or
+  // one of its node frames): it ends at once, and neither it nor what it
+  // started and keeps points into them any more. Its next step emits
+  // nothing. The base only ends it; the kinds that keep frames override.
+  virtual void LetGoOfModel() {
+    flags &= ~kEmitterInfiniteLife;
+    life = 0.0f;
+  }
 
   // The test every Update starts with: false when the emitter does not run
   // in the pass, or has run in this frame already; else the frame is noted.
@@ -86,6 +94,9 @@ class FXEmitter {
   int32_t lastFrame = -1;
   FXGenManager* owner = nullptr;  // the manager that pools it, or none
   FXEmitter* next = nullptr;
+  // Given by GenManagerList each time the emitter joins it, so that whoever
+  // keeps a pooled emitter can tell it from a later reuse of the record.
+  uint32_t serial = 0;
 };
 
 // A kind's list of live instances. The registry broadcasts each frame's

@@ -61,6 +61,7 @@ void FXListRegistry::DrawDebugAll(const char* passCode) {
 
 void FXListRegistry::DetachModelAll(CompiledMesh* model, float fadeSeconds) {
   for (FXList* l = first; l; l = l->next) l->DetachModel(model, fadeSeconds);
+  if (model) DestroyStoreOf(model);
 }
 
 void FXListRegistry::DetachNodeAll(Frame* node, float fadeSeconds) {
@@ -88,12 +89,25 @@ void FXListRegistry::DestroyAll() {
 }
 
 void FXListRegistry::DestroyStores() {
-  while (firstStore) {
-    FxPolygonStore* following = firstStore->next;
-    // Effects that keep polygons in the store let go of them first.
-    DetachModelAll(firstStore->owner, 0.0f);
-    delete firstStore;
-    firstStore = following;
+  while (FxPolygonStore* store = firstStore) {
+    // Effects that keep polygons in the store let go of them first; the
+    // store goes with them.
+    if (store->owner) DetachModelAll(store->owner, 0.0f);
+    if (firstStore == store) {  // a store of no mesh
+      firstStore = store->next;
+      delete store;
+    }
   }
   storeCount = 0;
+}
+
+void FXListRegistry::DestroyStoreOf(const CompiledMesh* mesh) {
+  for (FxPolygonStore** link = &firstStore; *link; link = &(*link)->next) {
+    FxPolygonStore* store = *link;
+    if (store->owner != mesh) continue;
+    *link = store->next;
+    delete store;
+    --storeCount;
+    return;
+  }
 }

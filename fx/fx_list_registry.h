@@ -39,6 +39,8 @@ struct FXListRegistry {
   // writing around the calls (when the overlay exists).
   void DrawDebugAll(const char* passCode);
   // Every list releases the instances that follow the model (the frame).
+  // Nothing that lasts is left in the model's store then, and the store
+  // goes too: it follows a frame of the model, which may go next.
   void DetachModelAll(CompiledMesh* model, float fadeSeconds);
   void DetachNodeAll(Frame* node, float fadeSeconds);
   // The store of that mesh, made for (mesh, frame) and pushed at the head
@@ -46,8 +48,13 @@ struct FXListRegistry {
   FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
   // Deletes every list and store; the heads are left empty.
   void DestroyAll();
-  // Deletes every store (their meshes are about to go).
+  // Deletes every store (their meshes are about to go), each after every
+  // list has let go of its model.
   void DestroyStores();
+
+ private:
+  // Unlinks and deletes the store of that mesh, if there is one.
+  void DestroyStoreOf(const CompiledMesh* mesh);
 };
 
 // The level's registry: none from FreeAllGenManagers to the next

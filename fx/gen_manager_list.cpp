@@ -29,7 +29,14 @@ void GenManagerListRecord::AddManager(FXGenManager* manager) {
 void GenManagerListRecord::AddEmitter(FXEmitter* emitter) {
   emitter->next = emitterHead;
   emitterHead = emitter;
+  emitter->serial = ++lastSerial;
   ++emitterCount;
+}
+
+bool GenManagerListRecord::Holds(const FXEmitter* emitter, uint32_t serial) const {
+  for (const FXEmitter* e = emitterHead; e; e = e->next)
+    if (e == emitter) return e->serial == serial;
+  return false;
 }
 
 void GenManagerListRecord::StepEmitters(int32_t frameNumber, float dt, const char* pass) {

@@ -18,6 +18,7 @@ struct GenManagerListRecord {
   // pass step, the script's stops); null between walks.
   FXEmitter* emitterCursor = nullptr;
   int32_t emitterCount = 0;
+  uint32_t lastSerial = 0;
 
   GenManagerListRecord() = default;
   GenManagerListRecord(const GenManagerListRecord&) = delete;
@@ -30,8 +31,12 @@ struct GenManagerListRecord {
   FXGenManager* FindManager(const char* className) const;
   // Links the manager in front and counts it.
   void AddManager(FXGenManager* manager);
-  // Links a new emitter in front and counts it; the list owns it now.
+  // Links a new emitter in front, counts it and gives it the next serial;
+  // the list owns it now.
   void AddEmitter(FXEmitter* emitter);
+  // The emitter is listed and still under `serial` (not a later reuse of a
+  // pooled record). Only listed emitters are looked at.
+  bool Holds(const FXEmitter* emitter, uint32_t serial) const;
   // The per-pass step: every emitter from the head runs its Update for the
   // pass; those neither endless nor with life left are unlinked and handed
   // to their owner's DeleteItem (or deleted). Emitters an Update starts

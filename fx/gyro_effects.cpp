@@ -108,13 +108,22 @@ GyroEmitter::~GyroEmitter() {
   RemoveGroupHalos(startedHalos);
   for (DynamicLight* light : startedLights) ReleaseGroupLight(light);
   // The meshes stay in their list until its next purge: off the turning
-  // frame (which goes now), where they stand.
-  if (FXListRegistryInstance && FXListRegistryInstance->FindList(MeshFXList::kName))
+  // frame (which goes now), where they stand. The glare list never purges
+  // (nor ages) its meshes: a glow mesh leaves it now.
+  // Without the lists (between levels) the meshes went with them.
+  if (FXListRegistryInstance) {
+    const bool plain = FXListRegistryInstance->FindList(MeshFXList::kName) != nullptr;
+    auto* glare = dynamic_cast<MeshFXList*>(FXListRegistryInstance->FindList(kSceneGlareListName));
     for (MeshInstance* mesh : startedMeshes) {
-      mesh->flags &= ~kMeshEffectEndless;
-      mesh->appearLeft = mesh->stayLeft = mesh->disappearLeft = 0.0f;
-      mesh->AttachToFrame(nullptr);
+      if (glare && mesh->list == glare) {
+        glare->RemoveMesh(mesh);
+      } else if (plain) {
+        mesh->flags &= ~kMeshEffectEndless;
+        mesh->appearLeft = mesh->stayLeft = mesh->disappearLeft = 0.0f;
+        mesh->AttachToFrame(nullptr);
+      }
     }
+  }
   RemoveGroupProjectors(startedProjectors);
   if (FxReplayListInstance) FxReplayListInstance->RemoveById(replayId);
 }

@@ -264,14 +264,15 @@ int FootHitWallGenManager::LoadFile(const std::string& fileName) {
   GenFile file;
   std::string path = kEffectFileFolder + fileName;
   if (!file.Open(path)) return 0;
-  for (int n = 0; file.SelectSection("FOOTW", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "FOOTW", n); ++n) {
     int surface = -1, kind = kSurfaceMaterial;
     ReadFootSurface(file, &surface, &kind);
     const int action = file.GetInt("TypeFootAction", -1);
     FootHitWallGenerator* entry = GetOrCreateInFile(fileName, action, surface, kind);
     const float lo = file.GetFloat("FreqGenMin", 0.0f);
-    entry->repeatMin = lo;
-    entry->repeatRange = file.GetFloat("FreqGenMax", 0.0f) - lo;
+    const EffectRange repeat = MakeEffectRange(lo, file.GetFloat("FreqGenMax", 0.0f));
+    entry->repeatMin = repeat.min;
+    entry->repeatRange = repeat.range;
     EffectReference ref;
     for (const FootReferenceKind& k : kFootKinds)
       for (int i = 0; i < kFootReferencesPerKind; ++i)

@@ -318,6 +318,7 @@ LaserInstance* LasersFXList::AddLaser(const Vec3& from, const Vec3& towards, Fra
   }
   laser->manual = 0;
   laser->ownerModel = nullptr;
+  laser->holder = nullptr;
   laser->frame = frame;
   if (frame) {
     TransformPointBetweenFrames(&laser->start, frame, WorldFrame(), from);
@@ -358,6 +359,8 @@ void LasersFXList::Release(LaserInstance* laser) {
   HoldEffectMaterial(laser->pointerMaterial, nullptr);
   if (FxReplayListInstance) FxReplayListInstance->RemoveById(laser->replayId);
   laser->replayId = -1;
+  if (laser->holder && *laser->holder == laser) *laser->holder = nullptr;
+  laser->holder = nullptr;
   laser->next = pool;
   pool = laser;
 }
@@ -375,7 +378,10 @@ bool LasersFXList::RemoveLaser(LaserInstance* laser) {
   return false;
 }
 
+// No model detaches nothing: the lasers that belong to none (the hero's
+// sight, the scripts' beams) are not anyone's.
 void LasersFXList::DetachModel(CompiledMesh* model, float) {
+  if (!model) return;
   for (LaserGroup* g = groups; g; g = g->next) {
     LaserInstance** link = &g->head;
     while (LaserInstance* laser = *link) {

@@ -60,6 +60,10 @@ class LaserInstance {
   int period = 4;
   int32_t lastFrame = -1;
   int replayId = -1;
+  // The pointer that keeps the laser (a character's laserFx), cleared when
+  // the laser is given back whoever gives it back: a model's detach, the
+  // lists' end with the level.
+  LaserInstance** holder = nullptr;
   LaserInstance* next = nullptr;
 };
 

@@ -163,7 +163,7 @@ LensFlareGenManager::LensFlareGenManager() : FXGenManager(kName) {
   path = std::string(kHaloFileFolder) + kFlareFile;
   file.SelectSection(nullptr, 0);
   mapDir = file.GetString("MAPDIR", "");
-  for (int n = 0; file.SelectSection("FLARE", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "FLARE", n); ++n) {
     std::string name = file.GetString("FName", "DEFAULT");
     UpperCaseAscii(name);
     FlareGenerator* f = GetOrCreateFlare(name);
@@ -175,7 +175,7 @@ LensFlareGenManager::LensFlareGenManager() : FXGenManager(kName) {
     f->shake = file.GetInt("Shake", 0);
     f->blend = ReadBlendWord(file);
   }
-  for (int n = 0; file.SelectSection("LENSF", n); ++n) {
+  for (int n = 0; SelectConsecutiveSection(file, "LENSF", n); ++n) {
     std::string name = file.GetString("LName", "DEFAULT");
     UpperCaseAscii(name);
     auto* lens = static_cast<LensFlareGenerator*>(GetOrCreate(name));
@@ -197,20 +197,15 @@ LensFlareGenManager::LensFlareGenManager() : FXGenManager(kName) {
   file.Close();
 }
 
-LensFlareGenManager::~LensFlareGenManager() {
-  for (FlareGenerator* f : flares) delete f;
-}
-
 FlareGenerator* LensFlareGenManager::FindFlare(const std::string& flareName) const {
-  for (FlareGenerator* f : flares)
-    if (f->name == flareName) return f;
+  for (const std::unique_ptr<FlareGenerator>& f : flares)
+    if (f->name == flareName) return f.get();
   return nullptr;
 }
 
 FlareGenerator* LensFlareGenManager::GetOrCreateFlare(const std::string& flareName) {
   if (FlareGenerator* f = FindFlare(flareName)) return f;
-  auto* f = new FlareGenerator(flareName);
-  f->manager = this;
-  flares.push_back(f);
-  return f;
+  flares.push_back(std::make_unique<FlareGenerator>(flareName));
+  flares.back()->manager = this;
+  return flares.back().get();
 }

@@ -11,6 +11,7 @@
 #include "math/vec.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,12 +111,13 @@ class LensFlareGenManager : public FXGenManager {
   static constexpr const char* kName = "LensFlareGenManager";
   // Reads Flare.GEN: every FLARE section, then every LENSF section.
   LensFlareGenManager();
-  ~LensFlareGenManager() override;
   FlareGenerator* FindFlare(const std::string& flareName) const;
   FlareGenerator* GetOrCreateFlare(const std::string& flareName);
 
   std::string mapDir;
-  std::vector<FlareGenerator*> flares;  // owned, apart from the lens flares
+  // Owned, apart from the lens flares (a reading that stops half way still
+  // frees them).
+  std::vector<std::unique_ptr<FlareGenerator>> flares;
 
  protected:
   FXGenerator* CreateGenerator(const std::string& generatorName) override {

@@ -477,9 +477,10 @@ FXGenerator* MeshGenManager::CreateGenerator(const std::string& generatorName) {
 
 Material* MeshGenerator::CreateLayerMaterial() const {
   if (!layerPresent) return nullptr;
-  Material* material = GetEffectMaterial(meshPath, layerName, layerBlend);
-  if (material) material->flags = layerBlend | kLayerMaterialFlags | (tileLayer ? kLayerTiled : kLayerClamped);
-  return material;
+  // The cache finds a material by its flags: the layer's own are asked
+  // for, never written over a material others may hold.
+  return GetEffectMaterial(meshPath, layerName, layerBlend,
+                           kLayerMaterialFlags | (tileLayer ? kLayerTiled : kLayerClamped));
 }
 
 MeshObject* MeshGenerator::LoadModel(float* radius) const {

@@ -34,7 +34,7 @@ MeshSprayGenManager::MeshSprayGenManager() {
         s.speed = ReadEffectRange(file, "Speed", 0.0f, 0.0f);
         s.rotationSpeed = ReadEffectRange(file, "RotSpeed", 0.0f, 0.0f);
         s.distance = ReadEffectRange(file, "DistFromEmeter", 0.0f, 0.0f);
-        s.meshesPerSecond = ReadEffectRange(file, "NbMeshPerSec", 0.0f, 0.0f);
+        s.meshesPerSecond = ReadBoundedRange(file, "NbMeshPerSec", 0.0f, 0.0f, 0.0f, kMaxEffectStartsPerSecond);
         s.friction = file.GetFloat("Friction", 1.0f);
         s.rotationFriction = file.GetFloat("RotFriction", 1.0f);
         s.dirVariance = file.GetFloat("DirVariance", 0.0f);
@@ -117,6 +117,14 @@ void MeshSprayEmitter::SetLife(float seconds) {
   life = fadeOutTotal = fadeOutLeft = seconds;
 }
 
+void MeshSprayEmitter::LetGoOfModel() {
+  flags &= ~kEmitterInfiniteLife;
+  life = stayLeft = fadeOutLeft = 0.0f;
+  carry = 0.0f;
+  frame = WorldFrame();
+  model = nullptr;
+}
+
 void MeshSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   thrownLastStep = 0;
   if (!BeginUpdate(frameNumber, pass)) return;
@@ -134,8 +142,8 @@ void MeshSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
     fadeOutLeft -= dt;
     owed = carry + dt * rate * (fadeOutLeft / fadeOutTotal);
   }
-  const int n = int(owed);
-  carry = owed - float(n);
+  const int n = TakeWholeCount(owed, int(kMaxEffectStartsPerSecond));
+  carry = owed;
   if (n < 1 || !generator) return;
   // A definition without any mesh has nothing to throw: it only runs its
   // life.

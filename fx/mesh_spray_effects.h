@@ -31,6 +31,8 @@ class MeshSprayEmitter : public FXEmitter {
   // Clears the infinite bit; the spray fades out over `seconds` (its stay
   // time is left as it is).
   void SetLife(float seconds) override;
+  // Ends at once, off its frame and model.
+  void LetGoOfModel() override;
   void Update(int32_t frameNumber, float dt, const char* pass) override;
   void Setup(MeshSprayGenerator* owner, const char* pass, float stay, float fadeOut, float meshesPerSecond,
              Frame* node, const Vec3& worldPosition, const Vec3& worldDirection);

@@ -90,7 +90,7 @@ MeshFXGenManager::MeshFXGenManager() {
       *this, EffectFileLayout{"MeshFX.GEN", "MESHFX", SectionWalk::kConsecutive, true}, nullptr,
       [](FXGenerator& g, GenFile& file) {
         auto& m = static_cast<MeshFXGenerator&>(g);
-        m.effectsPerSecond = ReadEffectRange(file, "NbGenEffect", 50.0f, 100.0f);
+        m.effectsPerSecond = ReadBoundedRange(file, "NbGenEffect", 50.0f, 100.0f, 0.0f, kMaxEffectStartsPerSecond);
         m.onlyWithDirection = file.GetInt("GenerOnlyWithDir", 0);
         m.generateDirection = shot::Unit(ReadEffectVector(file, "GenerDir", "X_:0.0_Y_:1.0_Z_:0.0"));
         m.directionTolerance = file.GetFloat("GenerDirTolerance", 1.0f);
@@ -255,6 +255,18 @@ void MeshFXEmitter::Release() {
   generator = nullptr;
 }
 
+void MeshFXEmitter::LetGoOfModel() {
+  Release();
+  flags &= ~kEmitterInfiniteLife;
+  life = fadeInLeft = fadeOutLeft = 0.0f;
+  carry = 0.0f;
+}
+
+void MeshFXAnyPassEmitter::LetGoOfModel() {
+  MeshFXEmitter::LetGoOfModel();
+  object = nullptr;
+}
+
 void MeshFXEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   startedLastStep = 0;
   if (!BeginUpdate(frameNumber, pass)) return;
@@ -281,9 +293,11 @@ void MeshFXEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   } else {
     carry = 0.0f;
   }
-  const float owed = share > 0.0f ? carry + dt * rate * share : 0.0f;
-  const int n = int(owed);
-  carry = owed - float(n);
+  float owed = share > 0.0f ? carry + dt * rate * share : 0.0f;
+  // The callers' rate factor multiplies the rate: at most a second of
+  // starts at the highest rate in one step.
+  const int n = TakeWholeCount(owed, int(kMaxEffectStartsPerSecond));
+  carry = owed;
   if (n < 1 || !generator || !model) return;
   if (generator->onlyWithDirection)
     GenerateTowards(uint32_t(frameNumber) * 7u, n, direction, &spawn);
@@ -447,7 +461,10 @@ void MeshFXAnyPassEmitter::GenerateTowards(uint32_t, int n, const Vec3& towards,
   int total = 0;
   for (uint32_t i = 0; i < faces && total < n && sum > 0.0f; ++i, f = (f + 1) % faces) {
     if (!(weight[f] > 0.0f)) continue;
-    const int m = std::min(n - total, std::max(1, int(weight[f] * float(n) / sum)));
+    // The face's share of n; a share that is no number (weights beyond
+    // float range) or below 1 still starts one.
+    const float share = weight[f] * float(n) / sum;
+    const int m = std::min(n - total, share >= float(n) ? n : share > 1.0f ? int(share) : 1);
     FollowFaceNode(f, spawn);
     GenerateOnFace(f, m, skinned, spawn);
     total += m;

@@ -42,6 +42,8 @@ class MeshFXEmitter : public FXEmitter {
   Frame* GetAttachedNode() override { return frame; }
   // Stop: the seconds are not used.
   void SetLife(float) override { Stop(); }
+  // Ends at once, without its fade-out, off its model and frame.
+  void LetGoOfModel() override;
   void Update(int32_t frameNumber, float dt, const char* pass) override;
 
   void Setup(const std::string& emitterName, MeshFXGenerator* owner, const char* pass, CompiledMesh* mesh,
@@ -88,6 +90,8 @@ class MeshFXAnyPassEmitter : public MeshFXEmitter {
   void GenerateNearView(int n, FXSpawnInfo* spawn) override { GenerateSpread(n, spawn); }
   void GenerateTowards(uint32_t start, int n, const Vec3& towards, FXSpawnInfo* spawn) override;
   MeshObject* GetObjectPointer() const override { return object; }
+  // Also off the character's skeleton.
+  void LetGoOfModel() override;
   void GenerateSpread(int n, FXSpawnInfo* spawn);
 
   MeshObject* object = nullptr;  // the character's skeleton

@@ -40,7 +40,8 @@ ParticuleSprayGenManager::ParticuleSprayGenManager() {
                           s.distance = ReadEffectRange(file, "DistFromEmeter", 0.0f, 0.0f);
                           s.emissionTime = ReadEffectRange(file, "Treste", 0.0f, 0.0f);
                           s.fadeTime = ReadEffectRange(file, "Tdisappear", 0.0f, 0.0f);
-                          s.rate = ReadEffectRange(file, "NbPartPerSec", 30.0f, 100.0f);
+                          s.rate = ReadBoundedRange(file, "NbPartPerSec", 30.0f, 100.0f, 0.0f,
+                                                    kMaxParticlesPerSecond);
                           s.systemType = file.GetInt("TypeParticuleSys", 0);
                           s.collisionStride = file.GetInt("ColBackPrecision", -1);
                           s.wallHitEffect = file.GetInt("GenereFXWhenCol", 0);
@@ -173,6 +174,14 @@ void ParticuleSprayEmitter::SetLife(float seconds) {
   if (life > seconds) life = fadeLeft = fadeTotal = seconds;
 }
 
+void ParticuleSprayEmitter::LetGoOfModel() {
+  flags &= ~kEmitterInfiniteLife;
+  life = emissionLeft = fadeLeft = 0.0f;
+  carry = 0.0f;
+  frameNode = nullptr;
+  ownerModel = nullptr;
+}
+
 void ParticuleSprayEmitter::Update(int32_t frameNumber, float dt, const char* pass) {
   if (!BeginUpdate(frameNumber, pass)) return;
   const bool infinite = (flags & kEmitterInfiniteLife) != 0;
@@ -188,8 +197,9 @@ void ParticuleSprayEmitter::Update(int32_t frameNumber, float dt, const char* pa
     fadeLeft -= dt;
     e = (fadeTotal > 0.0f ? dt * rate * (fadeLeft / fadeTotal) : 0.0f) + carry;
   }
-  const int n = int(e);
-  carry = e - float(n);
+  // At most a second of particles in one step, whatever the step's length.
+  const int n = TakeWholeCount(e, int(kMaxParticlesPerSecond));
+  carry = e;
   if (n >= 1) Emit(n);
 }
 

@@ -59,6 +59,8 @@ class ParticuleSprayEmitter : public FXEmitter {
   Frame* GetAttachedNode() override { return frameNode; }
   // Only shortens: the life, and the fade over it, become `seconds`.
   void SetLife(float seconds) override;
+  // Ends at once, off its frame and model.
+  void LetGoOfModel() override;
   void Update(int32_t frameNumber, float dt, const char* pass) override;
 
   Vec3 localPosition{0.0f, 0.0f, 0.0f};   // in frameNode's space

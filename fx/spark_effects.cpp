@@ -13,12 +13,15 @@
 #include "view/projection/view_projection.h"
 #include "view/scene_drawing.h"
 #include "view/view_services.h"
+#include "weapons/projectiles.h"
 #include "weapons/shot_math.h"
 
 #include <algorithm>
 #include <cmath>
 
 SparkSettings SparkSettingsValues;
+
+static_assert(kLongestSparkLink == kProjectileLifeTime, "a projectile keeps its sparks as long as it lives");
 
 namespace {
 
@@ -136,6 +139,7 @@ void Spark::LinkToFrame(Frame* node) {
   Vec3 world, direction;
   WorldMotion(&world, &direction);
   frame = node;
+  linkedTime = 0.0f;
   TransformPointBetweenFrames(&position, node, WorldFrame(), world);
   RotateDirBetweenFrames(&velocity, node, WorldFrame(), direction);
   life = fade = fadeTotal = 1.0f;
@@ -147,6 +151,18 @@ void Spark::LinkToFrame(Frame* node) {
   ++trailCount;
 }
 
+void Spark::Detach(float fadeSeconds) {
+  Vec3 world, direction;
+  WorldMotion(&world, &direction);
+  position = world;
+  velocity = direction;
+  life = fade = fadeTotal = fadeSeconds;
+  stay = 0.0f;
+  frame = nullptr;
+  model = nullptr;
+  detached = 1;
+}
+
 EtincelleGenManager::EtincelleGenManager() {
   ReadEffectDefinitions(*this, EffectFileLayout{"Etincelles.GEN", "ETINC", SectionWalk::kConsecutive, true}, &mapDir,
                         [](FXGenerator& g, GenFile& file) {
@@ -156,14 +172,14 @@ EtincelleGenManager::EtincelleGenManager() {
                           e.size = ReadEffectRange(file, "Size", 1.0f, 2.0f);
                           e.life = ReadEffectRange(file, "Life", 0.2f, 0.5f);
                           e.speed = ReadEffectRange(file, "Speed", 0.0f, 0.0f);
-                          e.trailLife = ReadEffectRange(file, "Remanance", 0.1f, 0.3f);
+                          e.trailLife = ReadBoundedRange(file, "Remanance", 0.1f, 0.3f, 0.0f, kMaxSparkTrailLife);
                           e.fadeFraction = ReadEffectRange(file, "PercentTimeAlpha", 0.3f, 0.5f);
                           // One key gives both ends of the trail's fade fraction.
                           const float lo = file.GetFloat("PercentTimeAlphaRemananceMax", 0.1f);
                           const float hi = file.GetFloat("PercentTimeAlphaRemananceMax", 0.3f);
                           e.trailFadeFraction = EffectRange{lo, hi - lo};
-                          const int countLo = file.GetInt("NbEtincelleMin", 0);
-                          const int countHi = file.GetInt("NbEtincelleMax", 5);
+                          const int countLo = ReadBoundedInt(file, "NbEtincelleMin", 0, 0, kMaxSparksPerBurst);
+                          const int countHi = ReadBoundedInt(file, "NbEtincelleMax", 5, 0, kMaxSparksPerBurst);
                           e.countMin = countLo;
                           e.countRange = countHi - countLo;
                           e.collide = file.GetInt("ColBackground", 1);
@@ -214,7 +230,10 @@ void EtincelleGenerator::Generate(FXSpawnInfo* info) {
     if (!list) continue;
     Spark* spark = list->AddSpark(info->passCode.c_str(), l, material, info->position, direction, v, s, trail,
                                   collide, fade, trailFade);
-    if (linkToParent) spark->LinkToFrame(info->frameNode);
+    if (linkToParent) {
+      spark->LinkToFrame(info->frameNode);
+      if (spark->frame) spark->model = info->ownerModel;
+    }
   }
 }
 
@@ -234,6 +253,7 @@ EtincelleFXList::~EtincelleFXList() {
 void EtincelleFXList::Recycle(Spark* spark) {
   spark->ReleaseTrail();
   spark->frame = nullptr;
+  spark->model = nullptr;
   spark->next = freeSparks;
   freeSparks = spark;
   --liveCount;
@@ -248,6 +268,8 @@ Spark* EtincelleFXList::AddSpark(const char* passCode, float life, Material* mat
   else
     spark = new Spark;
   spark->frame = nullptr;
+  spark->model = nullptr;
+  spark->linkedTime = 0.0f;
   spark->detached = 0;
   spark->velocity = Vec3LengthSq(direction) > 0.0f ? shot::Scale(shot::Unit(direction), speed) : Vec3{0, 0, 0};
   spark->position = position;
@@ -284,6 +306,10 @@ Spark* EtincelleFXList::AddSpark(const char* passCode, float life, Material* mat
 void SparkGroup::Update(float dt) {
   const SparkSettings& settings = SparkSettingsValues;
   for (Spark* s = sparks; s; s = s->next) {
+    if (s->frame) {
+      s->linkedTime += dt;
+      if (s->linkedTime >= kLongestSparkLink) s->Detach(s->fadeTotal);
+    }
     if (!s->frame) Age(s->life, s->stay, s->fade, dt);
     if (!s->detached) {
       SparkTrailNode** link = &s->trail;
@@ -395,17 +421,15 @@ void SparkGroup::PurgeDead() {
 
 void EtincelleFXList::DetachNode(Frame* node, float fadeSeconds) {
   for (SparkGroup* group = groups; group; group = group->next)
-    for (Spark* s = group->sparks; s; s = s->next) {
-      if (!s->frame || s->frame != node) continue;
-      Vec3 world, direction;
-      s->WorldMotion(&world, &direction);
-      s->position = world;
-      s->velocity = direction;
-      s->life = s->fade = s->fadeTotal = fadeSeconds;
-      s->stay = 0.0f;
-      s->frame = nullptr;
-      s->detached = 1;
-    }
+    for (Spark* s = group->sparks; s; s = s->next)
+      if (s->frame && s->frame == node) s->Detach(fadeSeconds);
+}
+
+void EtincelleFXList::DetachModel(CompiledMesh* model, float fadeSeconds) {
+  if (!model) return;
+  for (SparkGroup* group = groups; group; group = group->next)
+    for (Spark* s = group->sparks; s; s = s->next)
+      if (s->frame && s->model == model) s->Detach(fadeSeconds);
 }
 
 void EtincelleFXList::Update(int32_t, float dt) {

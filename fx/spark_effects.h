@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+class CompiledMesh;
 class Frame;
 struct Material;
 
@@ -27,6 +28,13 @@ struct SparkSettings {
   Vec3 gravity{0.0f, 5000.0f, 0.0f};  // "GX", "GY", "GZ"
 };
 extern SparkSettings SparkSettingsValues;
+
+// A burst throws at most this many sparks ("NbEtincelleMin"/"Max").
+inline constexpr int kMaxSparksPerBurst = 256;
+// A trail node lives at most this long ("RemananceMin"/"Max"): a spark
+// drops a node at every update, so its trail holds at most this many
+// seconds of nodes.
+inline constexpr float kMaxSparkTrailLife = 10.0f;
 
 class EtincelleGenerator : public FXGenerator {
  public:
@@ -72,9 +80,19 @@ SparkTrailNode* TakeSparkTrailNode();
 void GiveSparkTrailNode(SparkTrailNode* node);
 int SparkTrailNodesFree();
 
+// The longest a spark follows its frame: a projectile's whole life, the
+// longest a frame that lets its sparks go (a released projectile's) keeps
+// them. A spark linked to a frame that nothing releases (a wall, a body
+// that stays) lets go then, as if released.
+inline constexpr float kLongestSparkLink = 10.0f;
+
 struct Spark {
   Frame* frame = nullptr;  // while attached, position and velocity are in its space
-  int detached = 0;        // released from its frame: stays where it is and fades
+  // The model the frame belongs to, while attached: the spark lets go of
+  // the frame when the model goes.
+  CompiledMesh* model = nullptr;
+  float linkedTime = 0.0f;  // seconds attached so far
+  int detached = 0;         // released from its frame: stays where it is and fades
   Vec3 velocity{0.0f, 0.0f, 0.0f}, position{0.0f, 0.0f, 0.0f};
   float size = 0.0f, trailLife = 0.0f, trailFadeFraction = 0.0f;
   float life = 0.0f, stay = 0.0f, fade = 0.0f, fadeTotal = 0.0f;
@@ -88,6 +106,8 @@ struct Spark {
 
   // Attached to `node` from now on: it follows the frame and does not age.
   void LinkToFrame(Frame* node);
+  // Off its frame where it is now, fading over `fadeSeconds`.
+  void Detach(float fadeSeconds);
   // The world position and direction of motion.
   void WorldMotion(Vec3* worldPosition, Vec3* direction) const;
   // A trail node at `p` across the motion `v` (not linked).
@@ -119,9 +139,10 @@ class EtincelleFXList : public QuietFXList {
   EtincelleFXList();
   ~EtincelleFXList() override;
   const char* GetName() const override { return kName; }
-  // The sparks attached to `node` are released where they are and fade
-  // over `fadeSeconds`.
+  // The sparks attached to `node` (to a frame of `model`) are released
+  // where they are and fade over `fadeSeconds`.
   void DetachNode(Frame* node, float fadeSeconds) override;
+  void DetachModel(CompiledMesh* model, float fadeSeconds) override;
   void Update(int32_t frameNumber, float dt) override;
   void Draw(int32_t frameNumber, float dt, const char* pass) override;
   void PurgeDead(int32_t frameNumber, float dt) override;

@@ -141,6 +141,20 @@ void StainGroup::Update(float dt) {
   }
 }
 
+namespace {
+
+// Takes the entry's polygons out of its store and puts it on the free chain.
+void FreeEntry(StainEntry* e, StainEntry*& freeEntries) {
+  for (const StainPolygon& p : e->polygons)
+    if (e->store) e->store->RemovePolygon(p.key, p.polygon);
+  e->polygons.clear();
+  e->store = nullptr;
+  e->next = freeEntries;
+  freeEntries = e;
+}
+
+}  // namespace
+
 void StainGroup::PurgeDead(StainEntry*& freeEntries) {
   StainEntry** link = &entries;
   while (StainEntry* e = *link) {
@@ -149,13 +163,28 @@ void StainGroup::PurgeDead(StainEntry*& freeEntries) {
       continue;
     }
     *link = e->next;
-    for (const StainPolygon& p : e->polygons)
-      if (e->store) e->store->RemovePolygon(p.key, p.polygon);
-    e->polygons.clear();
-    e->next = freeEntries;
-    freeEntries = e;
+    FreeEntry(e, freeEntries);
     --count;
   }
+}
+
+void StainGroup::DropModel(const CompiledMesh* model, StainEntry*& freeEntries) {
+  StainEntry** link = &entries;
+  while (StainEntry* e = *link) {
+    if (!e->store || e->store->owner != model) {
+      link = &e->next;
+      continue;
+    }
+    *link = e->next;
+    FreeEntry(e, freeEntries);
+    --count;
+  }
+}
+
+void TachesFXList::DetachModel(CompiledMesh* model, float) {
+  if (!model) return;
+  for (StainGroup* g = groups; g; g = g->next) g->DropModel(model, freeEntries);
+  entry = nullptr;
 }
 
 TachesFXList::~TachesFXList() {

@@ -98,21 +98,19 @@ BulletHitWallGenManager::BulletHitWallGenManager() : FXGenManager(kName) {
   file.Close();
 }
 
-BulletHitWallGenManager::~BulletHitWallGenManager() {
-  for (SurfaceGroup* group : surfaceIndex) delete group;
-}
+BulletHitWallGenManager::~BulletHitWallGenManager() = default;
 
 FXGenerator* BulletHitWallGenManager::AddItem(FXGenerator* generator) {
   FXGenManager::AddItem(generator);
   auto* entry = static_cast<BulletHitWallGenerator*>(generator);
-  for (SurfaceGroup* group : surfaceIndex) {
+  for (const std::unique_ptr<SurfaceGroup>& group : surfaceIndex) {
     const BulletHitWallGenerator* first = group->front();
     if (first->surfaceKind == entry->surfaceKind && first->surfaceNumber == entry->surfaceNumber) {
       group->push_back(entry);
       return generator;
     }
   }
-  surfaceIndex.insert(surfaceIndex.begin(), new SurfaceGroup{entry});
+  surfaceIndex.insert(surfaceIndex.begin(), std::make_unique<SurfaceGroup>(SurfaceGroup{entry}));
   return generator;
 }
 
@@ -127,8 +125,9 @@ BulletHitWallGenerator* BulletHitWallGenManager::GetOrCreate(int bulletType, int
 
 const BulletHitWallGenManager::SurfaceGroup* BulletHitWallGenManager::FindGroup(int surfaceNumber,
                                                                                 int surfaceKind) const {
-  for (const SurfaceGroup* group : surfaceIndex)
-    if (group->front()->surfaceKind == surfaceKind && group->front()->surfaceNumber == surfaceNumber) return group;
+  for (const std::unique_ptr<SurfaceGroup>& group : surfaceIndex)
+    if (group->front()->surfaceKind == surfaceKind && group->front()->surfaceNumber == surfaceNumber)
+      return group.get();
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "fx/effect_definition_file.h"
 #include "fx/fx_framework.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ class BulletHitWallGenManager : public FXGenManager {
   void GenerateHit(int bulletType, int wall, int material, FXSpawnInfo* spawn);
 
   // Newest group first.
-  std::vector<SurfaceGroup*> surfaceIndex;
+  // Owned here (a manager whose reading stops half way still frees them).
+  std::vector<std::unique_ptr<SurfaceGroup>> surfaceIndex;
 
  protected:
   FXGenerator* CreateGenerator(const std::string&) override { return nullptr; }

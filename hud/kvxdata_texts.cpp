@@ -1,13 +1,16 @@
 // kvxdata texts: the language text database (.dit) and its text source.
 //   texts create SRC OUT.dit   writes the database of a text source
 //   texts dump FILE.dit        prints the source of a database; creating a
-//                              database from it gives the same bytes
+//                              database from it gives the same bytes (it
+//                              says when bytes after the records or longer
+//                              length prefixes than needed would not be)
 #include "hud/text_database.h"
 #include "hud/text_source.h"
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
 #include "resources/mfc_archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,8 +56,15 @@ int Dump(const char* path) {
       std::fprintf(stderr, "kvxdata texts: %s: a record mixes narrow and UTF-16 strings, which a text source cannot hold\n", path);
       return 1;
     }
-    if (WriteTextDatabase(file) != bytes)
-      std::fprintf(stderr, "kvxdata texts: %s: bytes after the last record are not kept\n", path);
+    if (file.recordsEnd < bytes.size())
+      std::fprintf(stderr, "kvxdata texts: %s: %zu bytes after the last record are not kept\n", path,
+                   bytes.size() - file.recordsEnd);
+    const std::vector<uint8_t> again = WriteTextDatabase(file);
+    if (again.size() != file.recordsEnd || !std::equal(again.begin(), again.end(), bytes.begin()))
+      std::fprintf(stderr,
+                   "kvxdata texts: %s: some string lengths take longer prefixes than they need; a database created "
+                   "from this source takes the shortest\n",
+                   path);
     const std::string source = FormatTextSource(file);
     std::fwrite(source.data(), 1, source.size(), stdout);
   } catch (const ArchiveException& e) {

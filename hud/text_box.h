@@ -2,8 +2,9 @@
 // draws the text into 256 x 256 "TextMap" textures (pieces), and each row
 // is drawn as a textured screen quad. The HUD layout scrolls the rows as a
 // ticker or stacks them as centred subtitle lines with appear and leave
-// effects; the block layout renders a text block into one texture sized to
-// fit, for the menus to draw themselves.
+// effects; the block layout renders a text block into a texture sized to
+// fit (going on in further ones past 256 pixels), for the menus to draw
+// themselves.
 #pragma once
 
 #include "image/texture/texture.h"
@@ -25,6 +26,9 @@ struct TextPiece {
   int rowY[kMaxRows] = {};
   int rowRect[4] = {};
   int rowCount = 0;
+  // Block layout: the texture's size and the pixel rectangle its rows cover.
+  int blockWidth = 0, blockHeight = 0;
+  int extentLeft = 0, extentTop = 0, extentRight = 0, extentBottom = 0;
   std::unique_ptr<TextPiece> next;
 };
 
@@ -102,6 +106,8 @@ class TextBox {
   float shadowOffset = 0.0f;
   int pushUp = 0;
   int extentLeft = 0, extentTop = 0, extentRight = 0, extentBottom = 0;
+  // The block layout's texture; rows that pass its 256 pixels go on in
+  // further pieces (pieces()), each with its own size and extent.
   Texture blockTexture;
   int blockWidth = 0, blockHeight = 0;
 

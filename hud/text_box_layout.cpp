@@ -1,62 +1,14 @@
-// The two layouts of a text box: the HUD layout's pieces of rows packed
-// into ticker and subtitle lines, and the block layout's one texture.
+// A text box's HUD layout: pieces of rows packed into ticker and subtitle
+// lines.
 #include "hud/text_box.h"
 
 #include "hud/text_library.h"
+#include "hud/text_map.h"
 #include "image/texture/texture_formats.h"
 #include "shell/screen_size.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
-
-using namespace Zentrik;
-
-namespace {
-
-constexpr uint32_t kTextMapOptions = kSurfaceTexture | kSurfaceManaged;  // 17
-constexpr uint32_t kTextMapFlags = 0xA011;
-constexpr int kTextMapAlphaReference = 20;
-
-// One channel of 0..255 into a mask of the format (its top bits).
-uint32_t PackChannel(uint32_t value, uint32_t mask) {
-  if (!mask) return 0;
-  const int shift = std::countr_zero(mask);
-  const int bits = std::popcount(mask);
-  return ((bits >= 8 ? value << (bits - 8) : value >> (8 - bits)) << shift) & mask;
-}
-
-// The work picture into the texture's surface, keeping colour and alpha.
-void CopyIntoTexture(const std::vector<uint32_t>& work, int width, int height, Texture& texture) {
-  CDirectDrawSurface& s = texture.surface;
-  if (!s.surface()) return;  // no display device
-  s.flags |= kImageLockWrite;
-  s.Lock(0);
-  const PixelFormat& f = s.format;
-  const uint32_t bytes = f.BytesPerPixel();
-  for (int y = 0; y < height && y < int(s.height); ++y) {
-    uint8_t* row = s.Row(y);
-    for (int x = 0; x < width && x < int(s.width); ++x) {
-      const uint32_t p = work[size_t(y) * size_t(width) + size_t(x)];
-      const uint32_t v = PackChannel((p >> 16) & 0xFF, f.redMask) | PackChannel((p >> 8) & 0xFF, f.greenMask) |
-                         PackChannel(p & 0xFF, f.blueMask) | PackChannel(p >> 24, f.alphaMask);
-      for (uint32_t b = 0; b < bytes; ++b) row[size_t(x) * bytes + b] = uint8_t(v >> (8 * b));
-    }
-  }
-  s.ClearLockBits();
-  s.Unlock();
-}
-
-void SetUpTextMapMaterial(Material& m, Texture* texture) {
-  m.Init();
-  m.name = "TextMap";
-  m.diffuse = Vec4{1.0f, 1.0f, 1.0f, 1.0f};
-  m.flags = kTextMapFlags;
-  m.alphaReference = kTextMapAlphaReference;
-  m.texture = texture;
-}
-
-}  // namespace
 
 TextBox::TextBox() { Reset(); }
 
@@ -146,7 +98,11 @@ void TextBox::RenderRows(const std::string& text, platform::Font* font) {
   }
   ++pieceCount;
   TextObject& t = GlobalTextObject;
-  t.left = textLeft, t.top = textTop, t.right = textRight, t.bottom = textBottom;
+  // The library lists only the rows whose top lies above the rectangle's
+  // bottom; one pixel below the texture, that takes in the first row that no
+  // longer fits (its top lies above 256 while the rows before it fit), where
+  // the rest of the text starts.
+  t.left = textLeft, t.top = textTop, t.right = textRight, t.bottom = kTextureSize;
 
   piece->texture.name = "TextMap";
   piece->texture.surface.Initialize(kTextureSize, kTextureSize, AlphaTextureFormat, kTextMapOptions);
@@ -172,8 +128,9 @@ void TextBox::RenderRows(const std::string& text, platform::Font* font) {
     rows.GetRect(k, &l, &top, &r, &b);
     rows.GetValue(k, &position);
     if (k == 0 && piece == pieces_.get()) lineHeight = b - top;
-    // Rows past the texture or past a piece's rows go on in the next piece.
-    if (k >= TextPiece::kMaxRows || (lineHeight > 0 && (k + 1) * lineHeight > kTextureSize)) {
+    // The first row whose bottom reaches 256 pixels, or a 13th row, starts
+    // the rest of the text in the next piece; a piece keeps its first row.
+    if (k > 0 && (k >= TextPiece::kMaxRows || (k + 1) * lineHeight >= kTextureSize)) {
       restAt = position;
       break;
     }
@@ -188,74 +145,12 @@ void TextBox::RenderRows(const std::string& text, platform::Font* font) {
               work.end(), 0u);
   CopyIntoTexture(work, kTextureSize, kTextureSize, piece->texture);
   TextLibrary::SelectFont(&dc, nullptr, &t.font);
-  if (restAt > 0 && restAt < int(text.size())) RenderRows(text.substr(size_t(restAt)), font);
-}
-
-void TextBox::SetText(const std::string& text, platform::Font* font, uint32_t gdiColour, int height) {
-  lineHeight = height ? height : ScreenWidth / 40;
-  halfLineHeight = float(lineHeight) / 2.0f;
-  baseline = float(ScreenHeight) - halfLineHeight - float(ScreenHeight / 60);
-  lineHeightFraction = float(lineHeight) / 256.0f;
-  colour_ = gdiColour;
-  GlobalTextObject.textColour = gdiColour;
-  RenderBlock(text, font);
-}
-
-void TextBox::RenderBlock(const std::string& text, platform::Font* font) {
-  TextObject& t = GlobalTextObject;
-  std::vector<uint32_t> work;
-  TextDeviceContext dc;
-  TextLibrary::SelectFont(&dc, font, &t.font);
-  t.left = 0, t.top = 0, t.right = 255, t.bottom = 255;
-  t.text = text.c_str();
-  t.textLength = int(text.size());
-  // Measure first: the widest row and the rows' height choose the size.
-  RowRectList rows;
-  t.draw = 0;
-  TextLibrary::DrawText(&t, &dc, &rows);
-  t.draw = 1;
-  int widest = 0;
-  for (int k = 0; k < rows.Count(); ++k) {
-    int l, top, r, b;
-    rows.GetRect(k, &l, &top, &r, &b);
-    widest = std::max(widest, r - l);
+  if (restAt > 0 && restAt < int(text.size())) {
+    RenderRows(text.substr(size_t(restAt)), font);
+    // The rest's first row follows what stood before it here: the blank at
+    // the break, which the rest itself no longer holds.
+    if (piece->next && piece->next->rowCount > 0) piece->next->rowFollowsSpace[0] = text[size_t(restAt) - 1] == ' ';
   }
-  int width = TextureSide(widest);
-  int height = TextureSide(t.font.fontHeight * rows.Count());
-  width = std::max(width, height / 2);
-  height = std::max(height, width / 2);
-  width = std::max(width, 64);
-  height = std::max(height, 64);
-  blockWidth = width, blockHeight = height;
-
-  blockTexture.name = "TextMap";
-  blockTexture.surface.Initialize(uint32_t(width), uint32_t(height), AlphaTextureFormat, kTextMapOptions);
-  work.assign(size_t(width) * size_t(height), 0);
-  dc.picture = {work.data(), width, height, width * 4};
-  t.right = width - 1, t.bottom = height - 1;
-  rows.Clear();
-  TextLibrary::DrawText(&t, &dc, &rows);
-  extentLeft = extentTop = 1 << 30;
-  extentRight = extentBottom = -(1 << 30);
-  for (int k = 0; k < rows.Count(); ++k) {
-    int l, top, r, b;
-    rows.GetRect(k, &l, &top, &r, &b);
-    extentLeft = std::min(extentLeft, l), extentTop = std::min(extentTop, top);
-    extentRight = std::max(extentRight, r), extentBottom = std::max(extentBottom, b);
-  }
-  if (rows.Count() == 0) extentLeft = extentTop = extentRight = extentBottom = 0;
-  CopyIntoTexture(work, width, height, blockTexture);
-  TextLibrary::SelectFont(&dc, nullptr, &t.font);
-}
-
-void TextBox::GetXExtent(float* left, float* right) const {
-  *left = float(extentLeft);
-  *right = float(extentRight);
-}
-
-void TextBox::GetYExtent(float* top, float* bottom) const {
-  *top = float(extentTop);
-  *bottom = float(extentBottom);
 }
 
 void TextBox::PushUp(int pixels) {

@@ -63,7 +63,9 @@ TextDatabaseFile ReadTextDatabase(const uint8_t* data, size_t size, const std::s
   if (size_t(count) > in.Remaining() / kTextRecordMinimumBytes)
     in.Fail(ArchiveException::kBadFormat, "a count of " + std::to_string(count) + " texts in " +
                                               std::to_string(in.Remaining()) + " bytes");
-  file.records.reserve(count);
+  // The list grows as records are read: a count the bytes could hold says
+  // nothing of the records themselves, and a damaged file ends in the
+  // named error before the claim costs any memory.
   for (uint32_t i = 0; i < count; ++i) {
     TextDatabaseRecord r;
     r.id = in.ReadDword();
@@ -74,6 +76,7 @@ TextDatabaseFile ReadTextDatabase(const uint8_t* data, size_t size, const std::s
     if (textWide != voiceWide) file.mixedForms = true;
     file.records.push_back(std::move(r));
   }
+  file.recordsEnd = in.Position();
   return file;
 }
 

@@ -23,6 +23,8 @@ struct TextDatabaseFile {
   // Strings of mixed forms in one record (a narrow text with a UTF-16
   // voice or the reverse); the text source cannot hold them.
   bool mixedForms = false;
+  // Read files: the byte after the last record.
+  size_t recordsEnd = 0;
 };
 
 // Reads a whole file. A file that ends inside a record or whose count

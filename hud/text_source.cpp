@@ -25,18 +25,13 @@ std::optional<unsigned> ReadHex(std::string_view s, size_t at, size_t digits) {
   return v;
 }
 
-// Decodes the UTF-8 code point at `i` (advancing it); nullopt when broken.
+// Decodes the UTF-8 code point at `i` (advancing it); nullopt for anything
+// but the shortest form of a Unicode scalar value.
 std::optional<char32_t> NextCodePoint(std::string_view s, size_t& i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + size_t(extra) >= s.size()) return std::nullopt;
-  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(s[i + size_t(k)]);
-    if ((cc & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += size_t(extra) + 1;
+  char32_t cp;
+  size_t length;
+  if (!platform::DecodeUtf8(s, i, cp, length)) return std::nullopt;
+  i += length;
   return cp;
 }
 
@@ -97,7 +92,7 @@ bool ParseWide(std::string_view field, std::u16string& out, std::string& why) {
       continue;
     }
     const std::optional<char32_t> cp = NextCodePoint(field, i);
-    if (!cp || *cp > 0x10FFFF) {
+    if (!cp) {
       why = "text that is not UTF-8";
       return false;
     }

@@ -126,8 +126,12 @@ class Device3D {
   virtual Result SetLightState(uint32_t state, uint32_t value) = 0;
   virtual Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) = 0;
   virtual Result GetTextureStageState(uint32_t stage, uint32_t state, uint32_t* value) = 0;
-  // Binds a texture surface (null: none) to a stage.
+  // Binds a texture surface (null: none) to a stage. The device only
+  // borrows it: whoever frees a texture unbinds it first (GetTexture tells
+  // where it is bound), as a device may read a bound texture at any draw.
   virtual Result SetTexture(uint32_t stage, Surface* texture) = 0;
+  // The texture bound to a stage (null: none).
+  virtual Result GetTexture(uint32_t stage, Surface** texture) = 0;
   // One non-indexed list of pre-transformed triangles (count % 3 == 0,
   // at most 65535 vertices).
   virtual Result DrawTriangleList(const TLVertex* vertices, uint32_t count) = 0;

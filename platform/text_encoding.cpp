@@ -11,31 +11,42 @@ constexpr char16_t kHigh[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// Decodes the UTF-8 sequence at text[i]; false (with `length` the bytes to
-// skip) when it is broken or cut.
+}  // namespace
+
 bool DecodeUtf8(std::string_view text, size_t i, char32_t& cp, size_t& length) {
   const unsigned char c = static_cast<unsigned char>(text[i]);
   length = 1;
-  if (c < 0x80) { cp = c; return true; }
-  if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; length = 2; }
-  else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; length = 3; }
-  else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; length = 4; }
-  else return false;
-  if (i + length > text.size()) {
-    length = text.size() - i;
-    return false;
+  if (c < 0x80) {
+    cp = c;
+    return true;
   }
-  for (size_t k = 1; k < length; ++k) {
+  // The lead byte gives the continuation bytes and the range of the first
+  // of them that keeps the form the shortest and the value a scalar one.
+  size_t continuations;
+  unsigned char low = 0x80, high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    continuations = 1, cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    continuations = 2, cp = c & 0x0F;
+    if (c == 0xE0) low = 0xA0;   // below: an overlong form
+    if (c == 0xED) high = 0x9F;  // above: the surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    continuations = 3, cp = c & 0x07;
+    if (c == 0xF0) low = 0x90;   // below: an overlong form
+    if (c == 0xF4) high = 0x8F;  // above: past U+10FFFF
+  } else {
+    return false;  // a continuation byte, an overlong lead (C0, C1) or past U+10FFFF (F5..FF)
+  }
+  for (size_t k = 1; k <= continuations; ++k) {
+    if (i + k >= text.size()) return false;
     const unsigned char cc = static_cast<unsigned char>(text[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      length = 1;
-      return false;
-    }
+    if (cc < low || cc > high) return false;
+    low = 0x80, high = 0xBF;
     cp = (cp << 6) | (cc & 0x3F);
+    length = k + 1;
   }
   return true;
 }
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

@@ -21,6 +21,12 @@ std::optional<std::string> Utf8ToWindows1252Exact(std::string_view text);
 char32_t Windows1252ToCodePoint(unsigned char c);
 // The byte of a code point, or -1 when the code page has none.
 int CodePointToWindows1252(char32_t cp);
+// Decodes the UTF-8 sequence at text[i] (i < text.size()): true with its
+// code point and length when it is the shortest form of a Unicode scalar
+// value. False for anything else (a cut sequence, a stray continuation
+// byte, an overlong form, a surrogate, a value past U+10FFFF), with
+// `length` the bytes that belong to the broken sequence (at least 1).
+bool DecodeUtf8(std::string_view text, size_t i, char32_t& cp, size_t& length);
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
 

@@ -46,6 +46,10 @@ class GenFile {
   float GetFloat(const char* key, float defaultValue);
 
   size_t Size() const { return text_.size(); }  // the file's length + 1
+  // The file and the selected section ("WEAPON_1", empty for the whole
+  // file) as messages name them.
+  const std::string& FileName() const { return name_; }
+  const std::string& SectionName() const { return section_; }
 
  private:
   size_t Search(const std::string& pattern, size_t from) const;

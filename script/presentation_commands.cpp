@@ -192,6 +192,7 @@ void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPositi
   if (!laser) return;
   laser->ownerModel = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
   p.laserFx = laser;
+  laser->holder = &p.laserFx;
   if (FxReplayListInstance) FxReplayListInstance->AddLaser(row, a->c_str(), b->c_str(), effect, &laser->replayId);
 }
 

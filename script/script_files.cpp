@@ -12,8 +12,8 @@ std::vector<std::string> ReadIndexList(const uint8_t* data, size_t size, const s
   if (count > ar.Remaining())
     ar.Fail(ArchiveException::kBadFormat,
             "a list of " + std::to_string(count) + " names in " + std::to_string(ar.Remaining()) + " bytes");
+  // The list grows as names are read: the count alone reserves nothing.
   std::vector<std::string> entries;
-  entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i) entries.push_back(ar.ReadString());
   return entries;
 }

@@ -12,6 +12,10 @@ struct SlowMotionCameraState {
 };
 extern SlowMotionCameraState SlowMotionCamera;
 
+// The death camera's path, counted from the level's first trajectory (the
+// level's eighth): a character's death and the hero's fly it.
+constexpr int kDeathCameraTrajectory = 7;
+
 // Nothing unless the hero is dead (life 1) or GameOptionFlags has 0x40. A
 // running slow-motion camera ends first. The trajectory is counted from the
 // level's first trajectory (LevelTrajectOffset) and flown relative to the

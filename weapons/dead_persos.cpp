@@ -22,7 +22,6 @@ int HeroDeadFlag = 0;
 
 namespace {
 
-constexpr int kDeathCameraTrajectory = 7;
 constexpr float kDeathCameraSpeed = 0.3f;
 constexpr float kDeadHeroCameraSpeed = 0.05f;
 constexpr int kDeathSlowMotion = 2;

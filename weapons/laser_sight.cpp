@@ -44,7 +44,10 @@ LaserInstance* SightLaser(Perso& hero) {
   auto* generator = static_cast<LaserGenerator*>(manager->GetOrCreate(kSightGenerator));
   const Vec3 origin{0.0f, 0.0f, 0.0f}, ahead{0.0f, 0.0f, 1.0f};
   hero.laserFx = generator->CreateLaser(nullptr, origin, ahead, "XX");
-  if (hero.laserFx) hero.laserFx->manual = 1;
+  if (hero.laserFx) {
+    hero.laserFx->manual = 1;
+    hero.laserFx->holder = &hero.laserFx;
+  }
   return hero.laserFx;
 }
 

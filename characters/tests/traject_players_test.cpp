@@ -7,6 +7,7 @@
 #include "characters/perso_frame_steps.h"
 #include "math/tests/vec_expect.h"
 #include "resources/level/tests/tot_fixtures.h"
+#include "shell/debug_stream.h"
 #include "shell/frame_state.h"
 #include "view/camera_setup.h"
 #include "view/camera_tables.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +25,9 @@ constexpr int kRow = 60;
 constexpr int kCamera = 40;
 // Smoothing rates so high that a smoothed placement lands on the point.
 constexpr float kExactRate = 1e6f;
+
+std::vector<std::string> PlayerNotes;
+void CapturePlayerNote(const char* line) { PlayerNotes.emplace_back(line); }
 
 class TrajectPlayers : public ::testing::Test {
  protected:
@@ -31,6 +37,7 @@ class TrajectPlayers : public ::testing::Test {
     LapTime = 0.1;
   }
   void TearDown() override {
+    LogHook = nullptr;
     for (TrajectoryPlayer& p : TrajectoryPlayers) p = TrajectoryPlayer();
     RemoveCameraPath(kRow);
     RemoveCameraPath(kRow + 1);
@@ -183,6 +190,29 @@ TEST_F(TrajectPlayers, TheFramesStepSkipsTheSlowMotionCamerasPlayer) {
   GereAllTraject();
   EXPECT_GT(TrajectoryPlayers[a].elapsed, 0.0f);
   EXPECT_EQ(TrajectoryPlayers[b].elapsed, 0.0f);
+}
+
+// A starter that retries every frame (the dead hero's camera) reports a
+// missing row once; another row has its own line, and the next level load
+// reports them again.
+TEST_F(TrajectPlayers, AMissingTrajectoryIsReportedOncePerRowUntilTheNextLoad) {
+  ReleaseAllTrajects();  // a level freshly loaded
+  PlayerNotes.clear();
+  LogHook = CapturePlayerNote;
+  const auto start = [](int row) {
+    return StartTraject(row, kTrajectModeWorld, 1, kTrajectKindCamera, kCamera, nullptr, 1.0f);
+  };
+  for (int frame = 0; frame < 20; ++frame) {
+    EXPECT_EQ(start(kRow), -1);
+    EXPECT_EQ(start(-1), -1);
+  }
+  const std::vector<std::string> once = {"StartTraject: no trajectory in row 60\n",
+                                         "StartTraject: no trajectory in row -1\n"};
+  EXPECT_EQ(PlayerNotes, once);
+  ReleaseAllTrajects();  // what every level load does first
+  EXPECT_EQ(start(kRow), -1);
+  ASSERT_EQ(PlayerNotes.size(), 3u);
+  EXPECT_EQ(PlayerNotes[2], once[0]);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 # 25's own into Datas/Trajs25.gtz, the characters' models and animations
 # (persos/DIR/NAME.json becomes PERSOS/DIR/NAME.DB) into Datas/persos.gtz with
 # its index; an archive that an earlier step already built keeps its entries.
+# Level 25's own trajectories load in the order of their names, and the game
+# counts the death camera's path as the level's eighth: 07_SLOWCAM, after
+# the hideouts, attack positions and patrol (00 to 02) and the free rows 03
+# to 06 that keep it in its place.
 # Usage: build.sh KVXDATA SRCDIR GAMEDIR
 set -euo pipefail
 kvxdata=$1; src=$2; game=$3
@@ -54,6 +58,10 @@ bash "$here/fx_textures.sh" "$work/objects/SFX"
 "$kvxdata" archive pack "$work/objects" "$game/Datas/objects.gtz"
 
 pack_trajectories "$here/trajects" "$game/Datas/Trajects.gtz" "$work/trajects" DATAS/TRAJECT
+# Level 25's trajectories are this step's alone and count by their place in
+# the archive: it is packed afresh, so that a source renamed or removed since
+# an earlier build leaves no entry behind.
+rm -f "$game/Datas/Trajs25.gtz"
 pack_trajectories "$here/trajs25" "$game/Datas/Trajs25.gtz" "$work/trajs25" Datas/Trajs25
 
 persos_index="$game/Datas/persos.str"

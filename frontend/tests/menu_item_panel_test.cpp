@@ -13,6 +13,7 @@
 #include "frontend/slider.h"
 #include "frontend/text_field.h"
 #include "frontend/tests/menu_widget_fixture.h"
+#include "hud/tests/text_fixture.h"
 #include "shell/config_file.h"
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
@@ -88,6 +89,51 @@ TEST_F(MenuItemPanelTest, KeyBoxesBindCapturedKeysAndShowThem) {
     }
   }
   EXPECT_EQ(item.CaptureKey(30), 0) << "no key box waits";
+}
+
+// A key bound on the keys page leaves every other box of the page that
+// held it, and their settings, without a key.
+TEST_F(MenuItemPanelTest, BindingAKeyClearsTheOtherBoxesThatHeldIt) {
+  LoadTestTexts(TextManagerInstance, {{1813013, "Fire", ""}, {1813014, "Reload", ""}, {1813009, "Action", ""}});
+  const ConfigSettingsRecord saved = ConfigSettings;
+  MenuPanel panel("Keys", false);
+  MenuItem* action = panel.NewItem("Action", ItemKeyBox);
+  MenuItem* reload = panel.NewItem("Reload", ItemKeyBox);
+  MenuItem* fire = panel.NewItem("Fire", ItemKeyBox);
+  panel.Layout();
+  CurrentMenuPanel = &panel;
+  // Keys whose names need no text: the letters a, q, z, f and "[".
+  constexpr int32_t kNoKey = 0x1000000, kA = 0x100001E, kQ = 0x1000010, kF = 0x1000021;
+  constexpr int32_t kBracket = 0x100001A, kButton3 = 0x2000003;
+  struct Case {
+    const char* what;
+    int32_t fire, reload, action;  // before
+    int32_t bound;                 // Fire's new code
+    int32_t reloadAfter, actionAfter;
+  };
+  const Case cases[] = {
+      {"Reload's key", kA, kQ, kBracket, kQ, kNoKey, kBracket},
+      {"a key no other box holds", kA, kQ, kBracket, kF, kQ, kBracket},
+      {"the key Fire holds already", kA, kQ, kBracket, kA, kQ, kBracket},
+      {"a button two boxes hold", kA, kButton3, kButton3, kButton3, kNoKey, kNoKey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigSettings.fire = c.fire, ConfigSettings.reload = c.reload, ConfigSettings.action = c.action;
+    fire->SetKeyBinding(c.fire), reload->SetKeyBinding(c.reload), action->SetKeyBinding(c.action);
+    BindKeyFromMenu(fire, c.bound);
+    EXPECT_EQ(ConfigSettings.fire, c.bound);
+    EXPECT_EQ(ConfigSettings.reload, c.reloadAfter);
+    EXPECT_EQ(ConfigSettings.action, c.actionAfter);
+    EXPECT_EQ(reload->binding, c.reloadAfter);
+    EXPECT_EQ(action->binding, c.actionAfter);
+    if (c.reloadAfter == kNoKey) {
+      EXPECT_EQ(reload->keyBox->displayText, std::string(5, '\xA4')) << "the box shows no key";
+    }
+  }
+  CurrentMenuPanel = nullptr;
+  TextManagerInstance.Shutdown();
+  ConfigSettings = saved;
 }
 
 TEST_F(MenuItemPanelTest, CheckBoxItemsReportTheirNewState) {

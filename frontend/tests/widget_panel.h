@@ -103,7 +103,8 @@ class WidgetPanel {
   WidgetPanel& operator=(const WidgetPanel&) = delete;
 
   // One menu frame: the window's messages (where the sdl backend plays its
-  // script), the input dispatch, the menus' input routine, the drawing.
+  // script), the input dispatch, the menus' input routine, the drawing, and
+  // the end of the frame that the flip marks.
   void Frame() {
     LapTime = kFrameTime;
     if (platform::Get().messages) platform::Get().messages->Pump();
@@ -117,6 +118,7 @@ class WidgetPanel {
       around(draw);
     else
       draw();
+    EndInputFrame();
   }
   // Wraps the drawing of a frame (a scene on the real device); none on the
   // fake one.

@@ -1,7 +1,8 @@
 // Action-point effects: the references a section files by kind, the one-
 // shot start, the emission rate with its ramp and carry, the pass rules,
-// the directions, the fade with its parts, and the start record removed
-// when the emitter ends.
+// the directions, the fade with its parts (the particle sprays fade, the
+// mesh sprays end with the emitter, a pooled part another effect has taken
+// since is left alone), and the start record removed when the emitter ends.
 #include "fx/action_point_effects.h"
 
 #include "fx/fx_list_registry.h"
@@ -9,6 +10,7 @@
 #include "fx/gen_manager_list.h"
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
+#include "fx/mesh_spray_effects.h"
 #include "fx/projector_effects.h"
 #include "fx/tests/recording_kinds.h"
 #include "math/frame.h"
@@ -53,6 +55,50 @@ class SprayPartManager : public FXGenManager {
  protected:
   FXGenerator* CreateGenerator(const std::string& n) override { return new SprayPart(n); }
 };
+
+// Sprays whose emitters go back to a pool when they end and are taken
+// again by the next start, as the real kind does.
+class PooledSprayEmitter : public FXEmitter {
+ public:
+  FXEmitter* GetObject() override { return this; }
+  void Update(int32_t, float dt, const char*) override {
+    if (!(flags & kEmitterInfiniteLife)) life -= dt;
+  }
+};
+class PooledSprayManager : public FXGenManager {
+ public:
+  PooledSprayManager() : FXGenManager("ParticuleSprayGenManager") {
+    GetOrCreate("SMOKE");
+    GetOrCreate("MIST");
+  }
+  ~PooledSprayManager() override {
+    for (FXEmitter* e : pool) delete e;
+  }
+  void DeleteItem(FXEmitter* item) override { pool.push_back(item); }
+  std::vector<FXEmitter*> pool;
+
+ protected:
+  FXGenerator* CreateGenerator(const std::string& n) override;
+};
+class PooledSpray : public FXGenerator {
+ public:
+  PooledSpray(std::string n, PooledSprayManager* m) : FXGenerator(std::move(n)), manager_(m) {}
+  FXGenerator* GetObject() override { return this; }
+  const char* GetClassName() const override { return "ParticuleSprayGenerator"; }
+  void Generate(FXSpawnInfo*) override {
+    FXEmitter* e = manager_->pool.empty() ? new PooledSprayEmitter : manager_->pool.back();
+    if (!manager_->pool.empty()) manager_->pool.pop_back();
+    e->owner = manager_;
+    e->flags = 0;
+    e->life = 5.0f;
+    e->lastFrame = -1;
+    GenManagerList->AddEmitter(e);
+  }
+
+ private:
+  PooledSprayManager* manager_;
+};
+FXGenerator* PooledSprayManager::CreateGenerator(const std::string& n) { return new PooledSpray(n, this); }
 
 class ActionPointTest : public ::testing::Test {
  protected:
@@ -212,8 +258,8 @@ TEST_F(ActionPointTest, StoppingFadesThePartsAndRemovesTheRecord) {
   ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "smoke").Key("PartSpray0", "SMOKE"));
   ActionPointFXEmitter* e = Start(Gen(m, "SMOKE"), "XX", 0.0f, 0.3f);
   replay_.AddActionPointOnObject("BARREL", "FIRE", "SMOKE", 0, 1, 0.3f, "TOP", "", &e->recordId);
-  ASSERT_EQ(e->parts.size(), 1u);
-  FXEmitter* part = e->parts.front();
+  ASSERT_EQ(e->sprayParts.size(), 1u);
+  FXEmitter* part = e->sprayParts.front().emitter;
   EXPECT_TRUE(part->flags & kEmitterInfiniteLife);  // the part lasts while the emitter does
   EXPECT_EQ(managers_.emitterCount, 2);
   managers_.StepEmitters(0, 0.1f, "XX");
@@ -230,6 +276,60 @@ TEST_F(ActionPointTest, StoppingFadesThePartsAndRemovesTheRecord) {
   ASSERT_EQ(m->pool.size(), 1u);
   // The pooled emitter is taken again by the next start.
   EXPECT_EQ(Start(Gen(m, "SMOKE")), e);
+}
+
+TEST_F(ActionPointTest, AStopTouchesOnlyItsOwnSprayNotALaterUserOfItsPooledRecord) {
+  auto* sprays = new PooledSprayManager;
+  managers_.AddManager(sprays);
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "smoke").Key("PartSpray0", "SMOKE"));
+  ActionPointFXEmitter* e = Start(Gen(m, "SMOKE"), "XX", 0.0f, 1.0f);
+  ASSERT_EQ(managers_.emitterCount, 2);
+  ASSERT_EQ(managers_.emitterHead, e);  // pushed after its parts
+  FXEmitter* part = e->next;
+  // The part dies early (a killed body's emitters get a second), goes back
+  // to the pool, and another effect's spray takes the record.
+  part->SetLife(1.0f);
+  for (int frame = 0; frame < 12; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  ASSERT_EQ(sprays->pool.size(), 1u);
+  sprays->FindGenerator("MIST")->Generate(nullptr);
+  FXEmitter* mist = managers_.emitterHead;
+  ASSERT_EQ(mist, part);  // the same record, someone else's now
+
+  // The emitter stops and fades out, then dies: the mist runs its own life.
+  e->SetLife(0.0f);
+  for (int frame = 12; frame < 24; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_FALSE(managers_.FindEmitter("FIRE"));
+  EXPECT_EQ(managers_.emitterCount, 1);
+  EXPECT_NEAR(mist->life, 5.0f - 1.2f, 1e-4f);
+}
+
+TEST_F(ActionPointTest, TheFadeShortensTheParticleSpraysAndTheMeshSpraysEndWithTheEmitter) {
+  dir_.Write("DATAS/GENs/SFX/MeshSpray.GEN",
+             GenWriter().Section("MSPRAY", 0).Key("Name", "shells").Key("TresteMin", 4).Key("TresteMax", 4).Text());
+  managers_.AddManager(new MeshSprayGenManager);
+  ActionPointFXGenManager* m = Read(GenWriter().Section("APTFX", 0).Key("Name", "muzzle").Key("PartSpray0", "SMOKE")
+                                        .Key("MeshSpray0", "SHELLS"));
+  ActionPointFXEmitter* e = Start(Gen(m, "MUZZLE"), "XX", 0.0f, 0.5f);
+  FXEmitter* spray = nullptr;
+  MeshSprayEmitter* shells = nullptr;
+  for (FXEmitter* x = managers_.emitterHead; x; x = x->next) {
+    if (auto* mesh = dynamic_cast<MeshSprayEmitter*>(x)) shells = mesh;
+    else if (x != e) spray = x;
+  }
+  ASSERT_NE(spray, nullptr);
+  ASSERT_NE(shells, nullptr);
+  e->SetLife(0.0f);
+  managers_.StepEmitters(0, 0.1f, "XX");
+  // The first stopping update: the particle spray fades with the emitter,
+  // the mesh spray keeps going while the emitter lives.
+  EXPECT_FALSE(spray->flags & kEmitterInfiniteLife);
+  EXPECT_FLOAT_EQ(spray->life, 0.5f - 0.1f);
+  EXPECT_TRUE(shells->flags & kEmitterInfiniteLife);
+  for (int frame = 1; frame < 3; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_TRUE(shells->flags & kEmitterInfiniteLife);
+  // The emitter dies: the mesh spray is told to end at once.
+  for (int frame = 3; frame < 8; ++frame) managers_.StepEmitters(frame, 0.1f, "XX");
+  EXPECT_EQ(managers_.emitterCount, 0);
 }
 
 TEST_F(ActionPointTest, AOneShotAtAPointStartsOnlyTheOneShotPart) {

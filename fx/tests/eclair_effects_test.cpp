@@ -144,6 +144,28 @@ TEST_F(EclairTest, NoSectionsAndNoPeriodAreGuarded) {
                                                                        : GlobalMeshRenderer.deferredVertices.back().x));
 }
 
+TEST_F(EclairTest, AHugeSectionCountIsDrawnInTheBoundsPieces) {
+  TempGameDir dir;
+  GenWriter w;
+  w.Section("ECL", 0).Key("Name", "long").Key("NbSection", "1000000");
+  dir.Write("DATAS/GENs/SFX/Eclairs.GEN", w.Text());
+  EclairsGenManager manager;
+  auto* read = static_cast<EclairGenerator*>(manager.FindGenerator("LONG"));
+  ASSERT_NE(read, nullptr);
+  generator_.sections = 1000000;  // a definition made in code: the bolt holds it too
+  for (EclairGenerator* g : {read, &generator_}) {
+    ResetRenderLists(GlobalMeshRenderer);
+    lists_.DestroyAll();
+    bolts_ = new EclairFXList;
+    lists_.AddList(bolts_);
+    EclairInstance* b = g->CreateEclairAt("XX", Vec3{-50, 0, 200}, Vec3{0, -20, 200}, Vec3{50, 0, 200}, true);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->sections, kMaxBoltSections);
+    Frame(1, 0.0f);
+    EXPECT_EQ(Count(), size_t(2 * kMaxBoltSections));  // two crossed quads a piece
+  }
+}
+
 TEST_F(EclairTest, TheFileIsReadWithItsReferences) {
   TempGameDir dir;
   GenWriter w;

@@ -5,6 +5,8 @@
 // diagnostics.
 #include "fx/effect_definition_file.h"
 #include "fx/gen_manager_list.h"
+#include "fx/lens_flares.h"
+#include "fx/wall_hit_table.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "resources/gen_file.h"
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -113,6 +117,39 @@ TEST_F(EffectFileTest, ConsecutiveAndCountedKindsVisitTheirSections) {
     EXPECT_EQ(m.mapDir, "TEXTURES/SFX");
   }
   EXPECT_EQ(DebugLines, "DATAS/GENs/SFX/Test.GEN: MAXFX 2147483647 is over 1000, sections up to 1000 read\n");
+}
+
+TEST_F(EffectFileTest, AConsecutiveWalkEndsAtTheLimitWithALine) {
+  GenWriter w;
+  for (int n = 0; n <= kMaxFxLimit + 1; ++n) w.Section("TEST", n).Key("Name", "g" + std::to_string(n));
+  Write(w);
+  TestGenManager m("Test.GEN", SectionWalk::kConsecutive);
+  EXPECT_EQ(m.count, kMaxFxLimit + 2);  // DEFAULT and sections 0 to the limit
+  EXPECT_NE(m.Get("G1000"), nullptr);
+  EXPECT_EQ(m.Get("G1001"), nullptr);
+  EXPECT_EQ(DebugLines, "DATAS/GENs/SFX/Test.GEN: TEST_1001 and the sections after it are past 1000, not read\n");
+}
+
+// A number that is not finite ends the reading with the "Error" box: the
+// managers whose reading stops half way free what they had read (the leak
+// check at exit sees any left).
+TEST_F(EffectFileTest, AManagerWhoseFileHoldsARefusedNumberFreesWhatItRead) {
+  struct Case {
+    const char* file;
+    const char* text;
+    std::function<void()> read;
+  };
+  const Case cases[] = {
+      {"DATAS/GENs/SFX/ImpactWall.GEN", "IMPACTW_0 :\r\nTypeMaterial : DEFAULT\r\nIMPACTW_1 :\r\nEtinc0 : A\r\nEtinc0p : INF\r\n",
+       [] { BulletHitWallGenManager walls; }},
+      {"DATAS/GENs/HALO/Flare.GEN", "FLARE_0 :\r\nFName : A\r\nFLARE_1 :\r\nFName : B\r\nFZoom : NAN\r\n",
+       [] { LensFlareGenManager flares; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir_.Write(c.file, c.text);
+    EXPECT_FALSE(ThrownBy(c.read).empty());
+  }
 }
 
 // The kind that warns about a second definition of a name does so in a
@@ -229,6 +266,40 @@ TEST(EffectRandomness, RangesAtBothEndsOfTheDraw) {
   platform::SRand(kSeedDrawingMax);
   EXPECT_LE(EffectRandom(), 1.0f);
   platform::SRand(saved);
+}
+
+TEST_F(EffectFileTest, ARangeOfOppositeEndsNearTheLargestFloatDrawsBetweenThem) {
+  GenWriter w;
+  w.Section("TEST", 0).Key("Name", "wide").Key("SizeMin", "-3E38").Key("SizeMax", "3E38");
+  Write(w);
+  TestGenManager m("Test.GEN", SectionWalk::kConsecutive);
+  const EffectRange wide = m.Get("WIDE")->size;
+  EXPECT_EQ(wide.min, -3e38f);
+  EXPECT_EQ(wide.range, FLT_MAX);  // 6e38 is beyond float range
+  for (int r : {0, 1, 16384, 32767}) {
+    const float x = wide.DrawFor(r);
+    EXPECT_TRUE(std::isfinite(x)) << r;
+    EXPECT_GE(x, -3e38f) << r;
+    EXPECT_LE(x, 3e38f) << r;
+  }
+  EXPECT_EQ(MakeEffectRange(2.0f, 5.0f).range, 3.0f);
+  EXPECT_EQ(MakeEffectRange(3e38f, -3e38f).range, -FLT_MAX);
+}
+
+TEST(EffectEmission, TheWholeCountOwedIsHeldAndCarriesOnlyItsFraction) {
+  struct Case {
+    float owed;
+    int count;
+    float carried;
+  };
+  const Case cases[] = {{0.5f, 0, 0.5f},   {2.25f, 2, 0.25f}, {10.0f, 10, 0.0f}, {10.5f, 10, 0.0f},
+                        {1e30f, 10, 0.0f}, {-3.0f, 0, 0.0f},  {NAN, 0, 0.0f},    {INFINITY, 10, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owed);
+    float owed = c.owed;
+    EXPECT_EQ(TakeWholeCount(owed, 10), c.count);
+    EXPECT_EQ(owed, c.carried);
+  }
 }
 
 TEST(EffectRandomness, ProbabilityZeroPlaysExactlyOnTheDrawsOfZero) {

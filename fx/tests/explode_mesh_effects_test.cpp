@@ -5,9 +5,11 @@
 // level), and a shot-off body part as one piece.
 #include "fx/explode_mesh_effects.h"
 
+#include "fx/effect_material.h"
 #include "fx/fx_list_registry.h"
 #include "fx/gen_manager_list.h"
 #include "fx/polyphy_effects.h"
+#include "fx/tests/effect_cache_scope.h"
 #include "math/collision/tests/collision_fixture.h"
 #include "platform/random.h"
 #include "render/fx_polygon.h"
@@ -207,6 +209,38 @@ TEST_F(ExplodeMeshTest, WithoutABlastRadiusPiecesOnlyDrop) {
     EXPECT_FLOAT_EQ(Vec3LengthSq(p->body.velocity), 0.0f);
     EXPECT_FLOAT_EQ(p->body.spin.w, 1.0f);  // no spin either
   }
+}
+
+TEST_F(ExplodeMeshTest, TheAddedMapTakesTheMaterialOfItsOwnFlagsAndLeavesHeldOnesAlone) {
+  CompiledMesh mesh;
+  BuildPanel(mesh, false);
+  EffectCacheScope scope;
+  manager_->mapDir = "OBJECTS/BURN/";
+  // A flash holds the effect material of the texture the added map uses.
+  Material* held = nullptr;
+  HoldEffectMaterial(held, GetEffectMaterial(manager_->mapDir, "SCORCH.TGA", kBlendAdd));
+  ASSERT_NE(held, nullptr);
+  const uint32_t heldFlags = held->flags;
+  ExplodeMeshGenerator* g = Definition(0, 0.0f, 0.0f);
+  g->addMap = 1;
+  g->matName = "SCORCH.TGA";
+  size_t entries = 0;
+  int32_t references = 0;
+  for (int start = 0; start < 100; ++start) {
+    FXSpawnInfo spawn = Shot(&mesh, Vec3{500, 0, 100});
+    g->Generate(&spawn);
+    ASSERT_NE(g->addedMap, nullptr);
+    ASSERT_EQ(g->addedMap->flags, kBlendAdd | 0x2008) << start;
+    if (start > 0) continue;
+    entries = scope.Entries();
+    references = scope.TextureReferences(g->addedMap);
+  }
+  EXPECT_EQ(scope.Entries(), entries);
+  EXPECT_EQ(scope.TextureReferences(g->addedMap), references);
+  EXPECT_EQ(held->flags, heldFlags);
+  EXPECT_NE(g->addedMap, held);
+  lists_.DestroyAll();  // the pieces give the added map back
+  HoldEffectMaterial(held, nullptr);
 }
 
 TEST_F(ExplodeMeshTest, AShotOffPartFliesAsOneSpinningPiece) {

@@ -13,6 +13,7 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/projector_effects.h"
+#include "fx/scene_glare.h"
 #include "fx/tests/recording_kinds.h"
 #include "math/frame.h"
 #include "math/quaternion.h"
@@ -432,6 +433,30 @@ TEST_F(LightGroupTest, AStoppedGyroLeavesItsLightsTheirFadeInAndHoldAndItsMeshes
   EXPECT_FLOAT_EQ(light->light.colours[1].x, 200.0f / 255.0f);
   lights_.UpdateAll(1.0f);
   EXPECT_EQ(lights_.liveLights(), 0);
+}
+
+TEST_F(LightGroupTest, AGyroStartedAndStoppedAThousandTimesLeavesNoGlowMeshBehind) {
+  auto* glare = new SceneGlareFXList;
+  lists_.AddList(glare);
+  auto* glow = static_cast<MeshGenerator*>(managers_.FindManager(MeshGenerator::kManagerName)->GetOrCreate("HALO"));
+  glow->objInGlareScene = 1;
+  GenWriter w;
+  w.Section("GYRO", 0).Key("Name", "beacon").Key("Mesh0", "halo").Key("Mesh1", "cone");
+  GyroFXGenerator* g = Gyro(w, "BEACON");
+  ASSERT_EQ(g->meshes.size(), 2u);
+  for (int round = 0; round < 1000; ++round) {
+    g->CreateEmitter("B", "XX", nullptr, nullptr, Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, -1, 0});
+    ASSERT_EQ(glare->MeshCount(), 1);
+    ASSERT_EQ(meshes_->MeshCount(), 1);
+    managers_.FindEmitter("B")->SetLife(0.0f);  // as the scripts stop it
+    Run(kGroupFrame);
+    lists_.PurgeAll(frame_, kGroupFrame);
+    ASSERT_EQ(managers_.emitterCount, 0);
+    ASSERT_EQ(glare->MeshCount(), 0) << round;
+    ASSERT_EQ(meshes_->MeshCount(), 0) << round;
+  }
+  // One glow instance served every round.
+  EXPECT_EQ(glare->PooledCount(kAnimatedMesh), 1);
 }
 
 TEST_F(LightGroupTest, TheScriptStarterNeedsItsFirstPointAndDefaultsTheOtherTwo) {

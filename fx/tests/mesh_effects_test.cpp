@@ -5,7 +5,9 @@
 // alpha), and the definitions started as animated and as thrown meshes.
 #include "fx/mesh_effects.h"
 
+#include "fx/effect_material.h"
 #include "fx/fx_list_registry.h"
+#include "fx/tests/effect_cache_scope.h"
 #include "fx/gen_manager_list.h"
 #include "fx/wall_hit_table.h"
 #include "math/frame.h"
@@ -365,6 +367,42 @@ TEST_F(MeshDefinitionTest, StartsDrawTheirValuesAndFollowTheDirectionChoice) {
     EXPECT_FLOAT_EQ(m->scrollSpeed[kScrollV2], -0.5f);
     EXPECT_EQ(m->layerMaterial, nullptr);  // no layer
   }
+}
+
+TEST_F(MeshDefinitionTest, ALayerTakesTheMaterialOfItsOwnFlagsAndLeavesHeldOnesAlone) {
+  EffectCacheScope scope;
+  // A halo holds the effect material of the texture the layers use.
+  Material* held = nullptr;
+  HoldEffectMaterial(held, GetEffectMaterial("OBJECTS/GLOW/", "RING.TGA", kBlendAdd));
+  ASSERT_NE(held, nullptr);
+  const uint32_t heldFlags = held->flags;
+  const struct {
+    int tileLayer;
+    uint32_t flags;
+  } cases[] = {{1, kBlendAdd | 0x2000 | 0x8}, {0, kBlendAdd | 0x2000 | 0x10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tileLayer);
+    MeshGenerator g("RING");
+    g.meshPath = "OBJECTS/GLOW/";
+    g.layerName = "RING.TGA";
+    g.layerPresent = 1;
+    g.tileLayer = c.tileLayer;
+    Material* first = g.CreateLayerMaterial();
+    ASSERT_NE(first, nullptr);
+    const size_t entries = scope.Entries();
+    const int32_t references = scope.TextureReferences(first);
+    for (int start = 0; start < 100; ++start) {
+      Material* layer = g.CreateLayerMaterial();
+      ASSERT_EQ(layer, first) << start;
+      EXPECT_EQ(layer->flags, c.flags);
+    }
+    EXPECT_EQ(scope.Entries(), entries);
+    EXPECT_EQ(scope.TextureReferences(first), references);
+    EXPECT_EQ(held->flags, heldFlags);
+  }
+  // The clamped layer is the plain effect material itself.
+  EXPECT_EQ(GetEffectMaterial("OBJECTS/GLOW/", "RING.TGA", kBlendAdd), held);
+  HoldEffectMaterial(held, nullptr);
 }
 
 TEST_F(MeshDefinitionTest, GlareMeshesNeverGoToTheMeshList) {

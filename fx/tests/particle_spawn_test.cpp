@@ -279,6 +279,22 @@ TEST_F(SpawnTest, ThirtyASecondAtSixtyFramesEmitsEverySecondFrame) {
   EXPECT_EQ(list_->live->flags & kPartSysInfinite, 0u);
 }
 
+TEST_F(SpawnTest, AHugeRateIsHeldAndAStepEmitsAtMostOneSecondOfIt) {
+  TempGameDir dir;
+  GenWriter s;
+  s.Section("PSPRAY", 0).Key("Name", "flood").Key("Part0", "dot").Key("TypeParticuleSys", 4);
+  s.Key("NbPartPerSecMin", "1E6").Key("NbPartPerSecMax", "1E6").Key("TresteMin", "100").Key("TresteMax", "100");
+  dir.Write("DATAS/GENs/SFX/PartSpray.GEN", s.Text());
+  Definition("DOT", 1);
+  auto* floods = new ParticuleSprayGenManager;
+  managers_.AddManager(floods);
+  ParticuleSprayEmitter* e = Start(static_cast<ParticuleSprayGenerator*>(floods->FindGenerator("FLOOD")));
+  e->Update(1, 1.0f / 30.0f, "XX");
+  EXPECT_EQ(e->system->CountParticles(), 333);  // 10,000 a second
+  e->Update(2, 3600.0f, "XX");  // a step of an hour: one second's worth
+  EXPECT_EQ(e->system->CountParticles(), 333 + 10000);
+}
+
 TEST_F(SpawnTest, TheRateFadesOverTheLastSeconds) {
   Definition("DOT", 1);
   ParticuleSprayGenerator* spray = Spray("FADE", 60.0f, 1.0f, 2.0f);

@@ -78,6 +78,21 @@ TEST_F(SparkTest, BurstsOfZeroToFiveWithTheEndsHalfAsLikely) {
   EXPECT_LT(s->velocity.y, -90.0f);
 }
 
+TEST_F(SparkTest, ABurstOfAHugeCountThrowsAtMostTheBound) {
+  TempGameDir dir;
+  GenWriter w;
+  w.Section("ETINC", 0).Key("Name", "storm").Key("NbEtincelleMin", "100000").Key("NbEtincelleMax", "200000");
+  dir.Write("DATAS/GENs/SFX/Etincelles.GEN", w.Text());
+  const SparkSettings kept = SparkSettingsValues;
+  EtincelleGenManager manager;
+  SparkSettingsValues = kept;
+  FXSpawnInfo spawn;
+  for (int burst = 1; burst <= 3; ++burst) {
+    manager.FindGenerator("STORM")->Generate(&spawn);
+    EXPECT_EQ(list_->liveCount, burst * kMaxSparksPerBurst);
+  }
+}
+
 TEST_F(SparkTest, KeysAndSharedSettingsFromTheFile) {
   TempGameDir dir;
   GenWriter w;

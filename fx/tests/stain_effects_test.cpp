@@ -179,6 +179,29 @@ TEST_F(StainTest, AStainStaysFadesAndLeavesItsStore) {
   EXPECT_EQ(wall->fxPolygons->primary, nullptr);  // every polygon left the store
 }
 
+TEST_F(StainTest, AStainLetsGoOfItsStoresWhenTheyGo) {
+  Box("AAeast", {5, 100, 100}, {100, 0, 0});
+  Box("AAnorth", {100, 100, 5}, {0, 0, 100});
+  level_.Build();
+  Stain({0, 0, 0}, {1, 0, 1}, 1.0f, "AA", "  ");
+  ASSERT_EQ(list_->groups->count, 2);
+  ASSERT_EQ(lists_->storeCount, 2);
+  // The level unloads its meshes: their stores go first, and the stain's
+  // entries with them.
+  lists_->DestroyStores();
+  EXPECT_EQ(lists_->storeCount, 0);
+  EXPECT_EQ(list_->groups->count, 0);
+  EXPECT_NE(list_->freeEntries, nullptr);
+  for (int frame = 0; frame < 20; ++frame) {
+    lists_->UpdateAll(frame, 0.1f);
+    lists_->PurgeAll(frame, 0.1f);
+  }
+  // A stain cast afterwards starts again on new stores.
+  Stain({0, 0, 0}, {1, 0, 1}, 1.0f, "AA", "  ");
+  EXPECT_EQ(list_->groups->count, 2);
+  EXPECT_EQ(lists_->storeCount, 2);
+}
+
 TEST_F(StainTest, TheDefaultFieldOfViewLiesBetween45And70Degrees) {
   TempGameDir dir;
   dir.Write("DATAS/GENs/SFX/Tache.GEN", GenWriter().Section("TACHE", 0).Key("Name", "blood").Text());

@@ -34,7 +34,61 @@ std::string Words(int count) {
   return s;
 }
 
+// Words of one to seven letters in an irregular order, so that a row lost,
+// repeated or out of place changes the widths the rows are read back by.
+std::vector<std::string> MixedWords(int count) {
+  std::vector<std::string> words;
+  for (int i = 0; i < count; ++i) words.push_back(std::string(size_t(1 + (i * 5 + i / 7) % 7), char('a' + i % 26)));
+  return words;
+}
+
 }  // namespace
+
+TEST_F(TextBoxTest, LongTickersKeepEveryCharacterOnceInOrderAtEveryWidth) {
+  // The line height is a fortieth of the width; a piece ends before the row
+  // whose bottom reaches 256 pixels, or after 12 rows.
+  struct Case {
+    int width, rowsPerPiece;
+  };
+  const Case cases[] = {{640, 12}, {800, 12}, {1024, 10}, {1280, 7}, {1366, 7}, {1920, 5}, {2048, 5}, {2560, 3}};
+  const std::vector<std::string> words = MixedWords(260);
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ScreenWidth = c.width, ScreenHeight = c.width * 3 / 4;
+    platform::FontRequest r;
+    r.height = ScreenWidth / 40;
+    const std::unique_ptr<platform::Font> hud = platform::fake::FakeFontsInstance().CreateFont(r);
+    const int advance = hud->Metrics().aveCharWidth;  // every byte
+    TextBox box;
+    box.Layout(text, hud.get(), 0xFFFFFF, true);
+    ASSERT_EQ(box.lineHeight, ScreenWidth / 40);
+    EXPECT_GE(box.pieceCount, 3);
+    // Each row read back as the words it holds, from its width.
+    size_t next = 0;
+    int pieces = 0;
+    for (TextPiece* p = box.pieces(); p; p = p->next.get(), ++pieces) {
+      if (p->next) {
+        EXPECT_EQ(p->rowCount, c.rowsPerPiece) << "piece " << pieces;
+      }
+      EXPECT_LT(p->rowCount * box.lineHeight, 256) << "piece " << pieces;
+      for (int k = 0; k < p->rowCount; ++k) {
+        int chars = 0;
+        while (chars * advance / 2 < p->rowHalfWidth[k]) ++chars;
+        ASSERT_EQ(chars * advance / 2, p->rowHalfWidth[k]) << "piece " << pieces << " row " << k;
+        std::string row;
+        while (int(row.size()) < chars && next < words.size()) row += (row.empty() ? "" : " ") + words[next++];
+        ASSERT_EQ(int(row.size()), chars) << "piece " << pieces << " row " << k << " ends inside a word";
+        // Every row but the first follows the blank it was broken at, the
+        // first row of a further piece too: the ticker puts a space there.
+        EXPECT_EQ(p->rowFollowsSpace[k], int(pieces > 0 || k > 0)) << "piece " << pieces << " row " << k;
+      }
+    }
+    EXPECT_EQ(pieces, box.pieceCount);
+    EXPECT_EQ(next, words.size()) << "the rows end at word " << next;
+  }
+}
 
 TEST_F(TextBoxTest, ALongTickerGoesOnInASecondPieceAndScrollsAsOneLine) {
   TextBox box;
@@ -105,6 +159,39 @@ TEST_F(TextBoxTest, BlockTexturesFitTheText) {
   EXPECT_EQ(TextBox::TextureSide(1), 1);
   EXPECT_EQ(TextBox::TextureSide(129), 256);
   EXPECT_EQ(TextBox::TextureSide(300), 256);
+}
+
+TEST_F(TextBoxTest, ABlockTallerThanATextureGoesOnInAFurtherPiece) {
+  // The library set up as the text manager sets it: rows centred both ways.
+  const int savedHorizontal = GlobalTextObject.horizontalAlign, savedVertical = GlobalTextObject.verticalAlign;
+  GlobalTextObject.horizontalAlign = TextObject::kAlignCentre;
+  GlobalTextObject.verticalAlign = TextObject::kAlignMiddle;
+  // Twenty rows of 16 pixels, the n-th n letters long: 320 pixels in all.
+  std::string text;
+  for (int n = 1; n <= 20; ++n) text += (n > 1 ? "\n" : "") + std::string(size_t(n), 'x');
+  TextBox box;
+  box.SetText(text, font.get(), 0xFFFFFF, 0);
+  // The first texture holds rows 1 to 16 from its top (row 16 widest)...
+  EXPECT_EQ(box.blockWidth, 256);
+  EXPECT_EQ(box.blockHeight, 256);
+  EXPECT_EQ(box.extentTop, 0);
+  EXPECT_EQ(box.extentBottom, 256);
+  EXPECT_EQ(box.extentRight - box.extentLeft, 16 * 8);
+  // ... and a further piece, sized to its rows, rows 17 to 20 (row 20 widest).
+  const TextPiece* p = box.pieces();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->next, nullptr);
+  EXPECT_EQ(p->blockWidth, 256);
+  EXPECT_EQ(p->blockHeight, 128);
+  EXPECT_EQ(p->extentBottom - p->extentTop, 4 * 16);
+  EXPECT_EQ(p->extentRight - p->extentLeft, 20 * 8);
+  EXPECT_EQ(p->material.texture, &p->texture);
+  // Laid out again, a short text keeps no piece of the long one.
+  box.SetText("Go", font.get(), 0xFFFFFF, 0);
+  EXPECT_EQ(box.pieces(), nullptr);
+  EXPECT_EQ(box.blockHeight, 64);
+  GlobalTextObject.horizontalAlign = savedHorizontal;
+  GlobalTextObject.verticalAlign = savedVertical;
 }
 
 TEST_F(TextBoxTest, LeavingAlphaFadesAt240ASecond) {

@@ -3,6 +3,7 @@
 #include "hud/text_database.h"
 #include "hud/text_source.h"
 #include "resources/mfc_archive.h"
+#include "tools/testing/address_space_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,40 @@ TEST(TextDatabase, DamagedFilesAreRefusedNamingTheFile) {
   EXPECT_TRUE(Read(WriteTextDatabase(none)).records.empty());
 }
 
+TEST(TextDatabase, AClaimedCountCostsNothingBeforeItsRecordsAreRead) {
+  // Two million records claimed, which 12 MB could hold, and a first text
+  // whose length runs past the end: the end-of-file error, not an
+  // allocation for the claim (hundreds of megabytes).
+  constexpr uint32_t kClaimed = 2u << 20;
+  std::vector<uint8_t> bytes(6 + size_t(kClaimed) * kTextRecordMinimumBytes, 0);
+  const uint8_t head[] = {1, 0, 0, 0, 0x20, 0, 0x81, 0x1A, 0x1A, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  std::copy(std::begin(head), std::end(head), bytes.begin());
+  const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+    try {
+      Read(bytes);
+    } catch (const ArchiveException& e) {
+      return e.cause() == ArchiveException::kEndOfFile && e.file() == "datas/textes/Us.dit" ? 0 : 2;
+    }
+    return 3;
+  });
+  EXPECT_EQ(code, 0);
+}
+
+TEST(TextDatabase, TheReadEndsAfterTheLastRecord) {
+  // Lengths in longer prefixes than they need ("Pause" as FF 05 00, the
+  // voice as FF FF FF and a double word), then two spare bytes.
+  std::vector<uint8_t> bytes = {1, 0, 1, 0, 0, 0, 0xA1, 0xF0, 0x19, 0, 0xFF, 5, 0, 'P', 'a', 'u', 's', 'e',
+                                0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  const size_t records = bytes.size();
+  bytes.push_back(0xAB), bytes.push_back(0xCD);
+  const TextDatabaseFile f = Read(bytes);
+  ASSERT_EQ(f.records.size(), 1u);
+  EXPECT_EQ(f.records[0].id, 1700001u);
+  EXPECT_EQ(f.records[0].text, "Pause");
+  EXPECT_EQ(f.records[0].voice, "");
+  EXPECT_EQ(f.recordsEnd, records);
+}
+
 TEST(TextSource, FormatsAndParsesToTheSameBytes) {
   TextDatabaseFile f = Sample();
   f.records.push_back({42, std::string("tab\there back\\slash \x01\x81\x80", 23), "", false, {}, {}});
@@ -110,6 +145,15 @@ TEST(TextSource, BadLinesAreNamed) {
       {"1\t\xE6\x97\xA5\t\n", "line 1: the character '\xE6\x97\xA5' that Windows-1252 lacks (mark the record with '!')"},
       {"1\tbad \\q\t\n", "line 1: a bad escape"},
       {"1\t\xC3\t\n", "line 1: text that is not UTF-8"},
+      // Anything but the shortest form of a Unicode scalar value.
+      {"1\tfine\t\n2\tslash \xC0\xAF\t\n", "line 2: text that is not UTF-8"},
+      {"1\t\xE0\x80\xAF\t\n", "line 1: text that is not UTF-8"},
+      {"1\tok\tvoice \xF0\x80\x80\xAF\n", "line 1: text that is not UTF-8"},
+      {"1!\t\xC1\x81\t\n", "line 1: text that is not UTF-8"},
+      {"1!\t\xED\xA0\x80\t\n", "line 1: text that is not UTF-8"},  // a surrogate
+      {"1\t\xED\xBF\xBF\t\n", "line 1: text that is not UTF-8"},
+      {"1!\t\xF4\x90\x80\x80\t\n", "line 1: text that is not UTF-8"},  // past U+10FFFF
+      {"1\t\xF5\x80\x80\x80\t\n", "line 1: text that is not UTF-8"},
       {"version 70000\n", "line 1: a bad version"},
   };
   for (const Case& c : cases) {

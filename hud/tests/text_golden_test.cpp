@@ -2,7 +2,8 @@
 // (FreeType, and a fontconfig that sees only the game's font folder):
 // the ticker over its band, a subtitle of three lines while it appears,
 // the pause text, and a block of text in each of the menus' fonts,
-// compared with committed pictures (tests/goldens/) of their screen areas.
+// compared with committed pictures (tests/goldens/) of their screen areas;
+// at 1280 x 720, the pause text over a long ticker swept from end to end.
 #include "hud/tests/text_fixture.h"
 #include "hud/text_library.h"
 #include "hud/text_manager.h"
@@ -21,11 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace devicetest;
 namespace fs = std::filesystem;
@@ -48,7 +52,7 @@ class TextGolden : public ::testing::Test {
   }
   void SetUp() override {
     std::string why;
-    ASSERT_TRUE(rig.Open(640, 480, 32, true, &why)) << why;
+    ASSERT_TRUE(rig.Open(width, height, 32, true, &why)) << why;
     display = std::make_unique<GameDisplayLoan>(rig);
     BindRendererGlobals();
     savedDirectory = fs::current_path();
@@ -98,19 +102,33 @@ class TextGolden : public ::testing::Test {
       }
     return p;
   }
+  static bool Lit(uint32_t rgb) { return ((rgb >> 16) & 0xFF) > 0x90; }  // brighter than the background and the band
   static int Lit(const GoldenPicture& p) {
-    int n = 0;
-    for (uint32_t c : p.rgb) n += ((c >> 16) & 0xFF) > 0x90;  // brighter than the background and the band
-    return n;
+    return int(std::count_if(p.rgb.begin(), p.rgb.end(), [](uint32_t c) { return Lit(c); }));
+  }
+  // Which columns of the rows [y0, y1) hold a lit pixel.
+  std::vector<bool> LitColumns(uint32_t y0, uint32_t y1) {
+    const GoldenPicture p = Area(0, y0, width, y1 - y0);
+    std::vector<bool> lit(width, false);
+    for (uint32_t y = 0; y < p.height; ++y)
+      for (uint32_t x = 0; x < p.width; ++x) lit[x] = lit[x] || Lit(p.At(x, y));
+    return lit;
   }
 
   static inline std::string gameDir;
+  uint32_t width = 640, height = 480;
   DeviceRig rig;
   std::unique_ptr<GameDisplayLoan> display;
   TextureManager textures;
   TextureManager* savedTextures = nullptr;
   fs::path savedDirectory;
   TextManager texts;
+};
+
+// At 1280 x 720 the line height, 32 pixels, divides the 256 of a piece.
+class TextGoldenWide : public TextGolden {
+ protected:
+  TextGoldenWide() { width = 1280, height = 720; }
 };
 
 }  // namespace
@@ -191,5 +209,74 @@ TEST_F(TextGolden, BlocksInTheMenuFonts) {
                                      ".tga",
                                  p),
               "");
+  }
+}
+
+TEST_F(TextGoldenWide, ThePauseTextOverALongTickerDrawnToItsEnd) {
+  platform::Font* font = texts.font(0);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->Metrics().height, 32);
+  const std::string pause = texts.GetText(1700001);  // the demo's own
+  const std::string ticker =
+      "News from the front: the sentry in the first room keeps its patrol day and night, the door to the last "
+      "room stays locked until it falls, the fan in the corridor ceiling turns once and stops, the vent beside it "
+      "burns whatever comes near, and a shade waits in the last room for whoever gets that far. Bring the colt, "
+      "mind the laser sight, keep a medikit for the end, and read this ticker to its very last word: END.";
+  LoadTestTexts(texts, {{1700001, pause, ""}, {1700301, ticker, ""}});
+  ASSERT_EQ(texts.ShowText(1700301), 1);
+  TextSlot& s = texts.slot(0);
+  s.speed = s.baseSpeed = 0.0f;  // placed by hand below
+  const TextBox& box = s.box;
+  EXPECT_GE(box.pieceCount, 3);
+  EXPECT_EQ(box.pieces()->rowCount, 7);  // the eighth row's bottom would reach 256
+  Frame(0.5);
+  Frame(0.5);  // the band at its full width
+  GamePaused = 1;
+  ASSERT_EQ(texts.ShowTextAt(1700001, 0x10000000, 0x10000000), 1);
+
+  // The ticker's line, its left end at `left`: the first row's centre lies
+  // half the row further on.
+  const int firstHalf = box.pieces()->rowHalfWidth[0];
+  const int lineWidth = platform::MeasureText(*font, ticker).cx;
+  const auto showLine = [&](int left) {
+    s.box.tickerPosition = left + firstHalf;
+    Frame(1.0 / 30.0);
+  };
+
+  // The picture: the pause text above the ticker where its first piece
+  // gives way to the second, the word after the boundary at x = 700.
+  int firstPiece = 0;
+  for (int k = 0; k < box.pieces()->rowCount; ++k) firstPiece += 2 * box.pieces()->rowHalfWidth[k] + box.spaceWidth;
+  showLine(700 - firstPiece);
+  const GoldenPicture p = Area(320, 640, 640, 72);
+  EXPECT_GT(Lit(p), 1000);
+  EXPECT_EQ(CheckGoldenPicture("hud/tests/goldens/text_pause_ticker_1280.tga", p), "");
+
+  // The pause text, centred one line above the ticker.
+  const int pauseWidth = platform::MeasureText(*font, pause).cx;
+  const std::vector<bool> pauseInk = LitColumns(648, 672);
+  const int pauseFirst = int(std::find(pauseInk.begin(), pauseInk.end(), true) - pauseInk.begin());
+  const int pauseLast = int(pauseInk.rend() - std::find(pauseInk.rbegin(), pauseInk.rend(), true)) - 1;
+  EXPECT_NEAR(pauseFirst, 640 - pauseWidth / 2, 8);
+  EXPECT_NEAR(pauseLast, 640 + pauseWidth / 2, 8);
+
+  // The line swept across the screen a thousand pixels at a time, to its
+  // end: every stretch of 48 columns between its ends holds ink (a word
+  // and the space after it are narrower), and nothing lies past its end.
+  constexpr int kSlack = 48;  // the rows' halves rounded down, overhangs
+  for (int left = 0;; left -= 1000) {
+    SCOPED_TRACE("the line from x = " + std::to_string(left) + " to " + std::to_string(left + lineWidth));
+    showLine(left);
+    const std::vector<bool> ink = LitColumns(680, 704);
+    const int right = left + lineWidth;
+    int gap = -1;
+    for (int x = std::max(left, 0) + 8; gap < 0 && x + 48 <= std::min(right - kSlack, int(width)); x += 8)
+      if (std::find(ink.begin() + x, ink.begin() + x + 48, true) == ink.begin() + x + 48) gap = x;
+    EXPECT_EQ(gap, -1) << "no ink from x = " << gap;
+    int past = -1;
+    for (int x = std::max(right + kSlack, 0); past < 0 && x < int(width); ++x)
+      if (ink[size_t(x)]) past = x;
+    EXPECT_EQ(past, -1) << "ink past the line's end at x = " << past;
+    if (right < int(width) - 2 * kSlack) break;
   }
 }

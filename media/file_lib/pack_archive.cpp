@@ -62,7 +62,7 @@ class DirectoryReader {
       error = text;
       return false;
     }
-    out.entries.reserve(count);
+    // The entries grow as they are read: the count alone reserves nothing.
     for (uint32_t i = 0; i < count; ++i) {
       if (size_ - p < 2) return Short(at, error);
       const uint8_t flags = dir_[p];

@@ -47,8 +47,14 @@ sound SOUND Foot/STEP_GRIT_2 --shape noise --freq 4 --seconds 0.08 --amplitude 0
 sound SOUND Foot/STEP_GRIT_3 --shape noise --freq 5 --seconds 0.08 --amplitude 0.3 --rate 11025
 sound SOUND Foot/STEP_GRIT_4 --shape noise --freq 6 --seconds 0.08 --amplitude 0.3 --rate 11025
 sound SOUND weapons/Snipe/SNIP_TIR_1 --shape noise --freq 3 --seconds 0.35 --amplitude 0.6
-sound SOUND weapons/Beretta/BERETTA_REARME_1 --shape square --freq 900 --to 600 --seconds 0.25 --bits 8 --rate 11025
-sound SOUND weapons/Beretta/BERETTA_RECHARGE_1 --shape square --freq 1200 --seconds 0.06 --bits 8 --rate 11025
+sound SOUND weapons/Tazer/SHOKER_TIR_1 --shape noise --freq 2 --seconds 0.3 --amplitude 0.7 --fade 0.2
+sound SOUND weapons/Tazer/SHOKER_RECHARGE_1 --shape square --freq 900 --to 600 --seconds 0.25 --bits 8 --rate 11025
+sound SOUND weapons/Tazer/SHOKER_RECHARGE_2 --shape square --freq 1200 --seconds 0.06 --bits 8 --rate 11025
+sound SOUND weapons/LF/LFAMME_TIR_1 --shape noise --freq 1 --seconds 0.5 --amplitude 0.5 --fade 0.2
+sound SOUND weapons/LF/LFAMME_VEILL_1 --shape noise --freq 2 --to 5 --seconds 0.4 --amplitude 0.3 --rate 11025
+sound SOUND weapons/LF/LFAMME_CLICKTIR_1 --shape square --freq 1000 --seconds 0.05 --bits 8 --rate 11025
+sound SOUND Fx/EFS_MUSC_08_EFF_1 --shape square --freq 300 --to 200 --seconds 0.12 --amplitude 0.3 --rate 11025
+sound SOUND Items/EFS_EFF_2_EFF_1 --freq 660 --to 1320 --seconds 0.3 --amplitude 0.3
 sound SOUND weapons/ReloadAll --freq 440 --to 880 --seconds 0.4
 sound SOUND Gene/HeartBeat --freq 60 --to 45 --seconds 0.8 --amplitude 0.5
 sound SOUND Gene/BIP_SIMPLE_1 --shape square --freq 1500 --seconds 0.08 --amplitude 0.2

@@ -3,14 +3,28 @@
 // into the display call log in Direct3D's names (a draw call's vertices in
 // lines after it); in counting mode it keeps
 // the state and only counts its calls.
+//
+// It borrows the textures bound to it, as the OpenGL device does, which
+// reads every bound texture at each draw: binding a freed surface, or
+// drawing while a freed one is still bound to either stage, ends the
+// process at once with the reason on standard error, as that device would
+// crash there.
 #include "platform/device_state.h"
 #include "platform/fake/fake_device_log.h"
 #include "platform/fake/fake_display_state.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::fake {
 namespace {
+
+[[noreturn]] void FreedTextureFault(const std::string& what) {
+  std::fprintf(stderr, "fake device: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
 
 class FakeDevice final : public Device3D {
  public:
@@ -63,10 +77,14 @@ class FakeDevice final : public Device3D {
     return state_.GetStageState(st, s, v);
   }
   Result SetTexture(uint32_t stage, Surface* texture) override {
+    const uint64_t serial = texture ? LiveSurfaceSerial(texture) : 0;
+    if (texture && serial == 0)
+      FreedTextureFault("SetTexture " + std::to_string(stage) + " of a freed surface");
     if (Counting()) {
       ++D().counts.textures;
       if (stage >= kMaxStages) return DDERR_INVALIDPARAMS;
       textures_[stage] = texture;
+      serials_[stage] = serial;
       return DD_OK;
     }
     std::string name = "NULL";
@@ -78,11 +96,18 @@ class FakeDevice final : public Device3D {
     Log("SetTexture " + std::to_string(stage) + " " + name);
     if (stage >= kMaxStages) return DDERR_INVALIDPARAMS;
     textures_[stage] = texture;
+    serials_[stage] = serial;
+    return DD_OK;
+  }
+  Result GetTexture(uint32_t stage, Surface** texture) override {
+    if (stage >= kMaxStages || !texture) return DDERR_INVALIDPARAMS;
+    *texture = textures_[stage];
     return DD_OK;
   }
   // Logged as the DrawPrimitive call it stands for: the one primitive type,
   // vertex format and flag set the device takes.
   Result DrawTriangleList(const TLVertex* vertices, uint32_t count) override {
+    CheckBoundTexturesLive();
     if (Counting()) {
       ++D().counts.drawCalls;
       D().counts.drawVertices += count;
@@ -158,10 +183,16 @@ class FakeDevice final : public Device3D {
 
  private:
   static bool Counting() { return D().counting; }
+  void CheckBoundTexturesLive() const {
+    for (uint32_t s = 0; s < kMaxStages; ++s)
+      if (textures_[s] && LiveSurfaceSerial(textures_[s]) != serials_[s])
+        FreedTextureFault("a draw through a freed texture bound to stage " + std::to_string(s));
+  }
 
   Surface* target_;
   DeviceState state_;
   Surface* textures_[kMaxStages] = {};
+  uint64_t serials_[kMaxStages] = {};  // the bound surfaces' serial numbers
   ViewportRect viewport_;
 };
 

@@ -97,8 +97,14 @@ DeviceInfo DefaultDevice() {
 
 class FakeSurface final : public MemorySurface {
  public:
-  FakeSurface(const SurfaceDesc& desc) : MemorySurface(desc) { D().surfaces.insert(this); }
-  ~FakeSurface() override { D().surfaces.erase(this); }
+  FakeSurface(const SurfaceDesc& desc) : MemorySurface(desc) {
+    D().surfaces.insert(this);
+    D().surfaceSerials[this] = ++D().lastSurfaceSerial;
+  }
+  ~FakeSurface() override {
+    D().surfaces.erase(this);
+    D().surfaceSerials.erase(this);
+  }
   Result Lock(uint32_t level, LockAccess access, LockedRect* out) override {
     if (Result r = Failure("Lock")) return r;
     if (D().systemCopyTextures && (desc().caps & DDSCAPS_TEXTURE) && !(desc().caps & DDSCAPS_SYSTEMMEMORY))
@@ -274,6 +280,11 @@ class FakeDisplays final : public DisplaySystem {
 };
 
 }  // namespace
+
+uint64_t LiveSurfaceSerial(const Surface* surface) {
+  const auto it = D().surfaceSerials.find(surface);
+  return it == D().surfaceSerials.end() ? 0 : it->second;
+}
 
 const std::vector<DrawRecord>& DrawCalls() { return D().draws; }
 const std::vector<std::string>& DisplayCalls() { return D().calls; }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct DisplayState {
   int presents = 0;
   std::map<std::string, std::pair<Result, int>> failures;
   std::set<FakeSurface*> surfaces;
+  // Every live surface's serial number; serials are never reused, so a new
+  // surface made at a freed one's address is told apart from it.
+  std::unordered_map<const Surface*, uint64_t> surfaceSerials;
+  uint64_t lastSurfaceSerial = 0;
   DriverCaps hardwareCaps;
   std::vector<DeviceInfo> devices;
   DriverIdentifier identifier;
@@ -52,5 +57,8 @@ void Log(std::string s);
 // The answer a call must give instead of succeeding, or DD_OK.
 Result Failure(const std::string& call);
 std::unique_ptr<Device3D> MakeFakeDevice(Surface* target);
+// The serial number of a live surface of the fake driver; 0 once it was
+// freed (or when the driver never made it).
+uint64_t LiveSurfaceSerial(const Surface* surface);
 
 }  // namespace platform::fake

@@ -22,6 +22,7 @@ struct InputState {
   bool keyboardAcquired = false, mouseAcquired = false, joystickOpen = false;
   std::deque<KeyEvent> keys;
   MouseStateRecord mouse;
+  bool buttonPressed[4] = {};  // pressed since the last mouse read
   JoystickStateRecord joystick;
   int32_t keyboardFail = 0, mouseFail = 0, joystickFail = 0, keyboardAcquireFail = 0;
   int keyboardFailTimes = 0, mouseFailTimes = 0, joystickFailTimes = 0, keyboardAcquireFailTimes = 0;
@@ -143,6 +144,11 @@ class FakeInput final : public Input {
     if (!I().mouseAcquired) return input::kNotAcquired;
     *state = I().mouse;
     I().mouse.x = I().mouse.y = I().mouse.z = 0;  // motion is relative
+    // A button pressed and let go of since the last read reads as pressed.
+    for (int i = 0; i < 4; ++i) {
+      if (I().buttonPressed[i]) state->buttons[i] = 0x80;
+      I().buttonPressed[i] = false;
+    }
     return input::kOk;
   }
   bool OpenJoystick() override {
@@ -196,7 +202,9 @@ void PushMouseMotion(int32_t dx, int32_t dy, int32_t wheel) {
   I().mouse.z += wheel;
 }
 void SetMouseButton(int button, bool down) {
-  if (button >= 0 && button < 4) I().mouse.buttons[button] = down ? 0x80 : 0;
+  if (button < 0 || button >= 4) return;
+  I().mouse.buttons[button] = down ? 0x80 : 0;
+  if (down) I().buttonPressed[button] = true;
 }
 void SetKeyboardPresent(bool present) { I().keyboardPresent = present; }
 void SetMousePresent(bool present) { I().mousePresent = present; }

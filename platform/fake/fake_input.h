@@ -15,6 +15,8 @@ namespace platform::fake {
 
 void PushKey(uint8_t code, bool down);
 void PushMouseMotion(int32_t dx, int32_t dy, int32_t wheel = 0);
+// A button pressed and let go of between two mouse reads reads as pressed
+// in the next one.
 void SetMouseButton(int button, bool down);
 void SetKeyboardPresent(bool present);
 void SetMousePresent(bool present);

@@ -123,6 +123,12 @@ Result GlDevice::SetTexture(uint32_t stage, Surface* texture) {
   return DD_OK;
 }
 
+Result GlDevice::GetTexture(uint32_t stage, Surface** texture) {
+  if (stage >= kMaxStages || !texture) return DDERR_INVALIDPARAMS;
+  *texture = textures_[stage];
+  return DD_OK;
+}
+
 void GlDevice::ScissorTo(const Rect& r) {
   glEnable(GL_SCISSOR_TEST);
   glScissor(r.left, r.top, std::max(0, r.Width()),

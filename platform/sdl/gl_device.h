@@ -25,6 +25,7 @@ class GlDevice final : public Device3D {
   Result SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
   Result GetTextureStageState(uint32_t stage, uint32_t state, uint32_t* value) override;
   Result SetTexture(uint32_t stage, Surface* texture) override;
+  Result GetTexture(uint32_t stage, Surface** texture) override;
   Result DrawTriangleList(const TLVertex* vertices, uint32_t count) override;
   Result SetViewport(const ViewportRect& viewport) override;
   Result GetViewport(ViewportRect* viewport) override;

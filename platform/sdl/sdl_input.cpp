@@ -65,6 +65,18 @@ std::function<void(const SDL_Event&)>& WindowEventHandler() {
   return handler;
 }
 
+// The mouse record's button of an SDL button (left, right, middle, first
+// extra), -1 for the others.
+int MouseButtonIndex(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
+  }
+}
+
 bool EnsureSubsystem(Uint32 flags) {
   if (SDL_WasInit(flags) == flags) return true;
   return SDL_InitSubSystem(flags) == 0;
@@ -140,6 +152,11 @@ void SdlInput::Keep(const SDL_Event& e) {
     if (mouseAcquired_) wheel_ += e.wheel.y * 120;  // one notch = 120
     return;
   }
+  if (e.type == SDL_MOUSEBUTTONDOWN) {
+    const int index = MouseButtonIndex(e.button.button);
+    if (mouseAcquired_ && index >= 0) pressed_[index] = true;
+    return;
+  }
   if (!keyboardAcquired_ || (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP)) return;
   const SDL_KeyboardEvent& k = e.key;
   if (k.repeat) return;  // one event per press and one per release
@@ -178,6 +195,7 @@ int32_t SdlInput::AcquireMouse(bool exclusive) {
   if (mouseAcquired_) return input::kFalse;
   mouseAcquired_ = true;
   wheel_ = 0;
+  for (bool& p : pressed_) p = false;
   if (exclusive) SDL_SetRelativeMouseMode(SDL_TRUE);
   int dx, dy;
   SDL_GetRelativeMouseState(&dx, &dy);  // start from no motion
@@ -188,6 +206,7 @@ void SdlInput::UnacquireMouse() {
   if (mouseAcquired_) SDL_SetRelativeMouseMode(SDL_FALSE);
   mouseAcquired_ = false;
   wheel_ = 0;
+  for (bool& p : pressed_) p = false;
 }
 
 int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
@@ -196,7 +215,7 @@ int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
   SDL_PumpEvents();
   SDL_Event events[32];
   int n;
-  while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_MOUSEWHEEL, SDL_MOUSEWHEEL)) > 0)
+  while ((n = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEWHEEL)) > 0)
     for (int i = 0; i < n; ++i) Keep(events[i]);
   state->z = wheel_;
   wheel_ = 0;
@@ -207,7 +226,10 @@ int32_t SdlInput::ReadMouse(MouseStateRecord* state) {
   state->y = dy + scripted.dy;
   state->z += scripted.wheel;
   const Uint32 masks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
-  for (int i = 0; i < 4; ++i) state->buttons[i] = ((buttons & masks[i]) || scripted.buttons[i]) ? 0x80 : 0;
+  for (int i = 0; i < 4; ++i) {
+    state->buttons[i] = ((buttons & masks[i]) || pressed_[i] || scripted.buttons[i]) ? 0x80 : 0;
+    pressed_[i] = false;
+  }
   return input::kOk;
 }
 
@@ -267,7 +289,8 @@ bool SdlMessagePump::Pump() {
       quit = true;
     } else if (e.type == SDL_WINDOWEVENT) {
       if (WindowEventHandler()) WindowEventHandler()(e);
-    } else if (input_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL)) {
+    } else if (input_ && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL ||
+                          e.type == SDL_MOUSEBUTTONDOWN)) {
       input_->Keep(e);
     }
   }

@@ -32,8 +32,10 @@ class SdlInput final : public Input {
   int32_t ReadJoystick(JoystickStateRecord* state) override;
   void CloseJoystick() override;
   char32_t KeyCharacter(uint8_t code) override;
-  // Keeps a key or wheel event the message pump took from the queue, so
-  // that an event arriving between a read and a pump is not lost.
+  // Keeps a key, wheel or mouse-button press event the message pump took
+  // from the queue, so that an event arriving between a read and a pump is
+  // not lost (a button pressed and let go of between two mouse reads still
+  // reads as pressed).
   void Keep(const SDL_Event& e);
 
  private:
@@ -43,6 +45,7 @@ class SdlInput final : public Input {
   bool overflow_ = false;
   std::deque<KeyEvent> keys_;
   int32_t wheel_ = 0;  // notches the pump kept, times 120
+  bool pressed_[4] = {};  // buttons pressed since the last mouse read
   SDL_Joystick* joystick_ = nullptr;
   int32_t rangeMin_ = -32768, rangeMax_ = 32767;
 };
@@ -53,7 +56,7 @@ class SdlMessagePump final : public MessagePump {
   bool Pump() override;
 
  private:
-  SdlInput* input_;  // given the key and wheel events the pump takes
+  SdlInput* input_;  // given the key, wheel and button events the pump takes
 };
 
 // Window events other than close go here (set by the game window).

@@ -26,6 +26,7 @@ struct ScriptPlayer {
   Uint64 start = 0;
   std::deque<InputScriptEvent> events;
   ScriptedMouse mouse;
+  bool pressed[kScriptMouseButtons] = {};  // pressed since the last take
   int32_t rangeMin = -32768, rangeMax = 32767;
 };
 
@@ -90,8 +91,10 @@ void Play(ScriptPlayer& p, const InputScriptEvent& e) {
     p.mouse.dy += static_cast<int32_t>(b);
     p.mouse.wheel += static_cast<int32_t>(c);
   } else if (e.action == "button") {
-    if (args.size() >= 2 && ParseScriptNumber(args[0], a) && a >= 0 && a < kScriptMouseButtons)
+    if (args.size() >= 2 && ParseScriptNumber(args[0], a) && a >= 0 && a < kScriptMouseButtons) {
       p.mouse.buttons[a] = args[1] == "down";
+      if (p.mouse.buttons[a]) p.pressed[a] = true;
+    }
   } else if (e.action == "joyaxis") {
     if (!p.joystickAttached || args.size() < 2 || !ParseScriptNumber(args[0], a) || !ParseScriptNumber(args[1], b))
       return;
@@ -134,9 +137,13 @@ void PlayDueScriptEvents() {
 }
 
 ScriptedMouse TakeScriptedMouse() {
-  ScriptedMouse& m = Player().mouse;
-  const ScriptedMouse taken = m;
-  m.dx = m.dy = m.wheel = 0;
+  ScriptPlayer& p = Player();
+  ScriptedMouse taken = p.mouse;
+  for (int i = 0; i < kScriptMouseButtons; ++i) {
+    taken.buttons[i] = taken.buttons[i] || p.pressed[i];
+    p.pressed[i] = false;
+  }
+  p.mouse.dx = p.mouse.dy = p.mouse.wheel = 0;
   return taken;
 }
 

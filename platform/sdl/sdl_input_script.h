@@ -25,7 +25,9 @@ struct ScriptedMouse {
   int32_t dx = 0, dy = 0, wheel = 0;
   bool buttons[4] = {false, false, false, false};
 };
-// The motion since the last call (then cleared) and the buttons held.
+// The motion since the last call (then cleared) and the buttons held or
+// pressed since the last call (a press and release between two calls
+// still reads as a press).
 ScriptedMouse TakeScriptedMouse();
 // The range the game reads joystick axes in; "joyaxis" values are in it.
 void SetScriptJoystickRange(int32_t minimum, int32_t maximum);

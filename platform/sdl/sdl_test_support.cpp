@@ -16,6 +16,30 @@ bool InitInputSubsystems() {
 
 bool PushKey(uint8_t code, bool down) { return PushDirectInputKey(code, down); }
 
+bool PushMouseButton(int button, bool down) {
+  static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
+  if (button < 0 || button >= 4) return false;
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = kButtons[button];
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  return SDL_PushEvent(&e) == 1;
+}
+
+bool PushWindowEvent(WindowEvent::Kind kind) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  switch (kind) {
+    case WindowEvent::kActivated: e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
+    case WindowEvent::kDeactivated: e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
+    case WindowEvent::kMinimized: e.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowEvent::kRestored: e.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    default: return false;
+  }
+  return SDL_PushEvent(&e) == 1;
+}
+
 bool AttachVirtualJoystick() {
   g_virtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 4, 32, 0);
   if (g_virtualIndex < 0) return false;

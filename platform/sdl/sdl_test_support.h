@@ -1,7 +1,9 @@
 // Helpers for tests of the sdl backend that must not include SDL headers
-// themselves: pushed keyboard events, a virtual joystick, and a restart of
-// the video subsystem.
+// themselves: pushed keyboard, mouse-button and window events, a virtual
+// joystick, and a restart of the video subsystem.
 #pragma once
+
+#include "platform/window.h"
 
 #include <cstdint>
 
@@ -11,6 +13,12 @@ namespace platform::sdl::testing {
 bool InitInputSubsystems();
 // Queues an SDL key event for the key with this DirectInput code.
 bool PushKey(uint8_t directInputCode, bool down);
+// Queues an SDL mouse-button event for button 0 (left), 1 (right), 2
+// (middle) or 3 (first extra) of the mouse record.
+bool PushMouseButton(int button, bool down);
+// Queues the SDL window event the sdl window turns into this window event
+// (focus gained or lost, minimised, restored).
+bool PushWindowEvent(WindowEvent::Kind kind);
 // Attaches a virtual joystick (4 axes, 32 buttons); false when unsupported.
 bool AttachVirtualJoystick();
 void SetVirtualAxis(int axis, int16_t value);

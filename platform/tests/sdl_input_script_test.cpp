@@ -63,8 +63,11 @@ TEST_F(SdlInputScriptTest, ButtonUpAndBadEntriesAreHandled) {
   platform::MouseStateRecord m;
   ASSERT_EQ(input_.ReadMouse(&m), platform::input::kOk);
   EXPECT_EQ(m.x, 0);  // a malformed motion is left out
-  EXPECT_EQ(m.buttons[2], 0);
+  EXPECT_EQ(m.buttons[2], 0x80);  // pressed and let go of since the last read: a press
   EXPECT_EQ(m.buttons[3], 0x80);  // a button out of range does not write past the four
+  ASSERT_EQ(input_.ReadMouse(&m), platform::input::kOk);
+  EXPECT_EQ(m.buttons[2], 0);  // then up
+  EXPECT_EQ(m.buttons[3], 0x80);
   input_.UnacquireMouse();
 }
 

@@ -19,6 +19,7 @@
 #include "resources/level/perso_library.h"
 #include "script/level_script_data.h"
 #include "script/level_scripts.h"
+#include "script/presentation_commands.h"
 #include "script/script_services.h"
 #include "view/camera_setup.h"
 #include "weapons/world_objects.h"
@@ -67,6 +68,9 @@ void UnloadLevelData() {
 void ReleasePersosExceptHero() {
   for (int row = 1; row < kPersoCount; ++row) RemovePerso(row);
   if (HeroPerso && IsPersoPresent(HeroPerso)) SwitchHeroLight(HeroPerso->drawStyle, 0);
+  // The hero's laser sight lives in the effect lists that the level reset
+  // frees; the next level's first frame that shows it makes a new one.
+  RemovePersoLaser(HeroRow);
   if (PersoLibraryInstance) PersoLibraryInstance->Purge();
 }
 

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
 
 TrajectEntry TrajectTable[kTrajectRowCount];
 static_assert(std::size(TrajectTable) == 250);
@@ -25,6 +26,10 @@ static_assert(std::size(TrajectTable) == 250);
 int GlobalTrajectCount = 0;
 int LevelTrajectOffset = 0;
 int TrajectTotalCount = 0;
+
+namespace {
+std::set<int> ReportedMissingRows;
+}  // namespace
 
 std::string TrajectEntry::Name() const {
   if (!HasFile()) return std::string();
@@ -221,8 +226,11 @@ void ReleaseAllTrajects() {
     t.file.shrink_to_fit();
     t.loaded = 0;
   }
+  ReportedMissingRows.clear();
   ClearTrajectoryPlayers();
 }
+
+bool FirstMissingTrajectNotice(int row) { return ReportedMissingRows.insert(row).second; }
 
 void ClearTrajectoryPlayers() {
   for (TrajectoryPlayer& p : TrajectoryPlayers) p.active = 0;

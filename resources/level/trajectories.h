@@ -75,7 +75,13 @@ void LoadOneLevelTraject(int& badVersion, const std::string& path);
 void NormalizeTrajectQuats(int first, int count);
 // Takes 20 from the y of every point of the row.
 void LowerTrajectPoints(int row);
+// Frees every row's file and stops the players; the missing rows already
+// reported are forgotten (a new level reports them again).
 void ReleaseAllTrajects();
 void ClearTrajectoryPlayers();
+// True the first time `row` is found without a trajectory since the rows
+// were last released: a caller that retries every frame (the dead hero's
+// camera) reports the row once.
+bool FirstMissingTrajectNotice(int row);
 // The level's hideouts and trajectories, before a level is loaded again.
 void ReleaseLevelTrajects();

@@ -7,6 +7,7 @@
 #include "math/vec.h"
 #include "resources/scene/scene_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -44,7 +45,9 @@ class SceneInput {
   void List(std::vector<T>& out, size_t minSize, const char* field, F readOne) {
     uint32_t n = Count(minSize, field);
     out.clear();
-    out.reserve(n);
+    // Never more than the bytes themselves could pay for: a count the file
+    // merely claims costs no memory before its elements are read.
+    out.reserve(std::min<size_t>(n, Remaining() / sizeof(T)));
     for (uint32_t i = 0; i < n; ++i) out.push_back(readOne());
   }
   void StringList(std::vector<std::string>& out, const char* field) {

@@ -3,6 +3,7 @@
 #include "script/script_files.h"
 
 #include "resources/mfc_archive.h"
+#include "tools/testing/address_space_limit.h"
 #include "tools/testing/test_capture.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,25 @@ TEST(ScriptFiles, ConfigurationKeepsItsOrderAndWhatFollowsIsNotRead) {
   EXPECT_EQ(back.onceFlagCount, 7u);
   EXPECT_EQ(back.listCounts, cfg.listCounts);
   EXPECT_EQ(back.doorSoundCapacity, 12u);
+}
+
+TEST(ScriptFiles, AClaimedNameCountCostsNothingBeforeTheNamesAreRead) {
+  // Eight million names claimed, which 8 MB could hold, and a first name
+  // whose length runs past the end: the end-of-file error, not an
+  // allocation for the claim (256 MB of strings).
+  constexpr uint32_t kClaimed = 8u << 20;
+  std::vector<uint8_t> bytes(6 + size_t(kClaimed), 0);
+  const uint8_t head[] = {0xFF, 0xFF, 0, 0, 0x80, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+  std::copy(std::begin(head), std::end(head), bytes.begin());
+  const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+    try {
+      ReadIndexList(bytes.data(), bytes.size(), "big.lst");
+    } catch (const ArchiveException& e) {
+      return e.cause() == ArchiveException::kEndOfFile && e.file() == "big.lst" ? 0 : 2;
+    }
+    return 3;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST(ScriptFiles, ScriptsReadBackTheirWords) {

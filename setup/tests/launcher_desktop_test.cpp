@@ -3,7 +3,8 @@
 // screen shows the launcher's picture, a drag on the body moves it, and the
 // kvxsetup program opens the same way and saves and ends when the window is
 // closed. On a bare server, under a window manager, and as the plain
-// rectangular window that a display without shapes gets.
+// rectangular window that a display without shapes gets. And the kvxsetup
+// program starting the game in the demo game directory.
 #include "launcher_test_support.h"
 
 #include "platform/app_window.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -197,6 +199,88 @@ TEST_P(LauncherProgramDesktopTest, OpensCentredAndSavesWhenItsWindowIsClosed) {
   program_ = -1;
   EXPECT_EQ(exitCode, 0) << ReadFile(dir_ / "output.txt");
   EXPECT_NE(ReadFile(dir_ / "Config.ini").find("| Configuration File for Quellmire|"), std::string::npos);
+}
+
+bool WaitForOutput(const fs::path& file, const std::string& text, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (ReadFile(file).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// The demo game directory as the build makes it, started from the kvxsetup
+// program by a click on Launch, with no Config.ini: the launcher writes its
+// own defaults, the game opens its window, comes up to its main menu, and
+// ends when its window is closed; then the launcher is closed.
+TEST(LauncherDemoDesktopTest, LaunchStartsTheDemoGameInItsWindow) {
+  const char* bin = std::getenv("KVXSETUP_BIN");
+  const char* game = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(bin, nullptr);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
+  DesktopOptions options;
+  options.width = kScreenWidth;
+  options.height = kScreenHeight;
+  VirtualDesktop desktop(options);
+  ASSERT_TRUE(desktop.ok()) << desktop.error();
+  // A copy (the game program's link followed), so that the settings the
+  // two programs write stay in it.
+  const fs::path dir = MakeScratchDirectory("demo");
+  fs::remove_all(dir);
+  fs::copy(game, dir, fs::copy_options::recursive);
+  fs::remove(dir / "Config.ini");
+  fs::remove(dir / "KVXSemaphore.lock");
+  const fs::path output = dir / "output.txt";
+  struct Cleanup {
+    fs::path dir;
+    pid_t program = -1;
+    ~Cleanup() {
+      if (program > 0) FinishCommand(program, 0);
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{dir};
+
+  // Where Launch is on the launcher's picture.
+  std::string error;
+  ASSERT_TRUE(CreateFrameBuffer(&error)) << error;
+  ASSERT_TRUE(LayoutElements());
+  int launchX = 0, launchY = 0;
+  const bool launchFound = FindElement(kLaunchButton, launchX, launchY);
+  ReleaseLauncherUI();
+  ASSERT_TRUE(launchFound);
+
+  // The game inherits the environment and the output: its own runtime
+  // directory keeps its single-instance lock apart.
+  cleanup.program = StartCommand(desktop.Environment() + " XDG_RUNTIME_DIR='" + dir.string() +
+                                 "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null"
+                                 " KVX_NO_MESSAGEBOX=1 KVX_DEBUG_STDERR=1 KVX_PLATFORM= exec '" + bin + "' '" +
+                                 dir.string() + "' > '" + output.string() + "' 2>&1");
+  ASSERT_GT(cleanup.program, 0);
+  bool found = false;
+  const DesktopWindow launcher = desktop.WaitForWindow(kLauncherTitle, kWindowWaitMs, &found, cleanup.program);
+  ASSERT_TRUE(found) << ReadFile(output);
+  const std::string at = std::to_string(launcher.x + launchX) + " " + std::to_string(launcher.y + launchY);
+  ASSERT_EQ(desktop.Run("xdotool mousemove " + at + " click 1 2>&1").exitCode, 0);
+
+  const DesktopWindow shown = desktop.WaitForWindow("KVX", 60000, &found, cleanup.program);
+  ASSERT_TRUE(found) << "no game window: " << ReadFile(output);
+  EXPECT_TRUE(shown.viewable);
+  ASSERT_TRUE(WaitForOutput(output, "Menus built on the main panel", 90)) << ReadFile(output);
+  EXPECT_NE(ReadFile(dir / "Config.ini").find("Language = Uk\r\n"), std::string::npos) << "the launcher's defaults";
+
+  // The game ends with its window; the launcher, back, ends with its own.
+  ASSERT_TRUE(desktop.RequestClose(shown));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!desktop.Query("KVX").id.empty() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(desktop.Query("KVX").id.empty()) << "the game window stays: " << ReadFile(output);
+  ASSERT_TRUE(desktop.RequestClose(desktop.Query(kLauncherTitle)));
+  EXPECT_EQ(FinishCommand(cleanup.program, 30), 0) << ReadFile(output);
+  cleanup.program = -1;
+  EXPECT_EQ(ReadFile(output).find("could not be started"), std::string::npos) << ReadFile(output);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<DesktopCase>& info) { return info.param.name; }

@@ -2,6 +2,7 @@
 
 #include "image/blit.h"
 #include "image/drawing.h"
+#include "platform/device3d.h"
 #include "shell/directx/device_pixel_format.h"
 #include "shell/directx/directx_errors.h"
 #include "shell/directx/directx_lists.h"
@@ -18,6 +19,18 @@ bool IsCompressedFormat(const PixelFormat& format) {
   for (uint32_t id = kFormatDxt1; id <= kFormatDxt5; ++id)
     if (format == PixelFormatFromId(id)) return true;
   return false;
+}
+
+// A surface is freed only once the game's device holds it on no stage:
+// the device borrows what is bound to it (where Direct3D kept a reference
+// that held the texture alive until it was unbound).
+void UnbindFromDevice(Surface* surface) {
+  Device3D* device = D3DDeviceObject;
+  if (!device || !surface) return;
+  for (uint32_t stage = 0; stage < kMaxStages; ++stage) {
+    Surface* bound = nullptr;
+    if (device->GetTexture(stage, &bound) == DD_OK && bound == surface) device->SetTexture(stage, nullptr);
+  }
 }
 
 uint32_t BinaryDigits(uint32_t v) { return v == 0 ? 0 : 32u - static_cast<uint32_t>(std::countl_zero(v)); }
@@ -137,6 +150,7 @@ void CDirectDrawSurface::Uninitialize() {
     if (flags & kSurfaceOwned) {
       texture_ = nullptr;
       palette_.Uninitialize();
+      UnbindFromDevice(surface_);
       delete surface_;
     }
   }

@@ -194,6 +194,8 @@ void CDirectDrawWindow::ReleaseSurfaces() {
 }
 
 void CDirectDrawWindow::Flip() {
+  // A frame ends here, whether or not the window can show it.
+  if (WindowInput.frameEnded) WindowInput.frameEnded();
   if (minimized || !PrimarySurface || !BackBufferSurface) return;
   for (int attempt = 0;; ++attempt) {
     Result r;

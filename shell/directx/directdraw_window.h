@@ -70,6 +70,7 @@ struct WindowInputHooks {
   void (*unacquire)() = nullptr;
   void (*setMouseClamp)(const ScreenRect& rect) = nullptr;
   void (*setInputReady)(bool ready) = nullptr;        // open, active and not busy
+  void (*frameEnded)() = nullptr;                     // at every Flip, shown or not
 };
 extern WindowInputHooks WindowInput;
 // Tells the input layer whether the window is open, active and not busy.

@@ -17,6 +17,7 @@
 #include "shell/input/input_dispatch.h"
 #include "shell/game/game_window.h"
 #include "shell/game/hero_input.h"
+#include "shell/game/minimised_standstill.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
 #include "shell/scheduler.h"
@@ -111,6 +112,7 @@ void HandOverToMenus(int menuArgument) {
 }
 
 void GameFrameTask(Task*) {
+  if (GameStandsStillWhileMinimised()) return;
   if (LevelStartFrame) RestartGameClock();
   // Plays that ended since the last frame free their channels.
   GameSoundManager.ApplyEndEvents();

@@ -15,3 +15,7 @@ void FlipGameWindow() {
 void ClearGameWindow(uint32_t argb) {
   if (Zentrik::GameWindow && Zentrik::GameWindow->opened) Zentrik::GameWindow->Clear(argb, false);
 }
+
+bool GameWindowMinimised() {
+  return Zentrik::GameWindow && Zentrik::GameWindow->opened && Zentrik::GameWindow->minimized;
+}

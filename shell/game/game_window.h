@@ -11,3 +11,5 @@ void FlipGameWindow();
 extern uint32_t PresentedFrameCount;
 // Clears the window to a colour (0xAARRGGBB).
 void ClearGameWindow(uint32_t argb);
+// True while the open game window is minimised.
+bool GameWindowMinimised();

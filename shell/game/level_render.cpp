@@ -74,7 +74,8 @@ class RunDirectory {
     previous_ = getcwd(buf, sizeof buf) ? buf : ".";
     dir_ = fs::temp_directory_path() / ("kvx_level_render_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
-    fs::copy(source, dir_, fs::copy_options::recursive);
+    // Links (the game directory's link to the game program) stay links.
+    fs::copy(source, dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     if (chdir(dir_.c_str()) != 0) throw std::runtime_error("cannot enter " + dir_.string());
   }
   ~RunDirectory() {

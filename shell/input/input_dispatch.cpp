@@ -32,6 +32,14 @@ constexpr int kMaxReacquire = 8;
 
 bool IsLost(int32_t r) { return r == kInputLost || r == kNotAcquired; }
 
+// Presses no frame has seen yet: keys and buttons pressed since the last
+// frame ended, and those of them already let go of, which stay held in the
+// tables until the frame ends.
+uint8_t g_keyPressedInFrame[256];
+uint8_t g_keyReleaseHeld[256];
+uint32_t g_buttonsPressedInFrame = 0, g_buttonReleaseHeld = 0;
+uint32_t g_buttonsRead = 0;  // the buttons as the last mouse read gave them
+
 void CreateDevice(Zentrik::CDirectInputDevice& device, platform::InputDeviceKind kind) {
   for (auto it = Zentrik::CDirectInput::DriverBegin(); it != Zentrik::CDirectInput::DriverEnd(); ++it) {
     if (it->kind == kind) {
@@ -52,15 +60,29 @@ void DispatchKeyboard(platform::Input& input) {
     r = input.ReadKeyboard(events, kKeyboardBufferEvents, &count);
   }
   if (r < 0) Zentrik::ThrowDirectInputError("DXDispatch, keyboard handling", r);
+  bool held = false;
   for (int i = 0; i < count; ++i) {
-    KeyStateTable[events[i].code] = events[i].data ? 1 : 0;
-    LastKeyCode = events[i].code;
+    const uint8_t code = events[i].code;
+    KeyStateTable[code] = events[i].data ? 1 : 0;
+    if (events[i].data) {
+      g_keyPressedInFrame[code] = 1;
+      g_keyReleaseHeld[code] = 0;
+    } else if (g_keyPressedInFrame[code]) {
+      g_keyReleaseHeld[code] = 1;
+      held = true;
+    }
+    LastKeyCode = code;
     if (events[i].data & 0x80) {
       KeyDownHandler(0);
     } else {
       KeyUpHandler(0);
     }
   }
+  // The handlers saw each event as it came; the table keeps the presses
+  // until a frame has read them.
+  if (held)
+    for (int code = 0; code < 256; ++code)
+      if (g_keyReleaseHeld[code]) KeyStateTable[code] = 1;
 }
 
 void DispatchMouse(platform::Input& input) {
@@ -82,9 +104,13 @@ void DispatchMouse(platform::Input& input) {
   MouseY += state.y;
   if (MouseY < MouseClamp.top) MouseY = MouseClamp.top;
   if (MouseY > MouseClamp.bottom) MouseY = MouseClamp.bottom;
-  MouseButtonState = 0;
+  uint32_t buttons = 0;
   for (int i = 0; i < 4; ++i)
-    if (state.buttons[i] & 0x80) MouseButtonState |= 1u << i;
+    if (state.buttons[i] & 0x80) buttons |= 1u << i;
+  g_buttonsPressedInFrame |= buttons & ~g_buttonsRead;
+  g_buttonsRead = buttons;
+  g_buttonReleaseHeld = g_buttonsPressedInFrame & ~buttons;
+  MouseButtonState = buttons | g_buttonReleaseHeld;
 }
 
 }  // namespace
@@ -112,6 +138,17 @@ int DXDispatch(Task*) {
   return 0;
 }
 
+void EndInputFrame() {
+  for (int code = 0; code < 256; ++code) {
+    if (g_keyReleaseHeld[code]) KeyStateTable[code] = 0;
+    g_keyReleaseHeld[code] = 0;
+    g_keyPressedInFrame[code] = 0;
+  }
+  MouseButtonState &= ~g_buttonReleaseHeld;
+  g_buttonReleaseHeld = 0;
+  g_buttonsPressedInFrame = 0;
+}
+
 void ResetInputState() {
   LastKeyCode = 0;
   KeyDownHandler.Clear();
@@ -122,6 +159,8 @@ void ResetInputState() {
   MouseClamp = ScreenRect{};
   InputWindowReady = false;
   for (auto& k : KeyStateTable) k = 0;
+  for (int code = 0; code < 256; ++code) g_keyPressedInFrame[code] = g_keyReleaseHeld[code] = 0;
+  g_buttonsPressedInFrame = g_buttonReleaseHeld = g_buttonsRead = 0;
 }
 
 namespace {

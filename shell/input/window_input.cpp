@@ -39,4 +39,5 @@ void BindWindowInput() {
   Zentrik::WindowInput.unacquire = &Unacquire;
   Zentrik::WindowInput.setMouseClamp = &SetMouseClamp;
   Zentrik::WindowInput.setInputReady = &SetInputReady;
+  Zentrik::WindowInput.frameEnded = &EndInputFrame;
 }

@@ -4,6 +4,7 @@
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "fx/fx_managers.h"
+#include "fx/laser_effects.h"
 #include "weapons/damage.h"
 #include "weapons/projectiles.h"
 
@@ -93,6 +94,22 @@ TEST_F(EffectDetach, AKilledCharactersEffectsFadeInASecond) {
   if (skin) {
     EXPECT_FLOAT_EQ(onBody->life, 1.0f);
   }
+  ResetAllPersoRows();
+}
+
+TEST_F(EffectDetach, ACharacterWithoutASkinTakesNoLaserOfNoModelAlong) {
+  auto* lasers = new LasersFXList;
+  registry_.AddList(lasers);
+  // The hero's laser sight and a script's beam belong to no model.
+  lasers->AddLaser(Vec3{0, 0, 0}, Vec3{0, 0, 1}, nullptr, nullptr, 1.0f, 1.0f, "XX");
+  lasers->AddLaser(Vec3{0, 0, 0}, Vec3{1, 0, 0}, nullptr, nullptr, 1.0f, 1.0f, "XX");
+  constexpr int kRow = 5;
+  Perso& p = PersoTable[kRow];
+  ASSERT_EQ(PersoSkinMesh(p), nullptr);  // fewer than two skin nodes
+  p.life = 100;
+  KillCharacter(kRow);
+  RemovePerso(kRow);
+  EXPECT_EQ(lasers->LaserCount(), 2);
   ResetAllPersoRows();
 }
 

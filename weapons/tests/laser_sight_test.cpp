@@ -10,6 +10,7 @@
 #include "fx/halo_lights.h"
 #include "fx/laser_effects.h"
 #include "math/frame.h"
+#include "resources/level/level_data.h"
 #include "resources/level/weapon_defs.h"
 #include "view/camera_tables.h"
 #include "weapons/world_objects.h"
@@ -90,6 +91,59 @@ TEST(LaserSight, TheSightRunsFromTheLazerNodeToTheAimPoint) {
   FreeAllGenManagers();
   managers.Release();
   GenManagerList = nullptr;
+}
+
+// The sight lives in the level's effect lists: a level change gives it up,
+// whether the character reset lets it go first or the lists go with every
+// laser, and the first frame of the new level makes a new one in the new
+// lists.
+TEST(LaserSight, TheNextLevelMakesItsOwnSight) {
+  struct LevelChange {
+    const char* what;
+    void (*run)();
+  };
+  const LevelChange changes[] = {
+      {"the character reset, then new lists", [] {
+         ReleasePersosExceptHero();
+         CreateFXLists(0);
+       }},
+      {"the lists made again", [] { CreateFXLists(1); }},
+  };
+  for (const LevelChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    GenManagerListRecord managers;
+    GenManagerList = &managers;
+    managers.AddManager(new HaloGenManager);
+    managers.AddManager(new LaserGenManager);
+    CreateFXLists(0);
+    WeaponDefTable[0].drawLaser = 1;
+    Perso& hero = PersoTable[0];
+    HeroPerso = &hero;
+    hero.currentWeapon = 0;
+    hero.defaultWeapon = 0;
+    MonitorTable[0].camera = 0;
+    HeroState.aimRecord.aimPoint = Vec3{0, 0, 500};
+    PlaceCrosshairOnAimPoint = [](const Vec3&) {};
+    UpdateLaserSight();
+    ASSERT_NE(hero.laserFx, nullptr);
+
+    change.run();
+    EXPECT_EQ(hero.laserFx, nullptr);
+    UpdateLaserSight();
+    auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
+    ASSERT_NE(hero.laserFx, nullptr);
+    EXPECT_EQ(lasers->LaserCount(), 1);
+    EXPECT_FLOAT_EQ(hero.laserFx->alpha, 1.0f);
+
+    hero.currentWeapon = -1;
+    HeroPerso = nullptr;
+    MonitorTable[0].camera = 0;
+    PlaceCrosshairOnAimPoint = nullptr;
+    FreeAllGenManagers();
+    EXPECT_EQ(hero.laserFx, nullptr);
+    managers.Release();
+    GenManagerList = nullptr;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,60 @@ box() {
   } > "$out/$file"
 }
 
+# sprite FILE W H [R G B A X0 Y0 X1 Y1]...: a transparent picture with
+# filled rectangles (corners inclusive, later ones over earlier ones): the
+# HUD's pictures of the weapons and items.
+sprite() {
+  local file=$1 w=$2 h=$3 y x s i n c clear
+  shift 3
+  local -a shapes=("$@") colours=()
+  n=$((${#shapes[@]} / 8))
+  for ((i = 0; i < n; i++)); do
+    colours[i]=$(px "${shapes[i * 8]}" "${shapes[i * 8 + 1]}" "${shapes[i * 8 + 2]}" "${shapes[i * 8 + 3]}")
+  done
+  clear=$(px 0 0 0 0)
+  {
+    header "$w" "$h"
+    for ((y = 0; y < h; y++)); do
+      s=""
+      for ((x = 0; x < w; x++)); do
+        c=$clear
+        for ((i = 0; i < n; i++)); do
+          if ((x >= shapes[i * 8 + 4] && y >= shapes[i * 8 + 5] && x <= shapes[i * 8 + 6] && y <= shapes[i * 8 + 7])); then
+            c=${colours[i]}
+          fi
+        done
+        s+=$c
+      done
+      printf "$s"
+    done
+  } > "$out/$file"
+}
+
+# The weapons and items, each drawn once and copied where its kind is shown.
+colt() {  # a pistol: slide, barrel, grip, trigger guard
+  sprite "$1" 64 48 170 175 190 255 10 12 54 21  120 125 140 255 50 14 56 19 \
+    90 70 50 255 14 22 27 42  140 145 160 255 28 22 36 24  140 145 160 255 34 24 36 31
+}
+coltammo() {  # three rounds: brass cases, copper tips
+  sprite "$1" 64 32 200 160 60 255 14 10 21 28  200 160 60 255 28 10 35 28  200 160 60 255 42 10 49 28 \
+    190 100 50 255 15 4 20 9  190 100 50 255 29 4 34 9  190 100 50 255 43 4 48 9
+}
+flamethrower() {  # a long nozzle over a fuel tank
+  sprite "$1" 64 48 110 120 130 255 4 16 58 22  230 120 40 255 56 14 61 24 \
+    180 40 30 255 16 24 36 42  90 70 50 255 40 22 46 36
+}
+fuel() {  # a red canister with its cap
+  sprite "$1" 64 32 190 40 30 255 20 8 44 29  230 200 60 255 26 3 32 8  120 30 25 255 22 16 42 18
+}
+medikit() {  # a white case with a red cross
+  sprite "$1" 48 48 235 235 235 255 6 10 41 41  200 30 30 255 20 14 27 37  200 30 30 255 11 22 36 29 \
+    150 150 150 255 18 5 29 9
+}
+lamp() {  # a head lamp: strap, housing, lit glass
+  sprite "$1" 48 48 90 70 50 255 4 20 43 26  70 75 85 255 14 12 33 34  250 235 140 255 18 16 29 30
+}
+
 # The digits 0..9 (5 x 7 cells, 3 pixels each) side by side in 16 x 24 cells.
 digits() {
   local glyphs=(01110100011001110101110011000101110 00100011000010000100001000010001110
@@ -121,15 +175,17 @@ box armes/Charger.tga 48 64 30 30 30 200 140 140 140 255
 box armes/Reload.tga 48 16 230 60 30 255
 box armes/ReloadGlow.tga 48 16 255 160 60 140
 box armes/Empty.tga 64 48 0 0 0 0
-box armes/COLT.TGA 64 48 0 0 0 0 200 200 210 255
-box armes/COLTAMMO.TGA 64 32 0 0 0 0 210 180 60 255
+colt armes/COLT.TGA
+coltammo armes/COLTAMMO.TGA
+flamethrower armes/FLAMETHROWER.TGA
+fuel armes/FUEL.TGA
 
 box Objets/fond.tga 48 48 20 30 40 200 120 120 120 255
 box Objets/neon.tga 48 48 0 0 0 0 80 200 255 255
-box Objets/MEDIKIT.TGA 48 48 0 0 0 0 240 240 240 255
-box Objets/COLT.TGA 48 48 0 0 0 0 200 200 210 255
-box Objets/COLTAMMO.TGA 48 48 0 0 0 0 210 180 60 255
-box Objets/LAMP.TGA 48 48 0 0 0 0 230 200 70 255
+medikit Objets/MEDIKIT.TGA
+lamp Objets/LAMP.TGA
+colt Objets/COLT.TGA
+coltammo Objets/COLTAMMO.TGA
 
 box Sniper/LigneScreen.tga 8 8 255 255 255 60 255 255 255 20
 box Sniper/Ligne.tga 16 4 255 255 255 255

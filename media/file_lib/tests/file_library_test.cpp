@@ -7,6 +7,7 @@
 #include "media/file_lib/file_library.h"
 #include "media/file_lib/file_library_ioproc.h"
 #include "platform/fake/fake_platform.h"
+#include "tools/testing/address_space_limit.h"
 #include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,31 @@ TEST(PackArchiveReader, DamagedArchivesAreRefusedWithTheReason) {
   EXPECT_FALSE(BuildPackArchive({{"a/../b", {}, false}}, good, error));
   EXPECT_FALSE(BuildPackArchive({{"x", {}, false}, {"x", {}, false}}, good, error));
   EXPECT_FALSE(BuildPackArchive({{"x", {}, false}, {"x/y", {}, false}}, good, error));
+}
+
+TEST(PackArchiveReader, AClaimedEntryCountCostsNothingBeforeItsEntriesAreRead) {
+  // A 16 MB directory whose root claims the 2.4 million entries it could
+  // hold, the first of them with an empty name: refused as cut short, not
+  // an allocation for the claim (about 150 MB of entries).
+  constexpr uint32_t kDirectorySize = 16u << 20;
+  std::vector<uint8_t> head(kPackArchiveHeaderSize + kDirectorySize, 0);
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  std::memcpy(head.data(), "QPKF", 4);
+  put(4, kPackArchiveVersion);
+  put(8, uint32_t(kPackArchiveHeaderSize));
+  put(12, kDirectorySize);
+  put(16, uint32_t(head.size()));
+  put(20, (kDirectorySize - 4) / 7);
+  head[24] = uint8_t(kPackEntryFile);
+  const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+    PackArchive archive;
+    std::string why;
+    if (ParsePackArchive(head, head.size(), archive, why)) return 2;
+    return why.find("cut short") != std::string::npos ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -77,13 +77,15 @@ TEST_F(DemoTablesTest, StartUpTablesAndLevel25Trajectories) {
   EXPECT_EQ(TrajectTotalCount, 1);
   EXPECT_EQ(TrajectTable[0].kind, kTrajectFromGen);
   InitLevelTrajects(25);
-  ASSERT_EQ(TrajectTotalCount, 5);
+  ASSERT_EQ(TrajectTotalCount, 9);
   EXPECT_EQ(LevelTrajectOffset, 1);
   int kinds = 0;
   for (int row = 1; row < 4; ++row) kinds |= TrajectTable[row].kind;
   EXPECT_EQ(kinds, kTrajectHideouts | kTrajectClosedPath | kTrajectAttackPositions);
-  // The slow-motion camera's path, level trajectory 3: times and focal values.
-  const TrajectEntry& camera = TrajectTable[LevelTrajectOffset + 3];
+  for (int row = 4; row < 8; ++row) EXPECT_EQ(TrajectTable[row].kind, kTrajectOther) << row;
+  // The slow-motion camera's path where the game looks for it, as the
+  // level's eighth trajectory: times and focal values.
+  const TrajectEntry& camera = TrajectTable[LevelTrajectOffset + 7];
   EXPECT_EQ(camera.kind, kTrajectOther);
   ASSERT_EQ(camera.PointCount(), 4);
   EXPECT_EQ(camera.PointWord(3, kTotTimeWord), 1000.0f);

@@ -2,6 +2,7 @@
 #include "resources/scene/scene_reader.h"
 #include "resources/scene/scene_writer.h"
 #include "resources/scene/tests/scene_fixtures.h"
+#include "tools/testing/address_space_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,30 @@ TEST(SceneReader, HugeCountsAreRefusedBeforeAllocating) {
     EXPECT_NE(e.reason().find("mesh \"M\": vertices: count 4294967280"), std::string::npos) << e.reason();
   }
   EXPECT_THROW(Load(Bytes().U32(0).U32(1).U32(0x40000000).b), SceneDbError);
+}
+
+TEST(SceneReader, AClaimedCountCostsNoMoreThanTheBytesBeforeItsElementsAreRead) {
+  // A mesh whose material names claim the four million strings 16 MB could
+  // hold, the first one running past the end: refused there, without an
+  // allocation for the claim (128 MB of strings).
+  constexpr uint32_t kClaimed = 4u << 20;
+  Bytes f;
+  f.U32(0).U32(11).U32(0).U32(1).Str("M", 2).U32(8).Str("M", 2).Str("", 1);
+  f.Raw({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 12; ++i) f.U32(0);
+  f.U32(0).U32(0).U32(0);  // counts
+  f.U32(kClaimed);         // material names
+  f.U32(0x7FFFFFFF);       // the first one's length
+  f.b.resize(f.b.size() + size_t(kClaimed) * 4, 0);
+  const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+    try {
+      Load(f.b);
+    } catch (const SceneDbError& e) {
+      return e.reason().find("materialNames: the file ends") != std::string::npos ? 0 : 2;
+    }
+    return 3;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST(SceneReader, MeshesMustKeepTheirCounts) {

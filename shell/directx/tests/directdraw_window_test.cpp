@@ -22,7 +22,7 @@ using platform::WindowEvent;
 namespace {
 
 struct InputLog {
-  int creates = 0, acquires = 0, unacquires = 0;
+  int creates = 0, acquires = 0, unacquires = 0, framesEnded = 0;
   ScreenRect clamp;
 } g_input;
 std::vector<CDirectDrawWindow*> g_activations;
@@ -52,6 +52,7 @@ class GameWindowTest : public ::testing::Test {
     WindowInput.acquire = [] { ++g_input.acquires; };
     WindowInput.unacquire = [] { ++g_input.unacquires; };
     WindowInput.setMouseClamp = [](const ScreenRect& r) { g_input.clamp = r; };
+    WindowInput.frameEnded = [] { ++g_input.framesEnded; };
     ActivationCallback.BindCallable([](CDirectDrawWindow* w) { g_activations.push_back(w); });
     WindowProcHook = &Hook;
     ASSERT_TRUE(SelectD3DDevice("display", "Direct3D HAL"));
@@ -131,6 +132,77 @@ TEST_F(GameWindowTest, DeviceRecordsWhatEachDrawReceived) {
   EXPECT_EQ(d.vertices[1].x, 9.0f);
   EXPECT_EQ(d.viewport.width, 640u);
   EXPECT_EQ(D3DDeviceObject->DrawTriangleList(v, 2), platform::DDERR_INVALIDPARAMS);
+}
+
+const platform::TLVertex kTriangle[3] = {{1, 2, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 0, 0, 0, 0},
+                                         {9, 2, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 1, 0, 1, 0},
+                                         {1, 9, 0.5f, 1, 0xFFFFFFFFu, 0xFF000000u, 0, 1, 0, 1}};
+
+platform::Surface* BoundTexture(uint32_t stage) {
+  platform::Surface* s = nullptr;
+  EXPECT_EQ(D3DDeviceObject->GetTexture(stage, &s), platform::DD_OK);
+  return s;
+}
+
+// The device only borrows what is bound to it: a texture freed while a
+// stage holds it (a level's lightmap on stage 1 when the level is unloaded)
+// is first taken off every stage that holds it, and only those, so the
+// next draw reads no freed surface.
+TEST_F(GameWindowTest, AFreedTextureIsTakenOffEveryStageThatHoldsIt) {
+  Open(3);
+  auto texture = [] {
+    auto t = std::make_unique<CDirectDrawSurface>();
+    t->Initialize(8, 8, PixelFormatFromId(kFormatA1R5G5B5), kSurfaceTexture | kSurfaceMipChain);
+    return t;
+  };
+  auto base = texture(), lightmap = texture(), unbound = texture();
+  D3DDeviceObject->SetTexture(0, base->surface());
+  D3DDeviceObject->SetTexture(1, lightmap->surface());
+  unbound.reset();
+  EXPECT_EQ(BoundTexture(0), base->surface());
+  EXPECT_EQ(BoundTexture(1), lightmap->surface());
+
+  lightmap->Uninitialize();
+  EXPECT_EQ(BoundTexture(0), base->surface());
+  EXPECT_EQ(BoundTexture(1), nullptr);
+  EXPECT_EQ(D3DDeviceObject->DrawTriangleList(kTriangle, 3), platform::DD_OK);
+
+  D3DDeviceObject->SetTexture(1, base->surface());
+  base.reset();  // destroyed while both stages hold it
+  EXPECT_EQ(BoundTexture(0), nullptr);
+  EXPECT_EQ(BoundTexture(1), nullptr);
+  EXPECT_EQ(D3DDeviceObject->DrawTriangleList(kTriangle, 3), platform::DD_OK);
+}
+
+// The fake device stops the process where the OpenGL device would read a
+// freed texture: a draw while a freed surface is still bound to a stage
+// (whether or not the stage's operations use it), or binding a freed one.
+TEST_F(GameWindowTest, TheFakeDeviceStopsWhereAFreedTextureWouldBeRead) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Open(3);
+  auto texture = [] {
+    std::unique_ptr<platform::Surface> t;
+    platform::SurfaceDesc d;
+    d.width = d.height = 8;
+    d.caps = platform::DDSCAPS_TEXTURE;
+    EXPECT_EQ(DDrawObject->CreateSurface(d, &t), platform::DD_OK);
+    return t;
+  };
+  EXPECT_DEATH(
+      {
+        auto t = texture();
+        D3DDeviceObject->SetTexture(1, t.get());
+        D3DDeviceObject->SetTextureStageState(1, platform::TSS_COLOROP, platform::TOP_DISABLE);
+        t.reset();
+        D3DDeviceObject->DrawTriangleList(kTriangle, 3);
+      },
+      "fake device: a draw through a freed texture bound to stage 1");
+  EXPECT_DEATH(
+      {
+        platform::Surface* freed = texture().get();
+        D3DDeviceObject->SetTexture(0, freed);
+      },
+      "fake device: SetTexture 0 of a freed surface");
 }
 
 TEST_F(GameWindowTest, WindowedOpenUsesOffscreenBackBufferAndClipper) {
@@ -239,6 +311,8 @@ TEST_F(GameWindowTest, OtherFlipFailureThrowsAtOnce) {
   }
 }
 
+// A minimised window presents nothing, but each Flip still ends the
+// frame for the input layer.
 TEST_F(GameWindowTest, MinimizedWindowDoesNotPresent) {
   Open(3);
   fake::SendWindowEvent({WindowEvent::kMinimized});
@@ -246,9 +320,11 @@ TEST_F(GameWindowTest, MinimizedWindowDoesNotPresent) {
   fake::ClearDisplayCalls();
   window->Flip();
   EXPECT_TRUE(fake::DisplayCalls().empty());
+  EXPECT_EQ(g_input.framesEnded, 1);
   fake::SendWindowEvent({WindowEvent::kRestored});
   window->Flip();
   EXPECT_EQ(fake::PresentCount(), 1);
+  EXPECT_EQ(g_input.framesEnded, 2);
 }
 
 TEST_F(GameWindowTest, ActivationAndDeactivationCallTheCallback) {

@@ -1,8 +1,11 @@
 // The game's display start-up on the real backend, headless: the window
-// opens with a device, clears and presents.
+// opens with a device, clears and presents, and follows SDL's window events.
 #include "shell/directx/display_startup.h"
 
+#include "platform/input.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_test_support.h"
 #include "shell/directx/directdraw_window.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/fatal_error.h"
@@ -71,4 +74,31 @@ TEST(GameDisplaySdl, OpensClearsAndFlips) {
   ResetTaskLoopForTests();
   CloseGameDisplay();
   EXPECT_FALSE(GameWindowExists);
+}
+
+// SDL's focus and minimise events reach the window procedure: focus lost
+// makes the window inactive (its input unacquired, the activation callback
+// called), minimised makes Flip present nothing, and both come back.
+TEST(GameDisplaySdl, FocusAndMinimiseEventsReachTheWindow) {
+  platform::Install(&platform::sdl::Instance());
+  ASSERT_TRUE(OpenGameDisplay(320, 240, false));
+  CDirectDrawWindow& w = GameWindowObject();
+  int activations = 0;
+  ActivationCallback.BindCallable([&activations](CDirectDrawWindow*) { ++activations; });
+  const auto deliver = [](platform::WindowEvent::Kind kind) {
+    ASSERT_TRUE(platform::sdl::testing::PushWindowEvent(kind));
+    platform::Get().messages->Pump();
+  };
+  deliver(platform::WindowEvent::kDeactivated);
+  EXPECT_EQ(w.active, 0);
+  EXPECT_EQ(activations, 1);
+  deliver(platform::WindowEvent::kMinimized);
+  EXPECT_EQ(w.minimized, 1);
+  deliver(platform::WindowEvent::kRestored);
+  EXPECT_EQ(w.minimized, 0);
+  deliver(platform::WindowEvent::kActivated);
+  EXPECT_EQ(w.active, 1);
+  EXPECT_EQ(activations, 2);
+  ActivationCallback.Clear();
+  CloseGameDisplay();
 }

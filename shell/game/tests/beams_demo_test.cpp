@@ -33,6 +33,7 @@
 #include "shell/key_dispatch_state.h"
 #include "shell/key_tables.h"
 #include "shell/scheduler.h"
+#include "view/camera_tables.h"
 #include "view/monitors.h"
 #include "weapons/damage.h"
 #include "weapons/hero_weapons.h"

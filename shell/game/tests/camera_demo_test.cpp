@@ -155,7 +155,7 @@ TEST_F(DemoCameras, TheEyeFollowAndTurretCameras) {
 TEST_F(DemoCameras, TheSlowMotionCameraFliesItsPathAndGivesTheViewBack) {
   GameOptionFlags |= kSlowMotionOption;
   Steps(10);
-  StartSlowMotionCamera(HeroRow, 3, 2.0f);
+  StartSlowMotionCamera(HeroRow, kDeathCameraTrajectory, 2.0f);
   ASSERT_EQ(SlowMotionCameraActive, 1);
   EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
   EXPECT_EQ(SlowMotionLevel, 3);

@@ -40,7 +40,7 @@ void DemoGameTest::StartDemoGame(const char* gameDirVariable, const std::string&
   dir_ = fs::temp_directory_path() / ("kvx_demo_" + std::to_string(::getpid()) + "_" +
                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(dir_);
-  fs::copy(game, dir_, fs::copy_options::recursive);
+  fs::copy(game, dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
   fs::remove(dir_ / "Config.ini");
   ASSERT_EQ(chdir(dir_.c_str()), 0);
   // The fake single-instance lock of this process, apart from other test

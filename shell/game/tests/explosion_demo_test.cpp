@@ -113,7 +113,7 @@ TEST_F(DemoActionPoints, TheVentBurnsTheSentrysDeathSetsOffABlastAndTheRecordsGo
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(vent->node, &point->frame);
   EXPECT_STREQ(vent->passCode, "R2");
-  EXPECT_EQ(vent->parts.size(), 2u);  // fire and smoke
+  EXPECT_EQ(vent->sprayParts.size(), 2u);  // fire and smoke
   EXPECT_EQ(Records("VENT_FIRE"), 1);
   // The fan's endless smoke in the last room would keep particles live to
   // the end; this run watches the vent's.

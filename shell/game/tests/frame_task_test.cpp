@@ -1,11 +1,12 @@
 // The game frame task on the fake clock: frame time, interval flags, the
-// order of the steps, pause, and the requests it hands over.
+// order of the steps, pause, the requests it hands over, and the game
+// standing still while its window is minimised.
 #include "shell/game/frame_task.h"
 
 #include "characters/perso.h"
 #include "frontend/menu_tree.h"
-#include "hud/text_manager.h"
 #include "hud/tests/text_fixture.h"
+#include "hud/text_manager.h"
 #include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "resources/level/definition_tables.h"
@@ -13,12 +14,14 @@
 #include "resources/level/weapon_defs.h"
 #include "script/level_script_data.h"
 #include "shell/clock.h"
-#include "shell/game/game_flow.h"
+#include "shell/directx/directdraw_window.h"
+#include "shell/directx/display_startup.h"
 #include "shell/frame_state.h"
+#include "shell/game/game_flow.h"
 #include "shell/game/game_managers.h"
+#include "shell/game/minimised_standstill.h"
 #include "shell/game/tests/game_test_env.h"
 #include "shell/input/input_dispatch.h"
-
 #include "shell/key_tables.h"
 #include "shell/scheduler.h"
 #include "view/view_services.h"
@@ -307,6 +310,63 @@ TEST_F(FrameTaskTest, TheReminderTextComesEveryThirtySeconds) {
   Frame(0.05);
   EXPECT_EQ(TextManagerInstance.SlotText(0), 1700002);
   EXPECT_EQ(ReminderTimer, 0.0f);
+}
+
+// The frame task with the game's window minimised and restored as its
+// window procedure does on the window's size messages (the window is
+// marked open; no display is, so frames draw nothing).
+class MinimisedFrameTaskTest : public FrameTaskTest {
+ protected:
+  void SetUp() override {
+    FrameTaskTest::SetUp();
+    Zentrik::GameWindowObject().opened = 1;
+    Frame(0.01);
+    g_steps.clear();
+  }
+  void TearDown() override {
+    ResetMinimisedStandStill();
+    Zentrik::GameWindowObject().minimized = 0;
+    Zentrik::GameWindowObject().opened = 0;
+    FrameTaskTest::TearDown();
+  }
+  static void Minimise(bool minimised) { Zentrik::GameWindowObject().minimized = minimised ? 1 : 0; }
+};
+
+// Minimised, the game stands still: five seconds of frames run no step,
+// draw nothing and add no game time (only the part of the first one before
+// it saw the window minimised); restored, it goes on from there.
+TEST_F(MinimisedFrameTaskTest, AMinimisedWindowStopsTheGameUntilItIsRestored) {
+  const double gameTime = GameTimeNow();
+  const int32_t frames = FrameNumber;
+  Minimise(true);
+  for (int i = 0; i < 50; ++i) Frame(0.1);
+  EXPECT_TRUE(g_steps.empty());
+  EXPECT_EQ(FrameNumber, frames);
+  EXPECT_NEAR(GameTime.frozen, gameTime + 0.1, 1e-9);
+
+  Minimise(false);
+  Frame(0.1);  // the frame that finds the window restored starts the clock again
+  EXPECT_EQ(LapTime, 0.0);
+  Frame(0.02);
+  EXPECT_TRUE(Ran("RenderFrame"));
+  EXPECT_TRUE(Ran("ManageMode"));
+  EXPECT_NEAR(LapTime, 0.02, 1e-9);
+  EXPECT_NEAR(GameTimeNow(), gameTime + 0.12, 1e-9);
+}
+
+// Minimised while a level's load holds the clock: the level's first frame
+// after the restore still restarts it, with nothing of the wait counted.
+TEST_F(MinimisedFrameTaskTest, ALevelStartWaitsBehindTheMinimisedWindow) {
+  PauseGameTime();
+  LevelStartFrame = 1;
+  Minimise(true);
+  for (int i = 0; i < 10; ++i) Frame(0.1);
+  EXPECT_EQ(LevelStartFrame, 1);
+  Minimise(false);
+  Frame(0.1);
+  EXPECT_EQ(LevelStartFrame, 0);
+  EXPECT_EQ(GameTime.frozen, 0.0);
+  EXPECT_EQ(LapTime, 0.0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // controller on sdl offscreen: options changed from the main menu, a new
 // game, the in-game menu's Options and Resume, the in-game menu's leave to
 // the main menu, and the program left from there with exit 0; the changed
-// settings reach Config.ini (read back with `kvxdata config show`).
+// settings reach Config.ini (read back with `kvxdata config show`). Keys
+// and a click pressed and let go of within one frame on the fake platform,
+// and two new games in one run on sdl offscreen in each lighting mode.
 //
 // The scripts count presented frames. The menus present at most a hundred
 // frames a second (the fake clock runs them at exactly that), so a gap of
@@ -20,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,9 +71,9 @@ constexpr Point kInGameLeave{506, 182}, kDialogYes{302, 264}, kNowhere{100, 100}
 class MenuScript {
  public:
   explicit MenuScript(int frame) : frame_(frame) {}
-  MenuScript& Key(int code, int gap = kStep) {
+  MenuScript& Key(int code, int gap = kStep, int held = kHeld) {
     Add(0, "keydown " + std::to_string(code));
-    Add(kHeld, "keyup " + std::to_string(code));
+    Add(held, "keyup " + std::to_string(code));
     frame_ += gap;
     return *this;
   }
@@ -86,10 +89,10 @@ class MenuScript {
     frame_ += 5;
     return *this;
   }
-  MenuScript& Click(Point p, int gap, int button = 0) {
+  MenuScript& Click(Point p, int gap, int button = 0, int held = kHeld) {
     PointAt(p);
     Add(0, "button " + std::to_string(button) + " down");
-    Add(kHeld, "button " + std::to_string(button) + " up");
+    Add(held, "button " + std::to_string(button) + " up");
     frame_ += gap;
     return *this;
   }
@@ -112,8 +115,11 @@ class MenuScript {
     return *this;
   }
   // The script with a close long after the menus should have ended the
-  // program: a run that needs it fails on its exit code.
-  std::string Text() const { return text_ + "frame=" + std::to_string(frame_ + 600) + " close"; }
+  // program: a run that needs it fails on its exit code. A run that is to
+  // be closed gives a shorter time.
+  std::string Text(int closeAfter = 600) const {
+    return text_ + "frame=" + std::to_string(frame_ + closeAfter) + " close";
+  }
 
  private:
   void Add(int offset, const std::string& event) {
@@ -142,20 +148,28 @@ class MenusEndToEnd : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  CommandResult Fake(const MenuScript& script) {
+  CommandResult Fake(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-                      script.Text() + "' timeout 300 '" + bin_ + "' 2>&1");
+                      script.Text(closeAfter) + "' timeout 300 '" + bin_ + "' 2>&1");
   }
-  CommandResult Sdl(const MenuScript& script) {
+  CommandResult Sdl(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1 "
-                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' timeout 600 '" + bin_ + "' 2>&1");
+                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text(closeAfter) + "' timeout 600 '" + bin_ +
+                      "' 2>&1");
   }
   // `kvxdata config show` of the run's Config.ini.
   std::string WrittenSettings() {
     const CommandResult shown = RunKvxdata("config show '" + (dir_ / "Config.ini").string() + "'");
     EXPECT_EQ(shown.exitCode, 0) << shown.output;
     return shown.output;
+  }
+
+  void WriteSettings(const std::string& text) {
+    std::FILE* f = std::fopen((dir_ / "Config.ini").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
   }
 
   std::string bin_;
@@ -170,6 +184,12 @@ void ExpectInOrder(const std::string& out, const std::vector<std::string>& lines
     ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << line << "\n" << out;
     at = found + line.size();
   }
+}
+
+size_t Occurrences(const std::string& out, const std::string& line) {
+  size_t n = 0;
+  for (size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + line.size())) ++n;
+  return n;
 }
 
 // What every path goes through: the options changed, a new game, the
@@ -295,6 +315,55 @@ TEST_F(MenusEndToEnd, AControllerChangesOptionsPlaysAGameAndLeavesTheProgram) {
   EXPECT_NE(settings.find("Lighting = 0\n"), std::string::npos) << settings;
   // Button 3 with the joystick's bit 0x2000000.
   EXPECT_NE(settings.find("Fire = 33554435\n"), std::string::npos) << settings;
+}
+
+// Keys tapped and a button clicked within one frame (each press and its
+// release in the same frame of the script) act as held ones do: Down and
+// Enter open Options, a click opens Gameplay, Escape goes back.
+TEST_F(MenusEndToEnd, TapsAndClicksWithinOneFrameAct) {
+  constexpr int kWithinOneFrame = 0;
+  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  s.Key(kDownCode, kStep, kWithinOneFrame).Key(kEnterCode, kOpens, kWithinOneFrame);
+  s.Click(kOptionsGameplay, kOpens, 0, kWithinOneFrame);
+  s.Key(kEscapeCode, kReturns, kWithinOneFrame);
+  const CommandResult r = Fake(s, 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ExpectInOrder(r.output, {"Menus built on the main panel (request 0)", "Menus: panel \"Options\" opened",
+                           "Menus: panel \"Gameplay\" opened", "Menus: panel \"Options\" opened"});
+}
+
+// Two new games in one run on sdl offscreen in each lighting mode: the
+// first level is left for the main panel and the second is loaded behind
+// its loading screen, which draws right after the first level's textures
+// (with HIGH its lightmaps, bound to the second stage) were released. The
+// demo directory without the level's movie keeps the runs short.
+TEST_F(MenusEndToEnd, TwoNewGamesInOneRunInEachLightingMode) {
+  const char* smallGame = std::getenv("KVX_GAME_DIR");
+  ASSERT_NE(smallGame, nullptr);
+  fs::remove_all(dir_);
+  fs::copy(smallGame, dir_, fs::copy_options::recursive);
+  // From "New game" to the level's first frame: the menus' closing and the
+  // loading screen (at most the fake platform's frames); then a little play.
+  constexpr int kFirstFrame = kStartupScreenFrames - kNewGameKeyFrame;
+  constexpr int kPlayed = kFirstFrame + 30;
+  for (const char* settings : {"", "[DETAILS]\nLighting = LOW\n"}) {
+    SCOPED_TRACE(*settings ? "lighting LOW" : "lighting HIGH (no Config.ini)");
+    fs::remove(dir_ / "Config.ini");
+    fs::remove(dir_ / "KVXSemaphore.lock");
+    if (*settings) WriteSettings(settings);
+    MenuScript s(kNewGameKeyFrame);
+    s.Key(kEnterCode, kPlayed);                                      // New game
+    s.Key(kEscapeCode, kOpens).Click(kInGameLeave, kOpens);          // in-game panel: Leave
+    s.Click(kDialogYes, kReturns);                                   // yes: the main panel
+    s.Click(kMainNewGame, 0);                                        // New game again
+    const CommandResult r = Sdl(s, kPlayed);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ExpectInOrder(r.output, {"Menus: a new game at difficulty 0", "Level 25: first frame presented",
+                             "Menus: the game left for the main panel", "Menus: a new game at difficulty 0",
+                             "Loading screen: ", "Level 25: first frame presented"});
+    EXPECT_EQ(Occurrences(r.output, "Level 25: first frame presented"), 2u) << r.output;
+    EXPECT_NE(WrittenSettings().find(*settings ? "Lighting = 0\n" : "Lighting = 1\n"), std::string::npos);
+  }
 }
 
 }  // namespace

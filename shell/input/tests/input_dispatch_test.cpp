@@ -65,9 +65,67 @@ TEST_F(InputDispatchTest, KeyEventsReachTableAndHandlersInOrder) {
   platform::fake::PushKey(0x2A, true);
   DXDispatch(nullptr);
   EXPECT_EQ(g_log, (std::vector<std::string>{"down 30", "up 30", "down 42"}));
-  EXPECT_EQ(KeyStateTable[0x1E], 0);
+  EXPECT_EQ(KeyStateTable[0x1E], 1);  // pressed and let go of: held until a frame has read it
   EXPECT_EQ(KeyStateTable[0x2A], 1);
   EXPECT_EQ(LastKeyCode, 0x2A);
+  EndInputFrame();
+  EXPECT_EQ(KeyStateTable[0x1E], 0);
+  EXPECT_EQ(KeyStateTable[0x2A], 1);
+}
+
+// The frames read the key table and the buttons once each: a press let go
+// of before a frame read it stays held until that frame ends, whether the
+// press and the release came in one read or in two; a press that a frame
+// has seen goes with its release.
+TEST_F(InputDispatchTest, EveryPressIsHeldUntilAFrameHasSeenIt) {
+  namespace fake = platform::fake;
+  constexpr uint8_t kEnter = 0x1C, kSpace = 0x39;
+  OpenWindow();
+  // Pressed and let go of within one read.
+  fake::PushKey(kEnter, true);
+  fake::PushKey(kEnter, false);
+  fake::SetMouseButton(0, true);
+  fake::SetMouseButton(0, false);
+  DXDispatch(nullptr);
+  EXPECT_EQ(KeyStateTable[kEnter], 1);
+  EXPECT_EQ(MouseButtonState, 1u);
+  DXDispatch(nullptr);  // no frame in between
+  EXPECT_EQ(KeyStateTable[kEnter], 1);
+  EXPECT_EQ(MouseButtonState, 1u);
+  EndInputFrame();
+  EXPECT_EQ(KeyStateTable[kEnter], 0);
+  EXPECT_EQ(MouseButtonState, 0u);
+
+  // Pressed in one read, let go of in the next, no frame between.
+  fake::PushKey(kSpace, true);
+  fake::SetMouseButton(1, true);
+  DXDispatch(nullptr);
+  fake::PushKey(kSpace, false);
+  fake::SetMouseButton(1, false);
+  DXDispatch(nullptr);
+  EXPECT_EQ(KeyStateTable[kSpace], 1);
+  EXPECT_EQ(MouseButtonState, 2u);
+  EndInputFrame();
+  EXPECT_EQ(KeyStateTable[kSpace], 0);
+  EXPECT_EQ(MouseButtonState, 0u);
+
+  // Seen by a frame: the release takes it away at once; a key pressed
+  // again before the frame ends stays held after it.
+  fake::PushKey(kSpace, true);
+  fake::SetMouseButton(0, true);
+  DXDispatch(nullptr);
+  EndInputFrame();
+  fake::PushKey(kSpace, false);
+  fake::SetMouseButton(0, false);
+  DXDispatch(nullptr);
+  EXPECT_EQ(KeyStateTable[kSpace], 0);
+  EXPECT_EQ(MouseButtonState, 0u);
+  fake::PushKey(kEnter, true);
+  fake::PushKey(kEnter, false);
+  fake::PushKey(kEnter, true);
+  DXDispatch(nullptr);
+  EndInputFrame();
+  EXPECT_EQ(KeyStateTable[kEnter], 1);
 }
 
 TEST_F(InputDispatchTest, HandlerRebindingTakesEffectForTheNextEvents) {

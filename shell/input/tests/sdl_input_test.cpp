@@ -44,6 +44,7 @@ TEST_F(SdlInputTest, KeyEventsReachTheGameActions) {
   DXDispatch(nullptr);
   EXPECT_EQ(LastKeyCode, 0xC8);
   EXPECT_EQ(IsActionPressed(kActionForward), 1);
+  EndInputFrame();  // the frame that read it
   ASSERT_TRUE(sdltest::PushKey(0xC8, false));
   ASSERT_TRUE(sdltest::PushKey(0x9D, true));  // right control stays apart from left
   DXDispatch(nullptr);
@@ -77,6 +78,25 @@ TEST_F(SdlInputTest, KeysThePumpTakesReachTheNextKeyboardRead) {
   ASSERT_EQ(input.ReadKeyboard(events, 8, &count), platform::input::kOk);
   EXPECT_EQ(count, 0);
   input.UnacquireKeyboard();
+}
+
+// A key tapped and a button clicked between two reads of the dispatch
+// (both events in one read) reach the frame that reads next as presses.
+TEST_F(SdlInputTest, ATapAndAClickWithinOneReadArePresses) {
+  CreateKeyboardDevice(0);
+  CreateMouseDevice(0x4);
+  InputWindowReady = true;
+  ASSERT_TRUE(sdltest::PushKey(0x1C, true));  // enter
+  ASSERT_TRUE(sdltest::PushKey(0x1C, false));
+  ASSERT_TRUE(sdltest::PushMouseButton(0, true));
+  ASSERT_TRUE(sdltest::PushMouseButton(0, false));
+  DXDispatch(nullptr);
+  EXPECT_EQ(KeyStateTable[0x1C], 1);
+  EXPECT_EQ(MouseButtonState, 1u);
+  EndInputFrame();
+  DXDispatch(nullptr);
+  EXPECT_EQ(KeyStateTable[0x1C], 0);
+  EXPECT_EQ(MouseButtonState, 0u);
 }
 
 TEST_F(SdlInputTest, VirtualJoystickDrivesJoystickControls) {

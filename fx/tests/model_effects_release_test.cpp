@@ -1,0 +1,338 @@
+// Effects on a character that goes: an action-point emitter on one of its
+// nodes with the sparks and sprays it starts, a decal, a bolt, a blinking
+// halo and a surface emitter on its hand, and sparks linked to its body. Whichever way the character leaves (removed, thrown out of the
+// world, marked for removal, killed and buried before its effects have
+// faded), the effects end and nothing reads its freed nodes afterwards
+// (the sanitizer build checks that). A linked spark whose frame is never
+// released does not live for ever either.
+#include "characters/perso.h"
+#include "characters/perso_record.h"
+#include "fx/cligno_effects.h"
+#include "fx/eclair_effects.h"
+#include "fx/fx_list_registry.h"
+#include "fx/fx_managers.h"
+#include "fx/fx_replay_list.h"
+#include "fx/gen_manager_list.h"
+#include "fx/halo_lights.h"
+#include "fx/mesh_surface_effects.h"
+#include "fx/particle_system.h"
+#include "fx/spark_effects.h"
+#include "math/frame.h"
+#include "render/fx_polygon_pool.h"
+#include "render/mesh_renderer.h"
+#include "render/render_services.h"
+#include "render/tests/test_mesh_builder.h"
+#include "resources/gen_writer.h"
+#include "resources/scene/mesh_object.h"
+#include "script/presentation_commands.h"
+#include "shell/frame_state.h"
+#include "tools/testing/test_dir.h"
+#include "view/view_services.h"
+#include "weapons/damage.h"
+#include "weapons/projectiles.h"
+#include "weapons/world_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBodyRow = 6;
+constexpr float kBodyStep = 1.0f / 30.0f;
+constexpr int kBodyStepsPerSecond = 30;
+
+class RemovedModelEffects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("DATAS/GENs/SFX/Etincelles.GEN",
+               GenWriter()
+                   .Section("ETINC", 0).Key("Name", "spark").Key("NbEtincelleMin", 2).Key("NbEtincelleMax", 2)
+                   .Key("LifeMin", "0.1").Key("LifeMax", "0.2").Key("SpeedMin", 50).Key("SpeedMax", 50)
+                   .Key("ColBackground", 0)
+                   .Section("ETINC", 1).Key("Name", "linked").Key("NbEtincelleMin", 2).Key("NbEtincelleMax", 2)
+                   .Key("LifeMin", "0.1").Key("LifeMax", "0.2").Key("ColBackground", 0).Key("LinkToParent", 1)
+                   .Text());
+    dir_.Write("DATAS/GENs/SFX/PartSpray.GEN", GenWriter()
+                                                   .Section("PSPRAY", 0).Key("Name", "smoke")
+                                                   .Key("TresteMin", 5).Key("TresteMax", 5)
+                                                   .Key("TdisappearMin", 1).Key("TdisappearMax", 1)
+                                                   .Text());
+    dir_.Write("DATAS/GENs/SFX/Impacts.GEN", GenWriter()
+                                                 .Section("IMPACT", 0).Key("Name", "hole")
+                                                 .Key("TresteMin", 5).Key("TresteMax", 5)
+                                                 .Text());
+    dir_.Write("DATAS/GENs/SFX/Eclairs.GEN", GenWriter().Section("ECL", 0).Key("Name", "arc").Text());
+    dir_.Write("DATAS/GENs/HALO/HaloDef.GEN", GenWriter().Section("HALO", 0).Key("Name", "dot").Text());
+    dir_.Write("DATAS/GENs/SFX/Cligno.GEN", GenWriter()
+                                                .Section("CLIGNO", 0).Key("Name", "blink").Key("Halo0", "DOT")
+                                                .Key("PartSpray0", "SMOKE")
+                                                .Text());
+    dir_.Write("DATAS/GENs/SFX/MeshFX.GEN", GenWriter()
+                                                .Section("MESHFX", 0).Key("Name", "surface")
+                                                .Key("NbGenEffectMin", 60).Key("NbGenEffectMax", 60)
+                                                .Text());
+    dir_.Write("DATAS/GENs/SFX/ActionPointFX.GEN", GenWriter()
+                                                       .Section("APTFX", 0).Key("Name", "sparkle")
+                                                       .Key("NbGenEffectMin", 20).Key("NbGenEffectMax", 20)
+                                                       .Key("GenerAllDir", 0).Key("Etinc0", "SPARK")
+                                                       .Key("PartSpray0", "SMOKE")
+                                                       .Text());
+    view_ = GameView();
+    savedView_ = CurrentViewProjection;
+    CurrentViewProjection = &view_;
+    savedList_ = GenManagerList;
+    savedRegistry_ = FXListRegistryInstance;
+    savedReplay_ = FxReplayListInstance;
+    savedLapTime_ = LapTime;
+    savedPool_ = FxPolygonPoolInstance;
+    FxPolygonPoolInstance = &pool_;
+    GenManagerList = &managers_;
+    FXListRegistryInstance = nullptr;
+    FxReplayListInstance = &replay_;
+    LapTime = kBodyStep;
+    InitAllGenManagers();
+    CreateFXLists(0);
+    sparks_ = static_cast<EtincelleFXList*>(FXListRegistryInstance->FindList(EtincelleFXList::kName));
+    ASSERT_NE(sparks_, nullptr);
+    MakeBody();
+  }
+  void TearDown() override {
+    FreeAllGenManagers();
+    managers_.Release();
+    ResetAllPersoRows();
+    GenManagerList = savedList_;
+    FXListRegistryInstance = savedRegistry_;
+    FxReplayListInstance = savedReplay_;
+    CurrentViewProjection = savedView_;
+    LapTime = savedLapTime_;
+    FxPolygonPoolInstance = savedPool_;
+    ResetRenderLists(GlobalMeshRenderer);
+    GlobalMeshRenderer.effectView = nullptr;
+  }
+
+  // A character 200 ahead of the view: a skeleton with a hand and the
+  // point it aims at, a skin of one face on its second node.
+  void MakeBody() {
+    Perso& p = PersoTable[kBodyRow];
+    p.row = kBodyRow;
+    p.life = 100;
+    p.lifeMax = 100;
+    std::strncpy(p.instanceName, "GUARD", sizeof p.instanceName - 1);
+    FrameSetPosition(&p.model.frame, WorldFrame(), Vec3{0, 0, 200});
+    for (const char* name : {"HAND", "HANDD"}) {
+      p.model.nodes.push_back(std::make_unique<MeshNode>(&p.model.frame, Vec3{0, -20, name[4] ? 10.0f : 0.0f},
+                                                         Quaternion{0, 0, 0, 1}, 1.0f));
+      p.model.nodes.back()->name = name;
+    }
+    TestMeshBuilder b;
+    b.Face(b.Vertex(-1, -1, 0), b.Vertex(0, 1, 0), b.Vertex(1, -1, 0));
+    skin_ = b.Build();
+    for (int i = 0; i < 2; ++i)
+      p.secondModel.nodes.push_back(
+          std::make_unique<MeshNode>(&p.secondModel.frame, Vec3{0, 0, 0}, Quaternion{0, 0, 0, 1}, 1.0f));
+    p.secondModel.nodes[1]->mesh = &skin_;
+  }
+  static Perso& Body() { return PersoTable[kBodyRow]; }
+  static Frame* Hand() { return &Body().model.nodes[0]->frame; }
+
+  // Frames as the game runs them: the dead bodies' pass, the lists'
+  // update, the main pass with its emitter step, the purge.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      ++FrameNumber;
+      UpdateDeadPersos();
+      FXListRegistryInstance->UpdateAll(FrameNumber, kBodyStep);
+      DrawAllFXForPass("XX");
+      FXListRegistryInstance->PurgeAll(FrameNumber, kBodyStep);
+      ResetRenderLists(GlobalMeshRenderer);
+    }
+  }
+  // Two sparks of `name` from the hand, as a body hit starts them.
+  void HitTheHand(const char* name) {
+    FXSpawnInfo spawn;
+    spawn.ownerModel = &skin_;
+    spawn.frameNode = Hand();
+    GetWorldPosition(&spawn.position, Hand());
+    spawn.bounceDirection = Vec3{0, -1, 0};
+    managers_.FindManager(EtincelleGenerator::kManagerName)->FindGenerator(name)->Generate(&spawn);
+  }
+
+  TempGameDir dir_;
+  ViewProjection view_;
+  GenManagerListRecord managers_;
+  FxReplayList replay_;
+  CompiledMesh skin_;
+  EtincelleFXList* sparks_ = nullptr;
+  FxPolygonPool pool_;
+
+ private:
+  ViewProjection* savedView_ = nullptr;
+  GenManagerListRecord* savedList_ = nullptr;
+  FXListRegistry* savedRegistry_ = nullptr;
+  FxReplayList* savedReplay_ = nullptr;
+  FxPolygonPool* savedPool_ = nullptr;
+  double savedLapTime_ = 0.0;
+};
+
+TEST_F(RemovedModelEffects, AnActionPointEmitterEndsWithTheCharacterWhicheverWayItGoes) {
+  struct Leaving {
+    const char* how;
+    std::function<void()> go;
+  };
+  const Leaving ways[] = {
+      {"removed", [] { RemovePerso(kBodyRow); }},
+      {"thrown out of the world", [] { Body().position = Vec3{FLT_MAX, FLT_MAX, FLT_MAX}; }},
+      {"marked for removal", [] { Body().flags |= kPersoFlagMarkedForRemoval; }},
+      // The body lies half a second, less than the emitter's fade.
+      {"killed and buried", [] {
+         KillCharacter(kBodyRow);
+         Body().deadBodyTime = 0.5f;
+       }},
+  };
+  for (const Leaving& way : ways) {
+    SCOPED_TRACE(way.how);
+    CreateFXLists(0);
+    sparks_ = static_cast<EtincelleFXList*>(FXListRegistryInstance->FindList(EtincelleFXList::kName));
+    if (Body().life == 0) {
+      ResetAllPersoRows();
+      MakeBody();
+    }
+    StartActionPointFXOnPerso(kBodyRow, "FIRE", "HAND", "HANDD", "SPARKLE", 0.0f, 1.0f, 3.0f);
+    ASSERT_NE(managers_.FindEmitter("FIRE"), nullptr);
+    Frames(kBodyStepsPerSecond);
+    EXPECT_GT(sparks_->liveCount, 0) << "the emitter ran";
+    EXPECT_EQ(managers_.emitterCount, 2);  // the emitter and its spray
+
+    way.go();
+    if (Body().life == 0)  // gone at once: nothing listed points into it any more
+      for (FXEmitter* e = managers_.emitterHead; e; e = e->next) {
+        EXPECT_EQ(e->GetAttachedNode(), nullptr);
+        EXPECT_EQ(e->GetAttachedModel(), nullptr);
+      }
+    for (int second = 0; second < 2 && Body().life != 0; ++second) Frames(kBodyStepsPerSecond);
+    ASSERT_EQ(Body().life, 0) << "the character is gone";
+    Frames(1);
+    EXPECT_EQ(managers_.FindEmitter("FIRE"), nullptr) << "the emitter ends with the character";
+    EXPECT_EQ(managers_.emitterCount, 0) << "its spray too";
+    Frames(kBodyStepsPerSecond);
+    EXPECT_EQ(sparks_->liveCount, 0) << "nothing started since";
+    EXPECT_EQ(replay_.count, 0);
+  }
+}
+
+TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
+  auto list = [](const char* name) { return FXListRegistryInstance->FindList(name); };
+  auto halos = [&] {
+    int n = 0;
+    for (HaloPassGroup* g = static_cast<HaloLightFXList*>(list(HaloLightFXList::kName))->groups; g; g = g->next)
+      n += g->count;
+    return n;
+  };
+  auto bolts = [&] { return static_cast<EclairFXList*>(list(EclairFXList::kName))->BoltCount(); };
+  struct OnTheHand {
+    const char* what;
+    std::function<void(FXSpawnInfo*)> start;
+    std::function<int()> count;
+    std::function<void()> beforeTheEnd;
+  };
+  const OnTheHand effects[] = {
+      // A decal in the skin's store, which follows the hand.
+      {"a decal",
+       [this](FXSpawnInfo* spawn) { managers_.FindManager("ImpactGenManager")->FindGenerator("HOLE")->Generate(spawn); },
+       [] { return FXListRegistryInstance->storeCount; },
+       nullptr},
+      // A bolt across the body, as a burning character's surface throws.
+      {"a bolt",
+       [this](FXSpawnInfo* spawn) {
+         auto* arc = static_cast<EclairGenerator*>(managers_.FindManager(EclairGenerator::kManagerName)->FindGenerator("ARC"));
+         EclairInstance* bolt = arc->CreateEclairAt("XX", spawn->position, Vec3{0, -40, 200}, Vec3{10, -30, 200}, true);
+         bolt->AttachToFrame(spawn->frameNode);
+       },
+       bolts,
+       nullptr},
+      // A blinking light group with its halo, about to flash (and throw
+      // its burst of smoke) at its next step.
+      {"a blinking halo",
+       [this](FXSpawnInfo* spawn) { managers_.FindManager("ClignoFXGenManager")->FindGenerator("BLINK")->Generate(spawn); },
+       halos,
+       [this] {
+         auto* blink = static_cast<ClignoEmitter*>(managers_.emitterHead);
+         blink->armed = 1;
+         blink->time = -kBodyStep;  // its wave is at its top at the next step
+       }},
+      // Effects over the skin's faces, placed by the hand, with a fade-out.
+      {"a surface emitter",
+       [this](FXSpawnInfo* spawn) {
+         static_cast<MeshFXGenerator*>(managers_.FindManager(MeshFXGenerator::kManagerName)->FindGenerator("SURFACE"))
+             ->CreateEmitter("XX", "", &skin_, spawn->frameNode, Vec3{0, -1, 0}, 0.0f, 1.0f, 1.0f);
+       },
+       [this] { return managers_.emitterCount; },
+       nullptr},
+  };
+  for (const OnTheHand& effect : effects) {
+    SCOPED_TRACE(effect.what);
+    CreateFXLists(0);
+    if (Body().life == 0) {
+      ResetAllPersoRows();
+      MakeBody();
+    }
+    FXSpawnInfo spawn;
+    spawn.ownerModel = &skin_;
+    spawn.frameNode = Hand();
+    spawn.polygonKey = 0;
+    GetWorldPosition(&spawn.position, Hand());
+    spawn.normal = spawn.shotDirection = spawn.bounceDirection = Vec3{0, 0, -1};
+    effect.start(&spawn);
+    Frames(10);
+    EXPECT_EQ(effect.count(), 1);
+    if (effect.beforeTheEnd) effect.beforeTheEnd();
+    RemovePerso(kBodyRow);
+    Frames(10);
+    EXPECT_EQ(effect.count(), 0);
+    EXPECT_EQ(managers_.emitterCount, 0);
+  }
+}
+
+TEST_F(RemovedModelEffects, AThousandHitsOfLinkedSparksFollowTheBodyAndGoWithIt) {
+  for (int hit = 0; hit < 1000; ++hit) HitTheHand("LINKED");
+  EXPECT_EQ(sparks_->liveCount, 2000);
+  Frames(kBodyStepsPerSecond);
+  EXPECT_EQ(sparks_->liveCount, 2000) << "linked sparks do not age";
+  // They follow the hand.
+  Vec3 before, after, moved;
+  GetWorldPosition(&before, Hand());
+  FrameTranslate(&Body().model.frame, WorldFrame(), Vec3{30, 0, 0});
+  GetWorldPosition(&after, Hand());
+  Spark* s = nullptr;
+  for (SparkGroup* g = sparks_->groups; g && !s; g = g->next) s = g->sparks;
+  ASSERT_NE(s, nullptr);
+  Vec3 direction;
+  s->WorldMotion(&moved, &direction);
+  EXPECT_NEAR(moved.x - before.x, after.x - before.x, 1e-3f);
+
+  RemovePerso(kBodyRow);
+  Frames(kBodyStepsPerSecond);
+  EXPECT_EQ(sparks_->liveCount, 0);
+}
+
+TEST_F(RemovedModelEffects, ALinkedSparkWhoseFrameIsNeverReleasedEndsAfterAProjectilesLongestFlight) {
+  Frame carrier(WorldFrame(), Vec3{0, 0, 150}, Quaternion{0, 0, 0, 1}, 1.0f);
+  FXSpawnInfo spawn;
+  spawn.frameNode = &carrier;
+  spawn.position = Vec3{0, 0, 150};
+  spawn.bounceDirection = Vec3{0, -1, 0};
+  managers_.FindManager(EtincelleGenerator::kManagerName)->FindGenerator("LINKED")->Generate(&spawn);
+  const int longest = int(kProjectileLifeTime) * kBodyStepsPerSecond;
+  Frames(longest - kBodyStepsPerSecond);
+  EXPECT_EQ(sparks_->liveCount, 2) << "still following their frame";
+  // Then they let go where they are and fade over their second.
+  Frames(3 * kBodyStepsPerSecond);
+  EXPECT_EQ(sparks_->liveCount, 0);
+}
+
+}  // namespace

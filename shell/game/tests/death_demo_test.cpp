@@ -1,0 +1,320 @@
+// Deaths on the demo level and the death camera, in one process on the fake
+// platform: the hero killed falls, the death camera (a copy of the main
+// camera) flies the level's death path around his body in slow motion, then
+// goes on circling it at a crawl in normal time while the game-over sound
+// plays once and Escape opens the in-game menu; a level without the death
+// path says so once. The sentry killed by the hero has the death camera fly
+// the same path around it for as long as the path lasts, and the view comes
+// back.
+#include "characters/action_table.h"
+#include "characters/perso.h"
+#include "characters/perso_record.h"
+#include "characters/traject_players.h"
+#include "frontend/menu_tree.h"
+#include "frontend/menus.h"
+#include "frontend/tests/open_menu_panel.h"
+#include "math/frame.h"
+#include "math/quaternion.h"
+#include "media/game/movie_task_state.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/fake_sound.h"
+#include "platform/random.h"
+#include "resources/level/trajectories.h"
+#include "script/level_script_data.h"
+#include "shell/debug_stream.h"
+#include "shell/frame_state.h"
+#include "shell/game/frame_task.h"
+#include "shell/game/game_keys.h"
+#include "shell/input/input_dispatch.h"
+#include "shell/key_dispatch_state.h"
+#include "shell/key_tables.h"
+#include "view/camera_characters.h"
+#include "view/camera_tables.h"
+#include "view/monitors.h"
+#include "view/slow_motion_camera.h"
+#include "weapons/damage.h"
+
+#include "shell/game/tests/demo_game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDeathStep = 1.0 / 60.0;
+constexpr int kEscapeKey = 1;
+// The hero's death: the death path at 0.3 under slow-motion level 2 (a
+// fifth of the time); afterwards at 0.05 in normal time.
+constexpr float kHeroDeathSpeed = 0.3f;
+constexpr float kDeadHeroSpeed = 0.05f;
+constexpr int kHeroDeathSlowMotion = 2;
+constexpr double kHeroDeathTimeFactor = 0.2;
+// A character's death: the path at 1.0 under slow-motion level 4.
+constexpr int kCharacterDeathSlowMotion = 4;
+constexpr double kCharacterDeathTimeFactor = 0.02;
+// The camera's way into the path, back to where it stood and its settling.
+constexpr double kEntrySeconds = 0.75;
+constexpr double kReturnSeconds = 0.5;
+constexpr double kSettleSeconds = 0.75;
+
+std::vector<std::string> DeathNotes;
+void CaptureDeathNote(const char* line) { DeathNotes.emplace_back(line); }
+
+int MissingPathNotes() {
+  int n = 0;
+  for (const std::string& line : DeathNotes) n += line.find("StartTraject: no trajectory") != std::string::npos;
+  return n;
+}
+
+float Distance(const Vec3& a, const Vec3& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+Frame* MainCameraFrame() { return &CameraTable[MonitorTable[0].camera].view.viewFrame; }
+
+// The angle in degrees between where the main camera looks and `point`.
+float LookOffDegrees(const Vec3& point) {
+  Frame* f = MainCameraFrame();
+  const Vec3 from = WorldPositionOf(f);
+  Quaternion q;
+  FrameGetOrientation(&q, f, WorldFrame());
+  Vec3 forward;
+  QuatRotateVec3(&forward, q, Vec3{0.0f, 0.0f, 1.0f});
+  const Vec3 to{point.x - from.x, point.y - from.y, point.z - from.z};
+  const float len = Distance(point, from);
+  const float c = (forward.x * to.x + forward.y * to.y + forward.z * to.z) / (len > 0.0f ? len : 1.0f);
+  return std::acos(std::fmax(-1.0f, std::fmin(1.0f, c))) * 57.29578f;
+}
+
+// The death path: where the level keeps it and how long the camera takes
+// over it at `speed` under slow motion scaling the game's time by `factor`.
+// The frame task steps the camera once with the frame's own time and once
+// more with the scaled time; the camera enters the path at its first point
+// after the origin.
+int DeathPathRow() { return LevelTrajectOffset + kDeathCameraTrajectory; }
+double DeathPathFrames(float speed, double factor) {
+  const TrajectEntry& path = TrajectTable[DeathPathRow()];
+  const int last = path.PointCount() - 1;
+  const double along = (path.PointWord(last, kTotTimeWord) - path.PointWord(1, kTotTimeWord)) * 0.001;
+  const double seconds = kEntrySeconds + along + kReturnSeconds + kSettleSeconds;
+  return seconds / (kDeathStep * speed * (1.0 + factor));
+}
+
+class DemoDeaths : public DemoGameTest {
+ protected:
+  void SetUp() override {
+    StartDemoGame("KVX_SCRIPTED_GAME_DIR", "Datas/Level25.gtz", [] {
+      MovieState.path.clear();
+      platform::fake::ClearSoundCalls();
+    });
+    if (HasFatalFailure()) return;
+    DestroyMenus();
+    platform::SRand(41);
+    // As in a fresh run of the program: the game-over sound not played yet,
+    // and no skippable wait of an earlier game left to take Escape.
+    GameOverSoundPlayed = 0;
+    KeyWaitPending = 0;
+    DeathNotes.clear();
+    LogHook = CaptureDeathNote;
+  }
+  void TearDown() override {
+    LogHook = nullptr;
+    DemoGameTest::TearDown();
+  }
+  // One game frame; false once the game has handed over to the menus.
+  bool Step() {
+    if (!OpenMenuPanel().empty()) return false;
+    std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    platform::fake::AdvanceTime(kDeathStep);
+    GameFrameTask(&FrameTask);
+    return true;
+  }
+  static int GameOverPlays() {
+    int n = 0;
+    for (const std::string& call : platform::fake::SoundCallsStartingWith("Play "))
+      n += call.find("GAMEOV") != std::string::npos;
+    return n;
+  }
+  static int SentryRow() {
+    for (int row = 1; row < kPersoCount; ++row)
+      if (IsPersoAlive(&PersoTable[row]) && std::string(PersoTable[row].instanceName) == "sentry_01") return row;
+    return -1;
+  }
+  static const TrajectoryPlayer& DeathCameraPlayer() { return TrajectoryPlayers[SlowMotionCamera.playerSlot]; }
+  // How far the main camera has come out towards each of the death path's
+  // points 1 to the last, as the camera flies them around `row`: relative
+  // to the path's origin, turned and placed by the character's root frame
+  // when the camera started. Each value is the camera's greatest reach
+  // along the point's direction from the body as a share of the point's
+  // distance (the camera trails the path a little: it smooths its way).
+  class PathReach {
+   public:
+    explicit PathReach(int row) {
+      const TrajectEntry& path = TrajectTable[DeathPathRow()];
+      Frame* root = CharacterRootFrame(PersoTable[row]);
+      at_ = WorldPositionOf(root);
+      FrameGetOrientation(&turn_, root, WorldFrame());
+      for (int i = 1; i < path.PointCount(); ++i) {
+        const Vec3 p = path.Position(i), o = path.Position(0);
+        Vec3 offset;
+        QuatRotateVec3(&offset, turn_, Vec3{p.x - o.x, p.y - o.y, p.z - o.z});
+        offsets_.push_back(offset);
+        reach_.push_back(-1e9f);
+      }
+    }
+    void Note() {
+      const Vec3 c = WorldPositionOf(MainCameraFrame());
+      const Vec3 d{c.x - at_.x, c.y - at_.y, c.z - at_.z};
+      for (size_t i = 0; i < offsets_.size(); ++i) {
+        const Vec3& o = offsets_[i];
+        const float len2 = o.x * o.x + o.y * o.y + o.z * o.z;
+        reach_[i] = std::fmax(reach_[i], (d.x * o.x + d.y * o.y + d.z * o.z) / len2);
+      }
+    }
+    const std::vector<float>& Reach() const { return reach_; }
+
+   private:
+    Vec3 at_;
+    Quaternion turn_;
+    std::vector<Vec3> offsets_;
+    std::vector<float> reach_;
+  };
+};
+
+TEST_F(DemoDeaths, TheDeadHeroFallsTheDeathCameraCirclesHimAndTheGameWaitsForEscape) {
+  for (int i = 0; i < 30; ++i) Step();
+  Perso& hero = *HeroPerso;
+  DamageCharacter(HeroRow, hero.life);
+  ASSERT_EQ(hero.life, 1);
+  EXPECT_TRUE(hero.flags & kPersoFlagDead);
+  EXPECT_EQ(HeroControlEnabled, 0);
+  // He plays his own fall, not a standing pose in its stead.
+  EXPECT_NE(hero.animHandles[hero.posture][A_DEADING], -1);
+  EXPECT_EQ(hero.stateCode, A_DEADING);
+  // The death camera: camera 10 on the main monitor, flying the level's
+  // death path around him in slow motion.
+  ASSERT_EQ(SlowMotionCameraActive, 1);
+  EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
+  EXPECT_EQ(SlowMotionLevel, kHeroDeathSlowMotion);
+  ASSERT_GE(SlowMotionCamera.playerSlot, 0);
+  EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
+  EXPECT_EQ(DeathCameraPlayer().speed, kHeroDeathSpeed);
+  PathReach reach(HeroRow);
+
+  // The path runs for as long as its times say at its speed; its end gives
+  // the view back, and the camera starts over at a crawl in normal time.
+  const double expected = DeathPathFrames(kHeroDeathSpeed, kHeroDeathTimeFactor);
+  int frames = 0;
+  for (; frames < 2 * int(expected); ++frames) {
+    ASSERT_TRUE(Step());
+    if (!SlowMotionCameraActive || DeathCameraPlayer().speed != kHeroDeathSpeed) break;
+    EXPECT_EQ(SlowMotionLevel, kHeroDeathSlowMotion) << "frame " << frames;
+    reach.Note();
+  }
+  EXPECT_NEAR(frames, expected, 0.03 * expected);
+  for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
+  if (!SlowMotionCameraActive) {
+    EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+    ASSERT_TRUE(Step());
+  }
+  ASSERT_EQ(SlowMotionCameraActive, 1);
+  EXPECT_EQ(DeathCameraPlayer().speed, kDeadHeroSpeed);
+  EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
+  EXPECT_EQ(SlowMotionLevel, 0);
+  EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
+  EXPECT_EQ(HeroControlEnabled, 0);
+  // By now he lies on the floor, his fall played out and held.
+  EXPECT_TRUE(hero.flags & kPersoFlagLying);
+  EXPECT_TRUE(hero.flags & kPersoFlagAnimFrozen);
+  ASSERT_NE(hero.bodyNodes[kBodyNodeEye], nullptr);
+  EXPECT_GT(WorldPositionOf(hero.bodyNodes[kBodyNodeEye]).y, hero.position.y - 40.0f) << "his eyes are not down";
+
+  // Once his body's time is out the game-over sound plays, once; his body
+  // stays.
+  bool played = false;
+  for (int i = 0; i < int(10.0 / kDeathStep) && !played; ++i) {
+    ASSERT_TRUE(Step());
+    played = GameOverPlays() > 0;
+  }
+  EXPECT_TRUE(played);
+  EXPECT_EQ(GameOverPlays(), 1);
+  EXPECT_TRUE(IsPersoPresent(&hero));
+  EXPECT_GE(hero.deadBodyTime, 9.9f);
+  EXPECT_EQ(SlowMotionCameraActive, 1);
+  EXPECT_EQ(MissingPathNotes(), 0);
+
+  // Nothing more happens by itself: Escape opens the in-game menu (the
+  // player came through the main menu, which this process never built).
+  FirstMenuBuild = 0;
+  LastKeyCode = KeyCodeTable[kEscapeKey];
+  CurrentKeyNumber = kEscapeKey;
+  GameKeyDown();
+  Step();
+  EXPECT_EQ(OpenMenuPanel(), "in-game");
+}
+
+// A level without the death path: the hero still falls, the slow motion
+// and the camera end at once, and the missing row is said once, though the
+// dead hero's camera is asked for again every frame.
+TEST_F(DemoDeaths, WithoutTheDeathPathTheDeadHerosCameraSaysSoOnce) {
+  Step();
+  TrajectTable[DeathPathRow()].loaded = 0;
+  DamageCharacter(HeroRow, HeroPerso->life);
+  EXPECT_EQ(HeroPerso->stateCode, A_DEADING);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(Step());
+  EXPECT_EQ(SlowMotionCameraActive, 0);
+  EXPECT_EQ(SlowMotionLevel, 0);
+  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+  EXPECT_EQ(MissingPathNotes(), 1);
+  TrajectTable[DeathPathRow()].loaded = 1;
+}
+
+// The sentry shot dead by the hero, and the death camera started on it as a
+// character's death starts it: the camera flies the level's death path
+// around the body, looking at it, for as long as the path lasts at its
+// speed, while the game runs at a fiftieth of its pace; then the main
+// camera comes back, at full speed, the hero still the player's.
+TEST_F(DemoDeaths, TheSentrysDeathCameraFliesTheDeathPathForAsLongAsItLasts) {
+  for (int i = 0; i < 260 && SentryRow() < 0; ++i) ASSERT_TRUE(Step());
+  const int sentry = SentryRow();
+  ASSERT_GE(sentry, 1) << "the sentry's script did not load it";
+  Perso& s = PersoTable[sentry];
+  s.lastAttackerRow = HeroRow;
+  DamageCharacter(sentry, s.life);
+  ASSERT_TRUE(s.flags & kPersoFlagDead);
+  StartSlowMotionCamera(sentry, kDeathCameraTrajectory, 1.0f);
+  SetSlowMotionLevel(kCharacterDeathSlowMotion);
+  ASSERT_EQ(SlowMotionCameraActive, 1);
+  EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
+  EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
+  PathReach reach(sentry);
+  ASSERT_NE(s.bodyNodes[kBodyNodeTorso], nullptr);
+  const Vec3 body = WorldPositionOf(s.bodyNodes[kBodyNodeTorso]);
+
+  const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
+  int frames = 0;
+  float lookOff = 0.0f;
+  for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
+    const int point = DeathCameraPlayer().currentPoint;
+    ASSERT_TRUE(Step());
+    if (!SlowMotionCameraActive) break;
+    EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
+    reach.Note();
+    // Along the path proper (not on its way in or back) it looks at him.
+    if (point >= 1 && point < int(reach.Reach().size())) lookOff = std::fmax(lookOff, LookOffDegrees(body));
+  }
+  EXPECT_NEAR(frames, expected, 0.03 * expected);
+  for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
+  EXPECT_LT(lookOff, 15.0f) << "the camera looked away from the body";
+  EXPECT_EQ(SlowMotionCameraActive, 0);
+  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+  EXPECT_EQ(SlowMotionLevel, 0);
+  EXPECT_EQ(HeroControlEnabled, 1);
+  EXPECT_EQ(MissingPathNotes(), 0);
+}
+
+}  // namespace
