@@ -70,9 +70,15 @@ function(kvx_fuzz_target reader)
   if(KVX_FUZZ)
     # Its source is instrumented like every library (-fsanitize=fuzzer-no-link,
     # the top-level CMakeLists.txt); linking adds libFuzzer's driver.
+    # Every fuzz program runs on the fake platform (fuzz/fuzz_environment.cpp);
+    # an object library, since libFuzzer only asks weakly for its set-up.
+    if(NOT TARGET kvx_fuzz_environment)
+      add_library(kvx_fuzz_environment OBJECT ${CMAKE_SOURCE_DIR}/fuzz/fuzz_environment.cpp)
+      target_link_libraries(kvx_fuzz_environment PUBLIC kvx_platform)
+    endif()
     add_executable(fuzz_${reader} ${F_SOURCE})
     target_link_options(fuzz_${reader} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(fuzz_${reader} PRIVATE ${F_LIBS})
+    target_link_libraries(fuzz_${reader} PRIVATE kvx_fuzz_environment ${F_LIBS})
     # scripts/fuzz.sh finds the fuzzers at the top of the build directory.
     set_target_properties(fuzz_${reader} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
     return()

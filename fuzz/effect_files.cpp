@@ -397,35 +397,6 @@ class EffectRun {
 
 }  // namespace
 
-#ifndef LLVMFuzzerTestOneInput
-// libFuzzer's own program: the target works in a directory of its own, so
-// every path libFuzzer is given (corpus, artifacts, dictionary) is made
-// absolute first.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static std::vector<std::string> args;
-  static std::vector<char*> pointers;
-  const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict="};
-  for (int i = 0; i < *argc; ++i) {
-    std::string arg = (*argv)[i];
-    if (i > 0 && !arg.empty() && arg[0] != '-') arg = fs::absolute(arg).string();
-    for (const char* flag : pathFlags) {
-      const std::string_view f(flag);
-      if (arg.compare(0, f.size(), f) == 0 && arg.size() > f.size() && arg[f.size()] != '/') {
-        const std::string rest = arg.substr(f.size());
-        std::string absolute = fs::absolute(rest).string();
-        if (rest.back() == '/' && absolute.back() != '/') absolute += '/';
-        arg = std::string(f) + absolute;
-      }
-    }
-    args.push_back(arg);
-  }
-  for (std::string& a : args) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  *argv = pointers.data();
-  return 0;
-}
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::fake::Use();
   platform::fake::Reset();  // no dialog or debug line of an earlier input kept

@@ -31,6 +31,7 @@ constexpr Result DDERR_SURFACELOST = MakeDisplayResult(450);
 constexpr Result DDERR_TOOBIGSIZE = MakeDisplayResult(480);
 constexpr Result DDERR_UNSUPPORTEDFORMAT = MakeDisplayResult(510);
 constexpr Result DDERR_UNSUPPORTEDMODE = MakeDisplayResult(590);
+constexpr Result DDERR_NOPALETTEATTACHED = MakeDisplayResult(572);
 constexpr Result DDERR_EXCLUSIVEMODEALREADYSET = MakeDisplayResult(581);
 constexpr Result DDERR_NOTFLIPPABLE = MakeDisplayResult(582);
 constexpr Result DDERR_NOTLOCKED = MakeDisplayResult(584);

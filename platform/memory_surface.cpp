@@ -178,6 +178,14 @@ Result MemorySurface::LoadLevel(uint32_t level, Surface* source) {
   return DD_OK;
 }
 
-Result MemorySurface::SetPalette(Palette*) { return DD_OK; }
+Result MemorySurface::SetPalette(Palette* palette) {
+  palette_ = palette;
+  return DD_OK;
+}
+
+Result MemorySurface::GetPalette(Palette** palette) {
+  *palette = palette_;
+  return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
+}
 
 }  // namespace platform

@@ -26,6 +26,7 @@ class MemorySurface : public Surface {
   Result Flip() override { return DDERR_NOTFLIPPABLE; }
   Result LoadLevel(uint32_t level, Surface* source) override;
   Result SetPalette(Palette* palette) override;
+  Result GetPalette(Palette** palette) override;
 
   void SetLost(bool lost) { lost_ = lost; }
   const SurfaceDesc& desc() const { return desc_; }
@@ -51,6 +52,7 @@ class MemorySurface : public Surface {
   bool locked_ = false;
   LockAccess lockAccess_ = LockAccess::ReadWrite;
   Surface* zbuffer_ = nullptr;
+  Palette* palette_ = nullptr;
   uint64_t revision_ = 1;
 };
 

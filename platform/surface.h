@@ -14,8 +14,10 @@ namespace platform {
 class Palette {
  public:
   virtual ~Palette() = default;
-  // Entries are 4 bytes each: red, green, blue, flags.
+  // Entries are 4 bytes each: red, green, blue, flags. A range past the
+  // palette's last entry is refused (DDERR_INVALIDPARAMS).
   virtual Result SetEntries(uint32_t first, uint32_t count, const uint8_t* entries) = 0;
+  virtual Result GetEntries(uint32_t first, uint32_t count, uint8_t* entries) = 0;
 };
 
 class Surface {
@@ -45,7 +47,10 @@ class Surface {
   virtual Result Flip() = 0;
   // Loads one mip level of a texture from a system-memory copy of it.
   virtual Result LoadLevel(uint32_t level, Surface* source) = 0;
+  // Attaches a palette (borrowed; null detaches it). GetPalette gives the
+  // attached one, or DDERR_NOPALETTEATTACHED.
   virtual Result SetPalette(Palette* palette) = 0;
+  virtual Result GetPalette(Palette** palette) = 0;
 };
 
 }  // namespace platform

@@ -5,9 +5,12 @@
 #   scripts/fuzz.sh --configure   only configures build-fuzz/ and checks that no
 #                                 source reuses a precompiled header built with
 #                                 other flags (./test.sh runs this)
-# KVX_FUZZ_JOBS=N runs N targets at a time (default 1). Each target writes its
-# output to build-fuzz/fuzz-logs/<reader>.log and the inputs that make it fail
-# (crash, leak, sanitizer report, time-out) to build-fuzz/findings/. A table of
+# KVX_FUZZ_JOBS=N runs N targets at a time (default 1); KVX_FUZZ_BUILD_JOBS=N
+# builds with N compile jobs (default: the number of processors). The targets
+# run on the fake platform, as the replay tests do, with the game's debug lines
+# dropped (fuzz/fuzz_environment.cpp). Each target writes its output to
+# build-fuzz/fuzz-logs/<reader>.log and the inputs that make it fail (crash,
+# leak, sanitizer report, time-out) to build-fuzz/findings/. A table of
 # executions, corpus sizes and findings ends the run, which fails when any
 # target found something.
 set -euo pipefail
@@ -23,15 +26,19 @@ if [ "${1:-}" = --configure ]; then
 fi
 seconds=${1:-60}; shift || true
 jobs=${KVX_FUZZ_JOBS:-1}
-cmake --build build-fuzz -j "$(nproc)"
-
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  for f in build-fuzz/fuzz_*; do targets+=("$(basename "$f" | sed 's/^fuzz_//')"); done
+  while read -r t; do targets+=("$t"); done < <(ninja -C build-fuzz -t targets all | sed -n 's/^fuzz_\([a-z0-9_]*\): .*/\1/p' | sort -u)
 fi
+# The fuzzers alone (and what they link), not the other programs.
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=(--target "fuzz_$t"); done
+cmake --build build-fuzz -j "${KVX_FUZZ_BUILD_JOBS:-$(nproc)}" "${build_targets[@]}"
 logs=build-fuzz/fuzz-logs
+# Absolute: a target may work in a directory of its own while an input runs.
+findings=$PWD/build-fuzz/findings
 rm -rf "$logs"
-mkdir -p "$logs" build-fuzz/findings
+mkdir -p "$logs" "$findings"
 
 # One target on a scratch copy of its seed corpus; the corpus size it ends
 # with is kept beside its log.
@@ -40,7 +47,7 @@ run_target() {
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
   "build-fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="build-fuzz/findings/$t-" "$work" >"$logs/$t.log" 2>&1 || rc=$?
+    -artifact_prefix="$findings/$t-" "$work" >"$logs/$t.log" 2>&1 || rc=$?
   find "$work" -type f | wc -l >"$logs/$t.corpus"
   echo "$rc" >"$logs/$t.rc"
   rm -rf "$work"

@@ -1,6 +1,5 @@
-// The launcher side of Config.ini: same codec and layout as the game, with
-// the launcher's defaults (high sound quality, "Uk", mouse buttons 2/1/0)
-// and its wider comment box.
+// The launcher side of Config.ini: its global record, read from and written
+// to the game directory (the text itself: launcher_config_text.h).
 #include "setup/launcher_config.h"
 
 #include "platform/atomic_file.h"
@@ -9,8 +8,6 @@ ConfigSettingsRecord ConfigSettings;
 bool LauncherVideosHeader = false;
 
 namespace {
-constexpr const char* kLauncherTitleLine = "| Configuration File for Quellmire|";
-constexpr size_t kLauncherBoxWidth = 43;
 constexpr const char* kConfigFileName = "Config.ini";
 
 std::string& Directory() {
@@ -28,59 +25,13 @@ std::string ConfigFilePath() {
   return dir.back() == '/' ? dir + kConfigFileName : dir + "/" + kConfigFileName;
 }
 
-void LauncherConfigDefaults() {
-  ConfigSettingsRecord& c = ConfigSettings;
-  int32_t eax = c.eax;
-  c = ConfigSettingsRecord{};
-  c.eax = eax;
-  LauncherVideosHeader = false;
-  c.speakerFlip = 0;
-  c.generalVolume = 80;
-  c.sfxVolume = 70;
-  c.cdVolume = 0;
-  c.voiceVolume = 70;
-  c.soundQuality = 3;
-  c.speakerPlacement = 0;
-  c.soundOutput = 0;
-  c.resolutionWidth = 640;
-  c.resolutionHeight = 480;
-  c.device = "display";
-  c.gammaRed = c.gammaGreen = c.gammaBlue = 1.0f;
-  c.language = kLauncherDefaultLanguage;
-  c.slowMotion = 1;
-  c.gameTextes = 1;
-  c.lockHash = HashParentalLockWord(DefaultParentalLockWord());
-  c.lighting = 1;
-  c.lockLevel = 3;
-  c.laserDrawing = 2;
-  c.pointerDrawing = 1;
-  c.mouseLeft = 2;
-  c.mouseRight = 1;
-  c.mouseCenter = 0;
-  c.mouseInv = 0;
-  c.mouseSensibility = 50;
-  c.forwardMove = 16777325;
-  c.backwardMove = 16777330;
-  c.leftTurn = 16777327;
-  c.rightTurn = 16777328;
-  c.leftStarfe = 16777246;
-  c.rightStarfe = 16777260;
-  c.action = 29;
-  c.headUp = 16777326;
-  c.headDown = 16777331;
-  c.fire = 16777258;
-  c.reload = 16777273;
-}
+void LauncherConfigDefaults() { SetLauncherDefaults(ConfigSettings, LauncherVideosHeader); }
 
 void ReadLauncherConfig(const std::string& text) {
-  LauncherConfigDefaults();
-  ParseConfigText(text, ConfigSettings, LauncherVideosHeader, kLauncherDefaultLanguage);
+  ParseLauncherConfigText(text, ConfigSettings, LauncherVideosHeader);
 }
 
-std::string WriteLauncherConfig() {
-  return FormatConfigText(ConfigSettings, LauncherVideosHeader,
-                          ConfigBanner(kLauncherTitleLine, kLauncherBoxWidth));
-}
+std::string WriteLauncherConfig() { return FormatLauncherConfigText(ConfigSettings, LauncherVideosHeader); }
 
 ConfigLoadResult LoadConfigFile() {
   std::string text;

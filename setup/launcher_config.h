@@ -2,15 +2,13 @@
 // codec the game uses, read from and written to the game directory.
 #pragma once
 
-#include "shell/config/config_settings.h"
+#include "setup/launcher_config_text.h"
 
 #include <string>
 
 extern ConfigSettingsRecord ConfigSettings;
 // Set when the file read last used the "[VIDEOS]" header.
 extern bool LauncherVideosHeader;
-
-constexpr const char* kLauncherDefaultLanguage = "Uk";
 
 // The game directory (absolute) and the settings file in it.
 void SetGameDirectory(const std::string& directory);

@@ -1,6 +1,9 @@
 // DirectDrawLibrary: pixel formats and colours.
 #include "media/ddraw_lib/directdraw_library.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 void Mask(uint32_t mask, uint32_t* out, int32_t* shift, int32_t* width) {
@@ -26,6 +29,29 @@ uint32_t ColourToPixelValue(const PixelFormatInfo& f, int32_t red, int32_t green
          ((Scale(blue, f.blueWidth) << f.blueShift) & f.blueMask) | ((Scale(alpha, f.alphaWidth) << f.alphaShift) & f.alphaMask);
 }
 
+// A surface without a palette has no system palette to fall back on here:
+// the search fails as a palette that cannot be read does.
+uint32_t DirectDrawLibrary::PaletteIndex(platform::Surface* surface, uint32_t bitsPerPixel, int32_t red,
+                                         int32_t green, int32_t blue) {
+  platform::Palette* palette = nullptr;
+  const platform::Result attached = surface->GetPalette(&palette);
+  if (attached != platform::DD_OK || !palette) {
+    Fail(kDdlGetPaletteFailed, attached != platform::DD_OK ? attached : platform::DDERR_NOPALETTEATTACHED);
+    return 0;
+  }
+  const uint32_t count = 1u << std::clamp(bitsPerPixel, 1u, 8u);
+  std::vector<uint8_t> entries(size_t(count) * 4);
+  if (const platform::Result r = palette->GetEntries(0, count, entries.data()); r != platform::DD_OK) {
+    Fail(kDdlPaletteEntriesFailed, r);
+    return 0;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* e = &entries[size_t(i) * 4];
+    if (e[0] == red && e[1] == green && e[2] == blue) return i;
+  }
+  return 0;
+}
+
 int32_t DirectDrawLibrary::AnalysePixelFormat(platform::Surface* surface, PixelFormatInfo* info) {
   if (!surface) return Fail(kDdlInvalidArgument, 1);
   if (!info || info->sizeTag != 56) return Fail(kDdlInvalidArgument, 2);
@@ -44,12 +70,7 @@ uint32_t DirectDrawLibrary::ColourToPixel(platform::Surface* surface, int32_t re
                                           int32_t alpha) {
   PixelFormatInfo info;
   if (!AnalysePixelFormat(surface, &info)) return 0;
-  if (info.bitsPerPixel <= 8) {
-    // Palette entries cannot be read back from the platform's palettes, so
-    // no entry can be matched: the first one stands for every colour.
-    Fail(kDdlGetPaletteFailed, platform::DDERR_UNSUPPORTED);
-    return 0;
-  }
+  if (info.bitsPerPixel <= 8) return PaletteIndex(surface, info.bitsPerPixel, red, green, blue);
   const int32_t total = info.redWidth + info.greenWidth + info.blueWidth + info.alphaWidth;
   if (total != int32_t(info.bitsPerPixel))
     Debug("\twarning : Surface total r(%d)g(%d)b(%d)a(%d) count differs from rgbcount (%d)", int(info.redWidth),

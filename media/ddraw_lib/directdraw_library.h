@@ -31,6 +31,7 @@ inline constexpr int32_t kDdlCreateSurfaceFailed = -2510;
 inline constexpr int32_t kDdlSetColourKeyFailed = -2620;
 inline constexpr int32_t kDdlEnumerateSurfacesFailed = -2640;
 inline constexpr int32_t kDdlGetPaletteFailed = -2700;
+inline constexpr int32_t kDdlPaletteEntriesFailed = -2720;
 inline constexpr int32_t kDdlNoDeviceContext = -2740;
 inline constexpr int32_t kDdlDirect3DFailed = -2780;
 
@@ -172,6 +173,9 @@ class DirectDrawLibrary {
   friend int32_t DefaultRestoreCallback(DirectDrawLibrary*, platform::Surface*, uint32_t);
 
   int32_t Fail(int32_t code, int32_t detail = 0);
+  // The first entry of the surface's palette with that red, green and blue
+  // (0 when none matches or the palette cannot be read).
+  uint32_t PaletteIndex(platform::Surface* surface, uint32_t bitsPerPixel, int32_t red, int32_t green, int32_t blue);
   void Debug(const char* format, ...);
   std::unique_ptr<platform::Surface> NewSurface(uint32_t width, uint32_t height, uint32_t caps);
   int32_t CopyImage(platform::Surface* surface, const struct BmpImage& image, int32_t x, int32_t y, int32_t width,

@@ -4,6 +4,7 @@
 
 #include "platform/fake/fake_display_state.h"
 #include "platform/fake/fake_input.h"
+#include "platform/memory_palette.h"
 #include "platform/memory_surface.h"
 #include "platform/platform.h"
 
@@ -161,11 +162,6 @@ class FakeSurface final : public MemorySurface {
 
 namespace {
 
-class FakePalette final : public Palette {
- public:
-  Result SetEntries(uint32_t, uint32_t, const uint8_t*) override { return DD_OK; }
-};
-
 class FakeDirect3D final : public Direct3D {
  public:
   std::vector<DeviceInfo> EnumDevices() override { return D().devices; }
@@ -234,7 +230,7 @@ class FakeDriver final : public DisplayDriver {
   Result CreatePalette(uint32_t n, std::unique_ptr<Palette>* out) override {
     if (Result r = Failure("CreatePalette")) return r;
     if (n != 2 && n != 4 && n != 16 && n != 256) return DDERR_INVALIDPARAMS;
-    *out = std::make_unique<FakePalette>();
+    *out = std::make_unique<MemoryPalette>(n);
     return DD_OK;
   }
   Result SetClipper(Surface*, Window*) override {

@@ -45,6 +45,10 @@ class GlDepthSurface final : public Surface {
   Result Flip() override { return DDERR_NOTFLIPPABLE; }
   Result LoadLevel(uint32_t, Surface*) override { return DDERR_UNSUPPORTED; }
   Result SetPalette(Palette*) override { return DDERR_UNSUPPORTED; }
+  Result GetPalette(Palette** palette) override {
+    *palette = nullptr;
+    return DDERR_NOPALETTEATTACHED;
+  }
   GLuint renderbuffer() const { return renderbuffer_; }
   // Where the z-buffer is attached (for fills); set by the render target.
   void SetOwnerFramebuffer(GLuint fbo) { ownerFbo_ = fbo; }
@@ -70,7 +74,14 @@ class GlRenderTarget final : public Surface {
   Result Blit(const Rect* destRect, Surface* source) override;
   Result Flip() override { return DDERR_NOTFLIPPABLE; }
   Result LoadLevel(uint32_t, Surface*) override { return DDERR_UNSUPPORTED; }
-  Result SetPalette(Palette*) override { return DD_OK; }
+  Result SetPalette(Palette* palette) override {
+    palette_ = palette;
+    return DD_OK;
+  }
+  Result GetPalette(Palette** palette) override {
+    *palette = palette_;
+    return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
+  }
 
   GLuint framebuffer() const { return fbo_; }
   GLuint colorTexture() const { return color_; }
@@ -85,6 +96,7 @@ class GlRenderTarget final : public Surface {
   SurfaceDesc desc_;
   GLuint fbo_ = 0, color_ = 0;
   GlDepthSurface* zbuffer_ = nullptr;
+  Palette* palette_ = nullptr;
   std::vector<uint8_t> staging_, rgba_;
   bool locked_ = false;
   LockAccess access_ = LockAccess::ReadWrite;
@@ -105,11 +117,19 @@ class GlPrimarySurface final : public Surface {
   Result Blit(const Rect* destRect, Surface* source) override;
   Result Flip() override;
   Result LoadLevel(uint32_t, Surface*) override { return DDERR_UNSUPPORTED; }
-  Result SetPalette(Palette*) override { return DD_OK; }
+  Result SetPalette(Palette* palette) override {
+    palette_ = palette;
+    return DD_OK;
+  }
+  Result GetPalette(Palette** palette) override {
+    *palette = palette_;
+    return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
+  }
 
  private:
   SurfaceDesc desc_;
   GlPresenter* presenter_;
+  Palette* palette_ = nullptr;
   std::unique_ptr<GlRenderTarget> backBuffer_;
 };
 

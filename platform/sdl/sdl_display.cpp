@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_display.h"
 
+#include "platform/memory_palette.h"
 #include "platform/platform.h"
 #include "platform/sdl/gl_device.h"
 #include "platform/sdl/gl_presenter.h"
@@ -30,19 +31,6 @@ namespace {
 // The largest side of a surface, and so of a display mode: the back buffer
 // of a mode is a surface of its size.
 constexpr uint32_t kLargestSurfaceSide = 8192;
-
-class SdlPalette final : public Palette {
- public:
-  explicit SdlPalette(uint32_t n) : entries_(n * 4, 0) {}
-  Result SetEntries(uint32_t first, uint32_t count, const uint8_t* entries) override {
-    if (static_cast<size_t>(first + count) * 4 > entries_.size()) return DDERR_INVALIDPARAMS;
-    std::memcpy(entries_.data() + first * 4, entries, count * 4);
-    return DD_OK;
-  }
-
- private:
-  std::vector<uint8_t> entries_;
-};
 
 DeviceDesc HalDesc() {
   DeviceDesc d;
@@ -150,7 +138,7 @@ class SdlDriver final : public DisplayDriver {
   }
   Result CreatePalette(uint32_t entryCount, std::unique_ptr<Palette>* out) override {
     if (entryCount != 2 && entryCount != 4 && entryCount != 16 && entryCount != 256) return DDERR_INVALIDPARAMS;
-    *out = std::make_unique<SdlPalette>(entryCount);
+    *out = std::make_unique<MemoryPalette>(entryCount);
     return DD_OK;
   }
   Result SetClipper(Surface*, Window*) override { return DD_OK; }

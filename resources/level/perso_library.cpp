@@ -1,6 +1,7 @@
 // Character models and animation sets; see perso_library.h.
 #include "resources/level/perso_library.h"
 
+#include "math/float_to_int.h"
 #include "resources/archive_manager.h"
 #include "resources/scene/model_load_scope.h"
 #include "resources/scene/model_slot_setup.h"
@@ -44,7 +45,7 @@ void PersoModel::ApplyMaterialStates() {
   for (auto& [key, m] : slot->materials) {
     if (state == materialStates.end()) break;
     m.diffuse.w = 1.0f - state->transparency;
-    m.alphaReference = int32_t((1.0f - state->transparency) * 127.5f);
+    m.alphaReference = SaturatingInt32((1.0f - state->transparency) * 127.5f);
     m.flags = state->flags;
     ++state;
   }

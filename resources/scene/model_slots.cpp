@@ -1,6 +1,7 @@
 // The model and animation slot tables; see model_slots.h.
 #include "resources/scene/model_slots.h"
 
+#include "math/float_to_int.h"
 #include "resources/scene/model_slot_setup.h"
 #include "resources/scene/scene_colour.h"
 #include "shell/fatal_error.h"
@@ -91,7 +92,7 @@ void ConvertSceneMaterial(const SceneMaterial& s, Material& m, std::map<std::str
   m.specular = UnpackSceneColour(s.colour4);
   const float opacity = 1.0f - s.transparency;
   m.diffuse.w = opacity;
-  m.alphaReference = int32_t(opacity * 127.5f);
+  m.alphaReference = SaturatingInt32(opacity * 127.5f);
   m.flags = s.materialFlags & 0x8FFFFFFF;
   m.specularPower = s.value1;
   m.alternateAlpha = s.value2;
@@ -128,7 +129,7 @@ void ForEachMaterial(int index, F apply) {
   for (auto& [name, m] : slot.materials) apply(m);
 }
 
-int32_t Reference(float v) { return int32_t((1.0f - v) * 127.5f); }
+int32_t Reference(float v) { return SaturatingInt32((1.0f - v) * 127.5f); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/ascii.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,9 @@ struct Scanner {
     p = q;
     return true;
   }
-  // "%f" for decimal numbers: sign, digits, fraction, exponent.
+  // "%f" for decimal numbers: sign, digits, fraction, exponent. A number
+  // beyond the float range is not taken: it would be written back as
+  // "inf", which no reader takes, and the setting would change on its own.
   bool Float(float& out) {
     SkipSpace();
     size_t q = p;
@@ -88,7 +91,9 @@ struct Scanner {
         q = e;
       }
     }
-    out = std::strtof(std::string(s.substr(p, q - p)).c_str(), nullptr);
+    const float value = std::strtof(std::string(s.substr(p, q - p)).c_str(), nullptr);
+    if (!std::isfinite(value)) return false;
+    out = value;
     p = q;
     return true;
   }

@@ -53,6 +53,8 @@ struct ConfigSettingsRecord {
   int32_t headDown = 0;
   int32_t fire = 0;
   int32_t reload = 0;
+
+  bool operator==(const ConfigSettingsRecord&) const = default;
 };
 
 // The largest Config.ini either program accepts.

@@ -104,6 +104,12 @@ TEST_F(ConfigTest, LinesChangeOnlyTheirFields) {
          EXPECT_FLOAT_EQ(c.gammaGreen, 1.0f);
          EXPECT_FLOAT_EQ(c.gammaBlue, 0.8f);
        }},
+      {"a gamma beyond the float range is not taken, nor what follows it", "Gamma = 1.25x0.5e733x2\r\n",
+       [](const ConfigSettingsRecord& c) {
+         EXPECT_FLOAT_EQ(c.gammaRed, 1.25f);
+         EXPECT_FLOAT_EQ(c.gammaGreen, 1.0f);
+         EXPECT_FLOAT_EQ(c.gammaBlue, 1.0f);
+       }},
       {"device is the rest of the line", "Device =   My Card 3D\r\nLanguage = Fr extra\r\n",
        [](const ConfigSettingsRecord& c) {
          EXPECT_EQ(c.device, "My Card 3D");

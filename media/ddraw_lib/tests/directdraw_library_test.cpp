@@ -1,9 +1,11 @@
 // The DirectDraw library on the fake display: the version box and check,
-// the devices and their modes, colours as pixel values, off-screen surfaces
+// the devices and their modes, colours as pixel values (palette entries
+// included), off-screen surfaces
 // falling back from video to AGP to system memory, bitmap records with
 // colour keys and the rules that restore lost surfaces; the bitmap reader.
 #include "media/ddraw_lib/bmp_file.h"
 #include "media/ddraw_lib/directdraw_library.h"
+#include "media/ddraw_lib/tests/palette_colour_cases.h"
 #include "platform/fake/fake_display.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/memory_surface.h"
@@ -126,6 +128,14 @@ TEST(DirectDrawColours, ColoursBecomePixelValuesOfTheFormat) {
     DirectDrawLibrary lib;
     EXPECT_EQ(lib.ColourToPixel(&s, c.red, c.green, c.blue, c.alpha), c.value) << std::hex << c.value;
   }
+}
+
+TEST(DirectDrawColours, PaletteSurfacesGiveTheFirstMatchingEntry) {
+  platform::fake::Use();
+  platform::fake::Reset();
+  std::unique_ptr<platform::DisplayDriver> driver;
+  ASSERT_EQ(platform::Get().graphics->CreateDriver(0, &driver), platform::DD_OK);
+  CheckPaletteColours(*driver);
 }
 
 TEST_F(DirectDrawLibraryTest, SurfacesFallBackFromVideoToAgpToSystemMemory) {

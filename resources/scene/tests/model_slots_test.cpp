@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class ModelSlots : public ModelTestBase {};
@@ -103,6 +105,31 @@ TEST_F(ModelSlots, SceneMaterialConversion) {
   s.textureFile = "none.tga";
   ConvertSceneMaterial(s, m, slotTextures);
   EXPECT_EQ(m.texture, nullptr);
+}
+
+// A model file's transparency or a script's alpha beyond any opacity still
+// gives a reference: the one at the nearer end of the int range (0 for a
+// value that is no number).
+TEST_F(ModelSlots, ReferencesOfTransparenciesBeyondTheIntRangeSaturate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float transparency;
+    int32_t reference;
+  } cases[] = {{0.5f, 63}, {-1.0f, 255}, {-3.5e22f, std::numeric_limits<int32_t>::max()},
+               {3.5e22f, std::numeric_limits<int32_t>::min()}, {nan, 0}};
+  std::map<std::string, Texture> slotTextures;
+  for (const auto& c : cases) {
+    SceneMaterial s;
+    s.transparency = c.transparency;
+    Material m;
+    ConvertSceneMaterial(s, m, slotTextures);
+    EXPECT_EQ(m.alphaReference, c.reference) << c.transparency;
+    int slot = AllocModelSlot(nullptr, "m.db", 1);
+    ModelSlotTable[slot].materials["a"];
+    SetModelAlpha(slot, c.transparency);
+    EXPECT_EQ(ModelSlotTable[slot].materials["a"].alphaReference, c.reference) << c.transparency;
+    ReleaseModelSlot(slot);
+  }
 }
 
 TEST_F(ModelSlots, MaterialModes) {
