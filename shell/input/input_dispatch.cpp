@@ -34,11 +34,24 @@ bool IsLost(int32_t r) { return r == kInputLost || r == kNotAcquired; }
 
 // Presses no frame has seen yet: keys and buttons pressed since the last
 // frame ended, and those of them already let go of, which stay held in the
-// tables until the frame ends.
+// tables until a frame has ended.
 uint8_t g_keyPressedInFrame[256];
 uint8_t g_keyReleaseHeld[256];
 uint32_t g_buttonsPressedInFrame = 0, g_buttonReleaseHeld = 0;
 uint32_t g_buttonsRead = 0;  // the buttons as the last mouse read gave them
+bool g_frameEnded = false;    // a Flip since the last dispatch
+
+// What a frame has seen: the presses held for it are let go of.
+void LetGoOfSeenPresses() {
+  for (int code = 0; code < 256; ++code) {
+    if (g_keyReleaseHeld[code]) KeyStateTable[code] = 0;
+    g_keyReleaseHeld[code] = 0;
+    g_keyPressedInFrame[code] = 0;
+  }
+  MouseButtonState &= ~g_buttonReleaseHeld;
+  g_buttonReleaseHeld = 0;
+  g_buttonsPressedInFrame = 0;
+}
 
 void CreateDevice(Zentrik::CDirectInputDevice& device, platform::InputDeviceKind kind) {
   for (auto it = Zentrik::CDirectInput::DriverBegin(); it != Zentrik::CDirectInput::DriverEnd(); ++it) {
@@ -130,6 +143,10 @@ void CreateMouseDevice(uint32_t options) {
 
 int DXDispatch(Task*) {
   platform::Backend& b = platform::Get();
+  if (g_frameEnded) {
+    LetGoOfSeenPresses();
+    g_frameEnded = false;
+  }
   if (InputWindowReady) {
     if (Zentrik::KeyboardDevice.exists()) DispatchKeyboard(*b.input);
     if (Zentrik::MouseDevice.exists()) DispatchMouse(*b.input);
@@ -138,16 +155,7 @@ int DXDispatch(Task*) {
   return 0;
 }
 
-void EndInputFrame() {
-  for (int code = 0; code < 256; ++code) {
-    if (g_keyReleaseHeld[code]) KeyStateTable[code] = 0;
-    g_keyReleaseHeld[code] = 0;
-    g_keyPressedInFrame[code] = 0;
-  }
-  MouseButtonState &= ~g_buttonReleaseHeld;
-  g_buttonReleaseHeld = 0;
-  g_buttonsPressedInFrame = 0;
-}
+void EndInputFrame() { g_frameEnded = true; }
 
 void ResetInputState() {
   LastKeyCode = 0;
@@ -161,6 +169,7 @@ void ResetInputState() {
   for (auto& k : KeyStateTable) k = 0;
   for (int code = 0; code < 256; ++code) g_keyPressedInFrame[code] = g_keyReleaseHeld[code] = 0;
   g_buttonsPressedInFrame = g_buttonReleaseHeld = g_buttonsRead = 0;
+  g_frameEnded = false;
 }
 
 namespace {

@@ -34,9 +34,11 @@ int DXDispatch(Task* task);
 // The end of a frame (the game window calls it at every Flip). The frames
 // read KeyStateTable and MouseButtonState once each, so a key or button
 // pressed and let go of before the next frame read them stays held in
-// them until that frame ends; it is let go of here. Every press is seen by
-// a frame however short it was, and a press a frame has seen is let go of
-// as soon as its release comes.
+// them until a frame has ended; it is let go of by the next dispatch, not
+// at the Flip itself: the game frame presents its picture before it plays
+// the hero's input. Every press is seen by a whole frame however short it
+// was, and a press a frame has seen is let go of as soon as its release
+// comes.
 void EndInputFrame();
 
 // Binds a handler that ignores the key into KeyDownHandler and KeyUpHandler

@@ -69,14 +69,17 @@ TEST_F(InputDispatchTest, KeyEventsReachTableAndHandlersInOrder) {
   EXPECT_EQ(KeyStateTable[0x2A], 1);
   EXPECT_EQ(LastKeyCode, 0x2A);
   EndInputFrame();
+  DXDispatch(nullptr);
   EXPECT_EQ(KeyStateTable[0x1E], 0);
   EXPECT_EQ(KeyStateTable[0x2A], 1);
 }
 
 // The frames read the key table and the buttons once each: a press let go
-// of before a frame read it stays held until that frame ends, whether the
-// press and the release came in one read or in two; a press that a frame
-// has seen goes with its release.
+// of before a frame read it stays held until that frame has ended (the
+// game frame presents its picture before it plays the hero's input, so the
+// Flip alone lets nothing go: the next dispatch does), whether the press
+// and the release came in one read or in two; a press that a frame has
+// seen goes with its release.
 TEST_F(InputDispatchTest, EveryPressIsHeldUntilAFrameHasSeenIt) {
   namespace fake = platform::fake;
   constexpr uint8_t kEnter = 0x1C, kSpace = 0x39;
@@ -93,6 +96,9 @@ TEST_F(InputDispatchTest, EveryPressIsHeldUntilAFrameHasSeenIt) {
   EXPECT_EQ(KeyStateTable[kEnter], 1);
   EXPECT_EQ(MouseButtonState, 1u);
   EndInputFrame();
+  EXPECT_EQ(KeyStateTable[kEnter], 1);  // what the frame does after its Flip
+  EXPECT_EQ(MouseButtonState, 1u);
+  DXDispatch(nullptr);
   EXPECT_EQ(KeyStateTable[kEnter], 0);
   EXPECT_EQ(MouseButtonState, 0u);
 
@@ -106,6 +112,7 @@ TEST_F(InputDispatchTest, EveryPressIsHeldUntilAFrameHasSeenIt) {
   EXPECT_EQ(KeyStateTable[kSpace], 1);
   EXPECT_EQ(MouseButtonState, 2u);
   EndInputFrame();
+  DXDispatch(nullptr);
   EXPECT_EQ(KeyStateTable[kSpace], 0);
   EXPECT_EQ(MouseButtonState, 0u);
 
@@ -125,6 +132,7 @@ TEST_F(InputDispatchTest, EveryPressIsHeldUntilAFrameHasSeenIt) {
   fake::PushKey(kEnter, true);
   DXDispatch(nullptr);
   EndInputFrame();
+  DXDispatch(nullptr);
   EXPECT_EQ(KeyStateTable[kEnter], 1);
 }
 
