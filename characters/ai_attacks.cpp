@@ -19,8 +19,6 @@
 
 namespace {
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 int AttackCount(const Perso& p) { return std::min<int>(int(p.attackCount), kMaxPersoAttacks); }
 
 bool Fits(const Perso& p, const PersoAttack& a) {
@@ -33,7 +31,7 @@ bool PassesDraw(const PersoAttack& a) { return AiDraw() * 100.0f <= float(a.fire
 // Every fitting attack (of type `onlyType` when not -1) that passes its
 // draw and, unless `gunRule` is off, the gun switch, is selected in turn.
 void TryStart(int row, int onlyType, bool gunRule) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.currentAttack != -1) return;
   for (int i = 0; i < AttackCount(p); ++i) {
@@ -54,7 +52,7 @@ Vec3 NodeOrPosition(Frame* node, const Perso& p) {
 }  // namespace
 
 int HasUsableAttack(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Perso& p = PersoTable[row];
   if (p.currentAttack != -1) return 0;
   for (int i = 0; i < AttackCount(p); ++i) {
@@ -67,7 +65,7 @@ int HasUsableAttack(int row) {
 }
 
 int IsTargetInAttackRange(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Perso& p = PersoTable[row];
   for (int i = 0; i < AttackCount(p); ++i)
     if (Fits(p, p.attacks[i])) return 1;
@@ -75,7 +73,7 @@ int IsTargetInAttackRange(int row) {
 }
 
 int HasEnabledAttack(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Perso& p = PersoTable[row];
   if (AttackCount(p) == 0) return 1;
   for (int i = 0; i < AttackCount(p); ++i)
@@ -88,7 +86,7 @@ void TryStartAttack(int row) { TryStart(row, -1, true); }
 void TryStartHandAttack(int row) { TryStart(row, kAttackTypeHand, false); }
 
 void DisableAttacksEndedBy(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   for (int i = 0; i < AttackCount(p); ++i) {
     PersoAttack& a = p.attacks[i];
@@ -97,7 +95,7 @@ void DisableAttacksEndedBy(int row) {
 }
 
 void SelectCharacterAttack(int row, int attack) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (attack < 0 || attack >= AttackCount(p)) {
     p.currentAttack = -1;
@@ -105,7 +103,7 @@ void SelectCharacterAttack(int row, int attack) {
   }
   const PersoAttack& a = p.attacks[attack];
   bool mayFire = true;
-  if (a.type == kAttackTypeGun && ValidRow(p.targetRow) && IsPersoPresent(&PersoTable[p.targetRow])) {
+  if (a.type == kAttackTypeGun && ValidPersoRow(p.targetRow) && IsPersoPresent(&PersoTable[p.targetRow])) {
     Perso& target = PersoTable[p.targetRow];
     Vec3 from = NodeOrPosition(a.frame ? a.frame : p.bodyNodes[kBodyNodeEye], p);
     Vec3 to = NodeOrPosition(target.bodyNodes[kBodyNodeTorso], target);

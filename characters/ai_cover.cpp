@@ -19,8 +19,6 @@ namespace {
 constexpr float kNoticeTimer = 45.0f;
 constexpr float kHideTimer = 5.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 bool NoHidesLeft(Perso& p) {
   if (p.hidesUsed != p.maxHides || p.forcedCover) return false;
   p.fleeEnabled = 0;
@@ -52,7 +50,7 @@ void TakeCachette(int row, Cachette* c) {
 }
 
 int SeekCover(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   if (!p.aiAllowed) return 0;
   if (NoHidesLeft(p)) return 0;
@@ -69,13 +67,13 @@ int SeekCover(int row) {
 }
 
 int SeekCoverWithFlag(int row, int flag) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   PersoTable[row].forcedCover = flag;
   return SeekCover(row);
 }
 
 void EnterHideout(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.alreadyCounted = 0;
   p.aiMode = kAiHidden;
@@ -110,7 +108,7 @@ void EnterHideout(int row) {
 }
 
 int GoToAttackPosition(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   if (NoHidesLeft(p)) return 0;
   if (AttackCachetteCount == 0) return 0;

@@ -41,9 +41,7 @@ constexpr Vec3 kSurroundOffsets[] = {
 constexpr int kSurroundSlotCount = 13;
 static_assert(std::size(kSurroundOffsets) == kSurroundSlotCount);
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
-bool Alive(int row) { return ValidRow(row) && IsPersoAlive(&PersoTable[row]); }
+bool Alive(int row) { return ValidPersoRow(row) && IsPersoAlive(&PersoTable[row]); }
 
 int Percent(int value, int max) { return max ? value * 100 / max : 100; }
 
@@ -73,7 +71,7 @@ bool SameSign(float a, float b) { return (a > 0.0f && b > 0.0f) || (a < 0.0f && 
 void RecheckHideout(int row) {
   Perso& p = PersoTable[row];
   const int opp = p.opponentRow;
-  if (!ValidRow(opp) || !ValidRow(HeroRow)) return;
+  if (!ValidPersoRow(opp) || !ValidPersoRow(HeroRow)) return;
   if (!IsPersoInSight(&p, opp) || !IsPersoEnemy(row, opp) || PerceivedDistance > kOpponentCheckDistance) return;
   const float s1 = SideAtOwnHeight(p, p.moveTarget);
   const float s2 = SideAtOwnHeight(p, PersoTable[HeroRow].position);
@@ -114,7 +112,7 @@ void StepHidden(int row) {
   FaceGoal(row);
   if (p.stateCode == A_RELOAD) return;
   if (TimerRunsOut(p, kHiddenMoraleTimer)) p.morale = uint16_t(std::min<int>(p.morale + p.moraleStep, p.maxMorale));
-  if (ValidRow(HeroRow) && IsPersoInSight(&p, HeroRow)) {
+  if (ValidPersoRow(HeroRow) && IsPersoInSight(&p, HeroRow)) {
     const int n = AiWhole(100);
     if (p.hidesUsed < p.maxHides && n >= kLeaveDraw && p.aiAllowed) {
       if (Cachette* c = FindBestHideout(row)) {
@@ -138,7 +136,7 @@ void StepHidden(int row) {
 void StepInterpose(int row) {
   Perso& p = PersoTable[row];
   if (!PersoAIGate(row) || p.aiKind == kAiKindScripted || !Alive(p.mode12FirstRow) ||
-      !ValidRow(p.mode12SecondRow)) {
+      !ValidPersoRow(p.mode12SecondRow)) {
     ResumePersoDefaultMode(row);
     return;
   }
@@ -241,7 +239,7 @@ void ManageMode() {
 }
 
 void UpdatePersoMode(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.posture == 1 && p.aiMode != kAiDown && p.aiMode != kAiIdle) p.aiMode = kAiDown;
   const bool autonomous = p.aiKind == kAiKindAutonomous;
@@ -335,7 +333,7 @@ void UpdatePersoMode(int row) {
 }
 
 void UpdateMorale(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.stateCode == A_LAY) {
     p.aiMode = kAiNone;
@@ -356,7 +354,7 @@ void UpdateMorale(int row) {
 // A link action needs both link numbers; without the one to get up, the
 // character goes back to posture 0.
 int PersoAIGate(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   if (!p.aiAllowed) return 0;
   const int posture = std::clamp(p.posture, 0, kPostureGroupCount - 1);

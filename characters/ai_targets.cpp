@@ -22,8 +22,6 @@ constexpr float kShotNoticeTimer = 45.0f;
 constexpr float kChaseHeight = 20.0f;
 constexpr uint32_t kAnglesLowBits = 0xFFFFFF;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 int Count(const Perso& p) { return int(std::min<uint32_t>(p.perceptionCount, kPerceptionLimit)); }
 
 int RowOf(const Perso* record) { return int(record - PersoTable); }
@@ -41,11 +39,11 @@ void TakeEntryAngles(Perso& p, int entry) {
 
 template <typename Suits>
 void TargetFirst(int row, Suits suits) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   for (int i = 0; i < Count(p); ++i) {
     const PerceptionEntry& e = p.perception[i];
-    if (ValidRow(e.row) && suits(e)) {
+    if (ValidPersoRow(e.row) && suits(e)) {
       SetPersoTarget(&p, i, kScanTimer);
       return;
     }
@@ -82,7 +80,7 @@ void ScanForEnemy(int row) {
 }
 
 void ScanForEnemyInRadius(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const float radius = PersoTable[row].mode8Radius;
   TargetFirst(row, [row, radius](const PerceptionEntry& e) {
     return IsPersoEnemy(row, e.row) && PersoTable[e.row].life > 1 && e.distance < radius;
@@ -100,7 +98,7 @@ void SetPersoTarget(Perso* record, int entry, float timer) {
   Perso& p = *record;
   const int row = RowOf(record);
   const int target = p.perception[entry].row;
-  if (!ValidRow(target)) return;
+  if (!ValidPersoRow(target)) return;
   p.targetRow = target;
   TakeEntryAngles(p, entry);
   if (p.aiMode != kAiHidden) {
@@ -116,7 +114,7 @@ void SetPersoTarget(Perso* record, int entry, float timer) {
 }
 
 void PersoNoticeTarget(int row, int other, float timer) {
-  if (!ValidRow(row) || !ValidRow(other)) return;
+  if (!ValidPersoRow(row) || !ValidPersoRow(other)) return;
   Perso& p = PersoTable[row];
   if (p.aiMode == kAiInterpose || !IsPersoPresent(&p)) return;
   const Perso& o = PersoTable[other];
@@ -130,13 +128,13 @@ int FindTargetEntry(const Perso* record) {
   if (!record) return -1;
   for (int i = 0; i < Count(*record); ++i) {
     const int r = record->perception[i].row;
-    if (r == record->targetRow && ValidRow(r) && PersoTable[r].life > 1) return i;
+    if (r == record->targetRow && ValidPersoRow(r) && PersoTable[r].life > 1) return i;
   }
   return -1;
 }
 
 void ChaseTargetEntry(Perso* record, int entry) {
-  if (!record || entry < 0 || entry >= Count(*record) || !ValidRow(record->targetRow)) return;
+  if (!record || entry < 0 || entry >= Count(*record) || !ValidPersoRow(record->targetRow)) return;
   Perso& p = *record;
   const int row = RowOf(record);
   TakeEntryAngles(p, entry);
@@ -155,16 +153,16 @@ void ChaseTargetEntry(Perso* record, int entry) {
 }
 
 void FightStep(int row) {
-  if (ValidRow(row)) Fight(row, false);
+  if (ValidPersoRow(row)) Fight(row, false);
 }
 
 void FleeFightStep(int row) {
-  if (ValidRow(row)) Fight(row, true);
+  if (ValidPersoRow(row)) Fight(row, true);
 }
 
 // The walk over the shooter's list is bounded by the shooter's own count.
 void AlertOnShot(int shooter, int victim) {
-  if (!ValidRow(shooter) || !ValidRow(victim)) return;
+  if (!ValidPersoRow(shooter) || !ValidPersoRow(victim)) return;
   Perso& s = PersoTable[shooter];
   Perso& v = PersoTable[victim];
   if (!IsPersoPresent(&s) || !IsPersoAlive(&v)) return;
@@ -173,7 +171,7 @@ void AlertOnShot(int shooter, int victim) {
   if (victim == HeroRow || v.aiKind == kAiKindNone || v.aiKind == kAiKindScripted) return;
   for (int i = 0; i < Count(s); ++i) {
     const int other = s.perception[i].row;
-    if (!ValidRow(other)) continue;
+    if (!ValidPersoRow(other)) continue;
     Perso& o = PersoTable[other];
     if (PersoClassRelation(other, victim) != kRelationFriend || o.aiMode != kAiIdle || o.hideWeight < 50) continue;
     const int m = MoralePercent(o);

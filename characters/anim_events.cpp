@@ -25,8 +25,6 @@ constexpr int kSpeechPlacementX = 0xFFFF;
 constexpr int kSpeechPlacementY = 0x10000;
 constexpr float kFadeSeconds = 0.5f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 std::string Columns(const std::string& text, size_t from, size_t to) {
   if (from >= text.size()) return std::string();
   return text.substr(from, std::min(to, text.size()) - from);
@@ -126,7 +124,7 @@ std::string FindAnimEvent(const AnimationSlot& slot, int frame) {
 }
 
 void RunAnimEvent(int row, const AnimationSlot& slot, int frame) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const std::string text = FindAnimEvent(slot, frame);
   const AnimNote note = ParseAnimNote(text);
   if (!note.hasFrame || note.frame != frame) return;
@@ -157,7 +155,7 @@ void RunAnimEvent(int row, const AnimationSlot& slot, int frame) {
 }
 
 void RunPrimaryAnimEvents(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.actionTime < 0.0f || p.prevAction != p.stateCode) return;
   const AnimationSlot* slot = PersoAnimSlot(p, p.posture, p.stateCode);
@@ -175,7 +173,7 @@ void RunPrimaryAnimEvents(int row) {
 }
 
 void RunUpperAnimEvents(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.upperAction == -1 || p.upperTime < 0.0f || p.prevUpperAction != p.upperAction) return;
   if (p.prevUpperTime > p.upperTime) return;

@@ -25,8 +25,6 @@ constexpr float kTrajectPlaceRadius = 150.0f;
 constexpr float kFarthestUseful = 1500.0f;
 constexpr float kNoDistance = 0.1f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float Distance(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -100,8 +98,8 @@ Vec3 EyeOrPosition(Perso& p) {
 
 uint16_t ScoreAttackPosition(const Cachette& c, int row) {
   Perso& p = PersoTable[row];
-  const int targetRow = ValidRow(p.targetRow) && IsPersoPresent(&PersoTable[p.targetRow]) ? p.targetRow : HeroRow;
-  if (!ValidRow(targetRow)) return 0;
+  const int targetRow = ValidPersoRow(p.targetRow) && IsPersoPresent(&PersoTable[p.targetRow]) ? p.targetRow : HeroRow;
+  if (!ValidPersoRow(targetRow)) return 0;
   Perso& target = PersoTable[targetRow];
   if (Distance(target.position, c.position) < Distance(target.position, c.second)) return 0;
   const float d = Distance(c.position, target.position);
@@ -124,7 +122,7 @@ uint16_t ScoreHideout(const Cachette& c, int row) {
   auto nonZero = [](float v) { return v == 0.0f ? kNoDistance : v; };
   const float dH = nonZero(c.DistanceToHero());
   const float dC = nonZero(c.DistanceToPerso(row));
-  const float dT = nonZero(ValidRow(p.opponentRow) ? c.DistanceToPerso(p.opponentRow) : 0.0f);
+  const float dT = nonZero(ValidPersoRow(p.opponentRow) ? c.DistanceToPerso(p.opponentRow) : 0.0f);
   const int seen = c.IsVisibleFrom(HeroRow);
   return AverageScore({int64_t(dH * 100.0f / dC), int64_t(dT * 100.0f / dC), int64_t((1 - seen) * p.hideWeight),
                        int64_t(100 - int(c.light))});
@@ -141,18 +139,18 @@ void Cachette::SetName(char c1, char c2) {
 }
 
 int Cachette::MatchesZone(int row) const {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const char* zone = PersoTable[row].zoneCode;
   if (name[0] == zone[0] && name[1] == zone[1]) return 1;
   return Upper(name[0]) == zone[0] && Upper(name[1]) == zone[1] ? 1 : 0;
 }
 
-float Cachette::DistanceToHero() const { return ValidRow(HeroRow) ? Distance(PersoTable[HeroRow].position, position) : 0.0f; }
+float Cachette::DistanceToHero() const { return ValidPersoRow(HeroRow) ? Distance(PersoTable[HeroRow].position, position) : 0.0f; }
 
-float Cachette::DistanceToPerso(int row) const { return ValidRow(row) ? Distance(PersoTable[row].position, position) : 0.0f; }
+float Cachette::DistanceToPerso(int row) const { return ValidPersoRow(row) ? Distance(PersoTable[row].position, position) : 0.0f; }
 
 int Cachette::IsVisibleFrom(int row) const {
-  if (!ValidRow(row) || !PersoTable[row].bodyNodes[kBodyNodeEye]) return 1;
+  if (!ValidPersoRow(row) || !PersoTable[row].bodyNodes[kBodyNodeEye]) return 1;
   Vec3 eye;
   GetWorldPosition(&eye, PersoTable[row].bodyNodes[kBodyNodeEye]);
   Vec3 at = position;
@@ -223,14 +221,14 @@ uint16_t AverageScore(std::initializer_list<int64_t> values) {
 }
 
 uint16_t ScoreCachette(const Cachette* c, int row) {
-  if (!c || !ValidRow(row) || !c->enabled || !c->MatchesZone(row)) return 0;
+  if (!c || !ValidPersoRow(row) || !c->enabled || !c->MatchesZone(row)) return 0;
   return c->kind == kCachetteAttack ? ScoreAttackPosition(*c, row) : ScoreHideout(*c, row);
 }
 
 Cachette* FindBestHideout(int row) { return BestOf(HideoutCachettes, HideoutCachetteCount, row); }
 
 void ChooseAttackPosition(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   if (AttackCachetteCount == 0) {
     FightStep(row);
     return;

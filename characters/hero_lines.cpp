@@ -41,7 +41,7 @@ const std::vector<int>& LineList(int kind, int argument) {
   static const std::vector<int> kOther = {2400319, 2400320, 2400321};
   switch (kind) {
     case 0: {
-      const bool dead = argument >= 0 && argument < kPersoCount && (PersoTable[argument].flags & kDeadFlag);
+      const bool dead = ValidPersoRow(argument) && (PersoTable[argument].flags & kDeadFlag);
       return dead ? kEnemyDead : kEnemyHit;
     }
     case 1: return argument >= 9 ? kItemLate : kItemEarly;

@@ -17,8 +17,6 @@ constexpr float kReachableRise = 120.0f;
 constexpr float kEyeRise = 20.0f;
 constexpr float kFarAway = 1.0e30f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 bool ValidTraject(int t) { return t >= 0 && t < kTrajectRowCount && TrajectTable[t].HasFile(); }
 
 bool IsClosed(int t) { return TrajectTable[t].kind == kTrajectClosedPath; }
@@ -158,7 +156,7 @@ Vec3 PathNextPoint(int trajectory, int* index, int forward) {
 }
 
 Vec3 PathPointNearCharacter(int row, int* index) {
-  if (!ValidRow(row)) return Vec3{0.0f, 0.0f, 0.0f};
+  if (!ValidPersoRow(row)) return Vec3{0.0f, 0.0f, 0.0f};
   const Perso& p = PersoTable[row];
   const int t = p.pathTraject;
   Vec3 best{0.0f, 0.0f, 0.0f};
@@ -179,7 +177,7 @@ Vec3 PathPointNearCharacter(int row, int* index) {
 // As the level's designers had it: after a hit, a second segment 20 higher
 // decides, comparing the two hit points' distances from the world origin.
 int IsPointReachable(int row, const Vec3& point) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Vec3& at = PersoTable[row].position;
   const float low = std::max(point.y, at.y - kEyeRise);
   if (!SegmentHits(Vec3{at.x, at.y - kEyeRise, at.z}, Vec3{point.x, low, point.z})) return 1;
@@ -192,7 +190,7 @@ int IsPointReachable(int row, const Vec3& point) {
 }
 
 int IsTrajectReachable(int trajectory, int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Vec3& at = PersoTable[row].position;
   const float y = at.y - kEyeRise;
   for (int i = 0; i < TrajectPointCount(trajectory); ++i) {
@@ -208,7 +206,7 @@ int IsTrajectReachable(int trajectory, int row) {
 // value: callers pass the character's own final destination or goal, which
 // the search rewrites.
 Vec3 ChoosePathTraject(int row, Vec3 point, int via, int depth) {
-  if (!ValidRow(row)) return point;
+  if (!ValidPersoRow(row)) return point;
   Perso& p = PersoTable[row];
   if (!p.pathAllowed) return point;
   if (!p.pathBound && IsPointReachable(row, point)) {

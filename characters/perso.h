@@ -360,6 +360,8 @@ struct TrajectoryPlayer {
 };
 
 extern Perso PersoTable[kPersoCount];
+// True for a row of PersoTable (0 is the hero's).
+inline bool ValidPersoRow(int row) { return row >= 0 && row < kPersoCount; }
 extern TrajectoryPlayer TrajectoryPlayers[kTrajectoryPlayerCount];
 
 extern Perso* HeroPerso;

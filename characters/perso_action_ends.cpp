@@ -31,8 +31,6 @@ constexpr float kWeaponInHandScale = 1.0f;
 constexpr float kWeaponHolsteredScale = 0.4f;
 constexpr int kReloadAllDifficulty = 2;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float Draw() { return float(platform::Rand()) / float(platform::kRandMax); }
 
 bool IsStanding(int action) { return action == A_STAT || action == A_STAT_1 || action == A_STAT_2; }
@@ -211,7 +209,7 @@ void StartFollowUp(int row, int ended, int rememberedPriority, int rememberedAtt
 }  // namespace
 
 void OnPersoActionEnd(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const int rememberedPriority = p.actionPriority;
   p.actionPriority = 0;
@@ -232,7 +230,7 @@ void OnPersoActionEnd(int row) {
 }
 
 void OnPersoUpperActionEnd(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.upperAction == A_STICKUP) {
     p.flags &= ~kPersoFlagStickHold;
@@ -245,7 +243,7 @@ void OnPersoUpperActionEnd(int row) {
 }
 
 void OnPersoShotEnd(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   SetPersoAction(row, A_STAT, 1.0f);
   if (p.currentAttack < 0 || p.currentAttack >= kMaxPersoAttacks) {

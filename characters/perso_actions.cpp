@@ -27,7 +27,6 @@ constexpr float kBallisticGravity = 1500.0f;
 constexpr float kLandingNoise = 200.0f;
 constexpr float kUpperClearFrame = 6.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 bool ValidAction(int action) { return action >= 0 && action < kActionTableSize; }
 
 bool IsStanding(int action) { return action == A_STAT || action == A_STAT_1 || action == A_STAT_2; }
@@ -115,7 +114,7 @@ bool IsShotAction(int action) {
 }
 
 int SetPersoAction(int row, int action, float blend) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   p.flags &= ~kRequestClearedFlags;
   if ((p.flags & kPersoFlagNotEnemyWalk1) && action == A_WALK) action = A_WALK_1;
@@ -126,7 +125,7 @@ int SetPersoAction(int row, int action, float blend) {
 }
 
 int StartPersoAction(int row, int action, float blend) {
-  if (!ValidRow(row) || !ValidAction(action)) return 0;
+  if (!ValidPersoRow(row) || !ValidAction(action)) return 0;
   if (StartPersoAnimation(row, action, blend) != 1) return 0;
   DisableAttacksEndedBy(row);
   OnPersoActionStart(row);
@@ -135,7 +134,7 @@ int StartPersoAction(int row, int action, float blend) {
 }
 
 int StartPersoAnimation(int row, int action, float blend) {
-  if (!ValidRow(row) || !ValidAction(action)) return 0;
+  if (!ValidPersoRow(row) || !ValidAction(action)) return 0;
   Perso& p = PersoTable[row];
   if (action == A_RELOAD && !IsPersoAlive(&p)) return 0;
   int handle = PersoAnimHandle(p, p.posture, action);
@@ -177,7 +176,7 @@ int StartPersoAnimation(int row, int action, float blend) {
 }
 
 void ClearPersoAction(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.upperAction = -1;
   p.upperTime = 0.0f;
@@ -187,7 +186,7 @@ void ClearPersoAction(int row) {
 void ResetPersoAction(int row) { SetPersoAction(row, A_STAT, 0.0f); }
 
 void StartPersoBallisticMove(int row, const Vec3& velocity, float mass) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   MotionRecord& m = p.ballisticMove;
   m = MotionRecord{};
@@ -199,7 +198,7 @@ void StartPersoBallisticMove(int row, const Vec3& velocity, float mass) {
 }
 
 void SetPersoStrafeMove(int row, float angle, float speed) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.strafeAngle = angle;
   p.strafeSpeed = speed;

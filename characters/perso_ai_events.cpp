@@ -11,8 +11,6 @@
 
 namespace {
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // A_LINK_0 + n for a link number 0..9; -1 otherwise.
 int LinkAction(int n) { return n >= 0 && n <= A_LINK_9 - A_LINK_0 ? A_LINK_0 + n : -1; }
 
@@ -35,7 +33,7 @@ void Reposition(int row) {
 }  // namespace
 
 void ResumePersoDefaultMode(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.aiMode == kAiDown) return;
   if (p.patrolTraject != -1 && !(p.flags & kPersoFlagPlayer)) {

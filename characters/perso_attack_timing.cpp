@@ -23,8 +23,6 @@ constexpr int kDeathSlowMotionLevel = 4;
 constexpr float kSlowMotionFirstFrame = 1.0f;
 constexpr float kSlowMotionLastFrame = 6.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float DrawPercent() { return float(platform::Rand()) / float(platform::kRandMax) * 100.0f; }
 
 // The impacts that may end in a slow-motion death: A_IMPACT_HD and 25..30.
@@ -40,7 +38,7 @@ void AreaHitAtAttackNode(int row, const PersoAttack& attack) {
 }  // namespace
 
 void GerePersoOrientedAction(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (TestPersoStateSet1(&p) == 0 || p.currentAttack < 0 || p.currentAttack >= kMaxPersoAttacks) return;
   const PersoAttack& attack = p.attacks[p.currentAttack];
@@ -67,7 +65,7 @@ void GerePersoOrientedAction(int row) {
 }
 
 void CheckDeathSlowMotion(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.actionOnceFlag == 1 || !IsHeavyImpact(p.stateCode)) return;
   if (AnyPersoSpeaking || SlowMotionCameraActive || p.lastAttackerRow != HeroRow) return;

@@ -20,12 +20,10 @@ namespace {
 constexpr float kStepProbe = 20.0f;
 constexpr float kNearOpponent = 400.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // Distance to the opponent; an opponent row that names nobody counts as
 // standing on the character.
 float OpponentDistance(const Perso& p) {
-  if (!ValidRow(p.opponentRow)) return 0.0f;
+  if (!ValidPersoRow(p.opponentRow)) return 0.0f;
   const Vec3& a = p.position;
   const Vec3& b = PersoTable[p.opponentRow].position;
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -62,7 +60,7 @@ bool StepTarget(Perso& p, const Vec3& offset, Vec3* target) {
 }  // namespace
 
 void DodgeOrNotice(int row, int other, float value) {
-  if (!ValidRow(row) || !IsPersoAlive(&PersoTable[row])) return;
+  if (!ValidPersoRow(row) || !IsPersoAlive(&PersoTable[row])) return;
   Perso& p = PersoTable[row];
   const float d = OpponentDistance(p);
   const int draw = AiWhole(100);
@@ -79,7 +77,7 @@ void DodgeOrNotice(int row, int other, float value) {
 }
 
 int Dodge(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   if (!p.aiAllowed) return 0;
   const float d = OpponentDistance(p);

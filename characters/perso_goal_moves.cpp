@@ -24,8 +24,6 @@ constexpr float kChaseArrival = 20.0f;
 constexpr uint16_t kOpenDoorBit = 1;
 constexpr Vec3 kDoorProbe{0.0f, 0.0f, -150.0f};
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float Horizontal(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
   return std::sqrt(dx * dx + dz * dz);
@@ -66,7 +64,7 @@ float SideOfGoal(Perso& p) {
 }  // namespace
 
 int MoveToGoalStep(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   const Cachette* place = p.aiPoint;
   const float arrival =
@@ -98,7 +96,7 @@ int MoveToGoalStep(int row) {
 }
 
 int ChaseStep(int row) {
-  if (!ValidRow(row)) return 1;
+  if (!ValidPersoRow(row)) return 1;
   Perso& p = PersoTable[row];
   if (IntervalQuarterSecond()) OpenDoorInFront(row);
   if (p.viaPath && Horizontal(p.position, p.finalDestination) < kArrival) {
@@ -106,7 +104,7 @@ int ChaseStep(int row) {
     p.lastReachedPoint = p.moveTarget;
     return 1;
   }
-  const bool hasTarget = ValidRow(p.targetRow);
+  const bool hasTarget = ValidPersoRow(p.targetRow);
   if (hasTarget && IsPersoInSight(&p, p.targetRow) && IsTargetInAttackRange(row)) return 1;
   const float d = Horizontal(p.position, p.moveTarget);
   if (!p.pathBound) ReplanGoal(&p);
@@ -154,7 +152,7 @@ void ReplanGoal(Perso* record) {
 }
 
 void FaceGoal(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.turnHold > 0.0f || p.posture == 1 || p.stateCode == A_LAY) return;
   const float s = SideOfGoal(p);
@@ -170,13 +168,13 @@ void FaceGoal(int row) {
 }
 
 void OpenDoorInFront(int row) {
-  if (!ValidRow(row) || !(PersoTable[row].doorBits & kOpenDoorBit)) return;
+  if (!ValidPersoRow(row) || !(PersoTable[row].doorBits & kOpenDoorBit)) return;
   const int door = FindObjActionInFront(row, kDoorProbe);
   if (door != -1) OpenObjActionForCharacter(row, door);
 }
 
 void StartLeaveHideoutMove(int row) {
-  if (!ValidRow(row) || row == HeroRow) return;
+  if (!ValidPersoRow(row) || row == HeroRow) return;
   Perso& p = PersoTable[row];
   const int m = PersoGroupHasAction(row, A_ESCAPE) ? A_ESCAPE : PersoGroupHasAction(row, A_RUN) ? A_RUN : A_WALK;
   const int s = PersoGroupHasAction(row, A_STARTRUN) ? A_STARTRUN : A_STARTWALK;
@@ -192,7 +190,7 @@ void StartLeaveHideoutMove(int row) {
 }
 
 void WalkPersoTo(int row, const Vec3& point) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.moveTarget = point;
   p.moveTarget = ChoosePathTraject(row, point, 1, 5);
@@ -201,7 +199,7 @@ void WalkPersoTo(int row, const Vec3& point) {
 }
 
 void RunPersoTo(int row, const Vec3& point) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.moveTarget = point;
   p.moveTarget = ChoosePathTraject(row, point, 1, 5);

@@ -35,8 +35,6 @@ constexpr const char* kHeroLegNodeNames[] = {
 static_assert(std::size(kHeroLegNodeNames) == kHeroLegNodeCount);
 constexpr const char* kRightHandNode = "Right Hand";
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 void CopyName(char (&to)[kPersoNameSize], const char* from) {
   std::strncpy(to, from ? from : "", kPersoNameSize - 1);
   to[kPersoNameSize - 1] = 0;
@@ -77,7 +75,7 @@ void ClearModelState(Perso& p) {
 }  // namespace
 
 void ReadPersoKeys(int row, GenFile& file) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   file.SelectSection(nullptr, 0);
   const int life = file.GetInt("LIFE_POINT", 0);
@@ -121,7 +119,7 @@ void ReadPersoKeys(int row, GenFile& file) {
 }
 
 void ReadPersoFrames(int row, GenFile& file) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   file.SelectSection(nullptr, 0);
   if (row <= 0) {
@@ -146,7 +144,7 @@ void ReadPersoFrames(int row, GenFile& file) {
 // without a model path, stays free and takes no model, animation or type:
 // a free row is handed out again, and nothing would give those back.
 void LoadPerso(int row, const char* instanceName, const char* definitionName) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   ResetPersoAiValues(row);
   Perso& p = PersoTable[row];
   p.row = row;
@@ -195,5 +193,5 @@ void LoadPersoByIndex(int instanceIndex, int definitionIndex, int row) {
       size_t(definitionIndex) >= GenIndexList.size())
     return;
   LoadPerso(row, CharacterIndexList[size_t(instanceIndex)].c_str(), GenIndexList[size_t(definitionIndex)].c_str());
-  if (ValidRow(row) && PersoTable[row].classId == kPersoClassDead) PersoTable[row].flags &= ~kPersoFlagNotDeadClass;
+  if (ValidPersoRow(row) && PersoTable[row].classId == kPersoClassDead) PersoTable[row].flags &= ~kPersoFlagNotDeadClass;
 }

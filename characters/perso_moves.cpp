@@ -23,8 +23,6 @@ constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 constexpr float kStrafeSpeed = 420.0f;
 constexpr float kFallMass = 250.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 bool Stands(const Perso& p) { return p.stateCode == A_STAT || p.stateCode == A_STAT_1 || p.stateCode == A_STAT_2; }
 
 // The frame that places the model, the frame the pivot is measured in and
@@ -85,13 +83,13 @@ void RequestTurnAction(int row, int noAnimation, int action) {
 }  // namespace
 
 int PersoGroupHasAction(int row, int action) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   const Perso& p = PersoTable[row];
   return PersoAnimHandle(p, p.posture, action) != -1 ? 1 : 0;
 }
 
 void TurnPerso(int row, float radians) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   TurnAboutPivot(p, QuatFromAxisAngle(kUp, radians), false);
   p.heading += radians;
@@ -99,37 +97,37 @@ void TurnPerso(int row, float radians) {
 }
 
 void TurnPersoLeft(int row, int noAnimation) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   RequestTurnAction(row, noAnimation, A_LEFT);
   TurnPerso(row, -static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
 void TurnPersoRight(int row, int noAnimation) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   RequestTurnAction(row, noAnimation, A_RIGHT);
   TurnPerso(row, static_cast<float>(LapTime) / PersoTable[row].speedRot);
 }
 
 void TurnPersoByAngle(int row, int noAnimation, float radians) {
-  if (!ValidRow(row) || radians == 0.0f) return;
+  if (!ValidPersoRow(row) || radians == 0.0f) return;
   RequestTurnAction(row, noAnimation, radians >= 0.0f ? A_RIGHT : A_LEFT);
   TurnPerso(row, -radians);
 }
 
 void TurnPersoLeftBy(int row, int noAnimation, float radians) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   RequestTurnAction(row, noAnimation, A_LEFT);
   TurnPerso(row, -radians);
 }
 
 void TurnPersoRightBy(int row, int noAnimation, float radians) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   RequestTurnAction(row, noAnimation, A_RIGHT);
   TurnPerso(row, -radians);
 }
 
 void SetPersoHeading(int row, int heading) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const float angle = static_cast<float>(heading) * 2.0f * kPi / 4096.0f;
   TurnAboutPivot(p, QuatFromAxisAngle(kUp, angle), true);
@@ -138,7 +136,7 @@ void SetPersoHeading(int row, int heading) {
 }
 
 void SetPersoStanding(int row, int standing) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (standing) {
     p.flags &= ~kPersoFlagLying;
@@ -149,7 +147,7 @@ void SetPersoStanding(int row, int standing) {
 }
 
 void StartPersoMoveAction1(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   MarkHeroMove(row);
   Perso& p = PersoTable[row];
   if (PersoGroupHasAction(row, A_STARTWALK) && !Walks(p) && p.stateCode != A_RUN && p.stateCode != A_STARTWALK) {
@@ -160,7 +158,7 @@ void StartPersoMoveAction1(int row) {
 }
 
 void StartPersoMoveAction2(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   MarkHeroMove(row);
   Perso& p = PersoTable[row];
   if (row == HeroRow && p.stateCode == A_LAND) {
@@ -172,7 +170,7 @@ void StartPersoMoveAction2(int row) {
 }
 
 void StartPersoBackRun(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   MarkHeroMove(row);
   Perso& p = PersoTable[row];
   if (PersoGroupHasAction(row, A_STARTBACKRUN) && Stands(p)) {
@@ -194,7 +192,7 @@ void StartHeroStrafe(float amount) {
 }
 
 void StartPersoFall(int row, int ballistic) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.flags |= kPersoFlagFalling;
   p.fallVector = p.position;
@@ -202,13 +200,13 @@ void StartPersoFall(int row, int ballistic) {
 }
 
 void EndPersoJump(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   PersoTable[row].flags &= ~kPersoFlagJumping;
   SetPersoAction(row, A_STAT, 1.0f);
 }
 
 void GetCharacterFireNode(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const Perso& p = PersoTable[row];
   if (p.targetRow == -1 || p.currentAttack == -1) return;
   FirePersoAttack(row, p.currentAttack);

@@ -34,8 +34,6 @@ constexpr float kFleeMemoryCap = 2.0f;
 constexpr float kMemoryLossRate = 4.0f;
 constexpr float kFacingDistance = 100.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 int Count(const Perso& p) { return int(std::min<uint32_t>(p.perceptionCount, kPerceptionLimit)); }
 
 uint32_t PackAngles(uint32_t kept, int32_t yaw, int32_t pitch) {
@@ -90,14 +88,14 @@ void SetMeasurement(float distance, uint32_t angles) {
 }  // namespace
 
 int PersoClassRelation(int row, int other) {
-  if (!ValidRow(row) || !ValidRow(other)) return kRelationUnknown;
+  if (!ValidPersoRow(row) || !ValidPersoRow(other)) return kRelationUnknown;
   const int a = PersoTable[row].classId, b = PersoTable[other].classId;
   if (a < 0 || a >= kPersoClassCount || b < 0 || b >= kPersoClassCount) return kRelationUnknown;
   return PersoClassRelations[a][b];
 }
 
 int IsPersoEnemy(int row, int other) {
-  if (!ValidRow(row) || !ValidRow(other)) return 0;
+  if (!ValidPersoRow(row) || !ValidPersoRow(other)) return 0;
   if (PersoTable[other].flags & (kPersoFlagNotEnemy | kPersoFlagNotEnemyWalk1)) return 0;
   return PersoClassRelation(row, other) == kRelationEnemy ? 1 : 0;
 }
@@ -121,12 +119,12 @@ void UpdateAllPerception() {
 }
 
 void AgePerception(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   for (int i = 0; i < Count(p); ++i) p.perception[i].kind = kPerceptionRemembered;
   for (int i = 0; i < Count(p); ++i) {
     PerceptionEntry& e = p.perception[i];
-    if (!ValidRow(e.row) || !IsPersoPresent(&PersoTable[e.row])) {
+    if (!ValidPersoRow(e.row) || !IsPersoPresent(&PersoTable[e.row])) {
       RemoveEntry(p, i);  // the moved entry waits for the next pass
       continue;
     }
@@ -143,7 +141,7 @@ void AgePerception(int row) {
 }
 
 int AddPerception(int row, int other, int kind) {
-  if (!ValidRow(row) || !ValidRow(other)) return -1;
+  if (!ValidPersoRow(row) || !ValidPersoRow(other)) return -1;
   Perso& p = PersoTable[row];
   const int n = Count(p);
   if (n >= kPerceptionLimit) return -1;
@@ -165,7 +163,7 @@ int AddPerception(int row, int other, int kind) {
 void MeasurePerception(Perso* record, int other) {
   PerceivedDistance = 0.0f;
   PerceivedYaw = PerceivedPitch = 0;
-  if (!record || !ValidRow(other)) return;
+  if (!record || !ValidPersoRow(other)) return;
   Perso& o = PersoTable[other];
   Frame* eye = record->bodyNodes[kBodyNodeEye];
   Frame* otherEye = o.bodyNodes[kBodyNodeEye];
@@ -181,7 +179,7 @@ void MeasurePerception(Perso* record, int other) {
 }
 
 int IsPersoInSight(Perso* record, int other) {
-  if (!record || !ValidRow(other)) return 0;
+  if (!record || !ValidPersoRow(other)) return 0;
   MeasurePerception(record, other);
   float limit = record->viewDistance;
   if (record->aiMode == kAiFlee || record->aiMode == kAiGotoHideout) limit *= 0.5f;
@@ -194,7 +192,7 @@ int IsPersoInSight(Perso* record, int other) {
 }
 
 int IsSightBlocked(Perso* record, int other) {
-  if (!record || !ValidRow(other)) return 1;
+  if (!record || !ValidPersoRow(other)) return 1;
   Frame* eye = record->bodyNodes[kBodyNodeEye];
   Frame* otherEye = PersoTable[other].bodyNodes[kBodyNodeEye];
   if (!eye || !otherEye) return 1;
@@ -207,18 +205,18 @@ int IsSightBlocked(Perso* record, int other) {
 // Each listener is measured against the noise's maker before its entry is
 // made, so that the entry holds their own distance and angles.
 void AlertNearbyPerceivers(int row, float distance) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   for (int i = 0; i < Count(p); ++i) {
     const PerceptionEntry& e = p.perception[i];
-    if (!(e.distance < distance) || !ValidRow(e.row)) continue;
+    if (!(e.distance < distance) || !ValidPersoRow(e.row)) continue;
     MeasurePerception(&PersoTable[e.row], row);
     AddPerception(e.row, row, kPerceptionRemembered);
   }
 }
 
 int ChooseLookTarget(int row) {
-  if (!ValidRow(row)) return -1;
+  if (!ValidPersoRow(row)) return -1;
   Perso& p = PersoTable[row];
   if (p.aiMode == kAiFight && TestPersoStateSet1(&p)) {
     SetMeasurement(p.targetDistance, p.targetAngles);

@@ -18,8 +18,6 @@ constexpr float kProbeBelow = 2000.0f;
 constexpr float kPushHeight = 180.0f;
 constexpr float kPushMinDistance = 10.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // The world position of the model's root bone; false without one.
 bool RootPosition(Perso& p, Vec3* at) {
   if (p.model.nodes.empty() || !p.model.nodes[0]) return false;
@@ -30,7 +28,7 @@ bool RootPosition(Perso& p, Vec3* at) {
 }  // namespace
 
 void SetPersoPosition(int row, const Vec3& position) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   FrameSetPosition(&p.model.frame, WorldFrame(), position);
   if (!p.model.nodes.empty() && p.model.nodes[0]) FrameSetPosition(&p.model.nodes[0]->frame, WorldFrame(), position);
@@ -47,7 +45,7 @@ void PlacePerso(int row, const Vec3& position) {
 }
 
 void ProbePersoFloorZone(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   Vec3 q, above, below;
   GetWorldPosition(&q, &p.model.frame);
@@ -63,7 +61,7 @@ void ProbePersoFloorZone(int row) {
 }
 
 void CheckPersoPersoCol(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.pushedBy = -1;
   if (p.flags & kPersoFlagLying) return;
@@ -86,7 +84,7 @@ void CheckPersoPersoCol(int row) {
 }
 
 int IsPersoInZone(int row, int zoneIndex) {
-  if (!ValidRow(row) || !(PersoTable[row].flags & kPersoFlagPlayer)) return 0;
+  if (!ValidPersoRow(row) || !(PersoTable[row].flags & kPersoFlagPlayer)) return 0;
   if (zoneIndex == -1) return HeroState.zoneCount;
   if (HeroState.zoneCount == 0 || zoneIndex < 0 || size_t(zoneIndex) >= ZoneIndexList.size()) return 0;
   const std::string& zone = ZoneIndexList[size_t(zoneIndex)];
@@ -97,6 +95,6 @@ int IsPersoInZone(int row, int zoneIndex) {
 }
 
 int IsPersoInRoom(int row, int roomIndex) {
-  if (!ValidRow(row) || roomIndex < 0 || size_t(roomIndex) >= RoomIndexList.size()) return 0;
+  if (!ValidPersoRow(row) || roomIndex < 0 || size_t(roomIndex) >= RoomIndexList.size()) return 0;
   return EqualsNoCaseAscii(RoomIndexList[size_t(roomIndex)], PersoTable[row].zoneCode) ? 1 : 0;
 }

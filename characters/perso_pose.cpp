@@ -26,8 +26,6 @@ constexpr BodyNodeSet MakeNodeSet(bool upper) {
   return set;
 }
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 uint32_t FlagsFor(int mode) { return mode == kPoseReduced ? kNodesUnderModel : kNodesAll; }
 
 // Calls op(track, frame) for every admitted node with a track.
@@ -107,13 +105,13 @@ void BlendAllTracks(const std::vector<AnimTrack*>& tracks, float frame, float we
 }
 
 void PosePrimary(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   EvaluateTracks(nullptr, PersoAnimSlot(p, p.posture, p.stateCode), p.actionTime, p.model, FlagsFor(mode));
 }
 
 void PosePrimaryBlend(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const uint32_t flags = FlagsFor(mode);
   EvaluateTracks(nullptr, PersoAnimSlot(p, p.prevPosture, p.prevAction), p.prevActionTime, p.model, flags);
@@ -123,7 +121,7 @@ void PosePrimaryBlend(int row, int mode) {
 }
 
 void PosePrimaryLower(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   EvaluateTracks(&LowerBodyNodes, PersoAnimSlot(p, p.posture, p.stateCode), p.actionTime, p.model,
                  FlagsFor(mode));
@@ -131,7 +129,7 @@ void PosePrimaryLower(int row, int mode) {
 }
 
 void PosePrimaryLowerBlend(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const uint32_t flags = FlagsFor(mode);
   EvaluateTracks(&LowerBodyNodes, PersoAnimSlot(p, p.prevPosture, p.prevAction), p.prevActionTime, p.model, flags);
@@ -142,14 +140,14 @@ void PosePrimaryLowerBlend(int row, int mode) {
 }
 
 void PoseUpper(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   EvaluateTracks(&UpperBodyNodes, PersoAnimSlot(p, p.posture, p.upperAction), p.upperTime, p.model,
                  FlagsFor(mode));
 }
 
 void PoseUpperBlend(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const uint32_t flags = FlagsFor(mode);
   EvaluateTracks(&UpperBodyNodes, PersoAnimSlot(p, p.prevPosture, p.prevUpperAction), p.prevUpperTime, p.model,
@@ -159,7 +157,7 @@ void PoseUpperBlend(int row, int mode) {
 }
 
 void ApplyPersoPose(int row, int mode) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const Perso& p = PersoTable[row];
   if (p.model.nodes.empty()) return;
   if (p.upperAction == -1) {
@@ -180,7 +178,7 @@ void ApplyPersoPose(int row, int mode) {
 }
 
 void CommitRootMotion(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   Frame* root = PersoRootBone(p);
   if (!root) return;

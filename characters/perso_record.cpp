@@ -17,8 +17,6 @@ namespace {
 constexpr uint32_t kHeadingKeptBits = 0xFF000000;
 constexpr int kLethalDamage = 10000;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // A whole number drawn from 0..n: r x n truncated, r = rand / 32767.
 int DrawWhole(int n) { return static_cast<int>(static_cast<float>(platform::Rand()) / 32767.0f * float(n)); }
 
@@ -39,7 +37,7 @@ void ResetOtherWords(Perso& p) {
 }  // namespace
 
 void ResetPersoAiValues(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.canAttack = p.canWalk = p.mayFlee = p.pathAllowed = p.fleeEnabled = 1;
   p.pathDirection = p.surroundNotice = p.modeAfterMove = p.mayDodge = p.aiAllowed = 1;
@@ -67,7 +65,7 @@ void ResetPersoAiValues(int row) {
 // here: the load clears and replaces them itself, the removal gives them
 // back, and the hero keeps them across the reset of every new game.
 void ResetPersoRecord(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   ResetPersoAiValues(row);
   Perso& p = PersoTable[row];
   p.row = row;
@@ -131,7 +129,7 @@ void ResetPersoRecord(int row) {
 // At start-up every row is as built, then reset: whatever a row held of a
 // type binding is given back first.
 void ResetPersoRow(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   ReleasePersoType(&p);
   p.~Perso();
@@ -152,7 +150,7 @@ void ClearHeroNodePointers() {
 // player bit. The node pointers stay: they belong to the loaded model, and
 // a new game keeps the hero loaded at start-up (a reload clears them).
 void ClearHeroState(int row) {
-  if (!ValidRow(row) || (row != 0 && !(PersoTable[row].flags & kPersoFlagPlayer))) return;
+  if (!ValidPersoRow(row) || (row != 0 && !(PersoTable[row].flags & kPersoFlagPlayer))) return;
   HeroState.zoneCount = HeroState.zoneEntryCount = 0;
   HeroState.heroAim.torsoPitch = HeroState.heroAim.torsoYaw = 0.0f;
   HeroState.heroName.clear();

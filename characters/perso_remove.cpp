@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kStuckInCharacter = 2;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 void EmptyModel(MeshObject& object) {
   FrameAssign(&object.frame, *WorldFrame());
   object.nodes.clear();
@@ -28,7 +26,7 @@ void EmptyModel(MeshObject& object) {
 // The game clock is held while the row empties; a clock that was already
 // held (a paused game) stays held.
 void RemovePerso(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.aiPoint) p.aiPoint->RemoveOccupant(row);
   p.aiPoint = nullptr;
@@ -65,7 +63,7 @@ void RemovePerso(int row) {
 }
 
 void KillPersoByScript(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   KillCharacter(row);
   PersoTable[row].life = 1;
   PersoTable[row].deadBodyTime = 0.0f;

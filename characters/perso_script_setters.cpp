@@ -14,12 +14,10 @@ namespace {
 
 constexpr int kRandomSurroundSlots = 5;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 }  // namespace
 
 void SetPersoMode8Option(int row, int option, float radius) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   PersoTable[row].mode8Option = option;
   PersoTable[row].mode8Radius = radius;
 }
@@ -28,7 +26,7 @@ void SetPersoMode8Option(int row, int option, float radius) {
 // for the last holder of the requested slot, and a holder met before ends
 // the chain with the slot taken there.
 void SetPersoSurroundSlot(int row, int keyRow, int slot) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   std::vector<bool> visited(kPersoCount, false);
   visited[size_t(row)] = true;
@@ -50,7 +48,7 @@ void SetPersoSurroundSlot(int row, int keyRow, int slot) {
 }
 
 void SetPersoRandomSurroundSlot(int row, int keyRow) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const float r = float(platform::Rand()) / 32767.0f;
   int slot = int(r * float(kRandomSurroundSlots));
   if (slot >= kRandomSurroundSlots) slot = kRandomSurroundSlots - 1;
@@ -68,7 +66,7 @@ void SetPersoRandomSurroundSlot(int row, int keyRow) {
 }
 
 void SetPersoSurroundSlotNotice(int row, int keyRow, int slot) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.surroundSlot = slot;
   p.surroundKey = keyRow;
@@ -77,21 +75,21 @@ void SetPersoSurroundSlotNotice(int row, int keyRow, int slot) {
 }
 
 void SetPersoMayDodge(int row, int value) {
-  if (ValidRow(row)) PersoTable[row].mayDodge = value;
+  if (ValidPersoRow(row)) PersoTable[row].mayDodge = value;
 }
 
 void SetPersoTargetOf(int row, int targetRow) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   int second = HeroRow;
-  if (ValidRow(targetRow)) {
+  if (ValidPersoRow(targetRow)) {
     const int opponent = PersoTable[targetRow].opponentRow;
-    if (ValidRow(opponent) && IsPersoAlive(&PersoTable[opponent])) second = opponent;
+    if (ValidPersoRow(opponent) && IsPersoAlive(&PersoTable[opponent])) second = opponent;
   }
   SetPersoTwoTargets(row, targetRow, second);
 }
 
 void SetPersoTwoTargets(int row, int firstRow, int secondRow) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.mode12FirstRow = firstRow;
   p.mode12SecondRow = secondRow;
@@ -99,11 +97,11 @@ void SetPersoTwoTargets(int row, int firstRow, int secondRow) {
 }
 
 void SetPersoFrozen(int row, int frozen) {
-  if (ValidRow(row)) PersoTable[row].aiAllowed = 1 - frozen;
+  if (ValidPersoRow(row)) PersoTable[row].aiAllowed = 1 - frozen;
 }
 
 void BindPersoToPath(int row, const char* trajectoryName) {
-  if (!ValidRow(row) || !trajectoryName) return;
+  if (!ValidPersoRow(row) || !trajectoryName) return;
   const std::string wanted = UpperCasedAscii(trajectoryName);
   int found = -1;
   for (int t = 0; t < TrajectTotalCount && t < kTrajectRowCount; ++t) {
@@ -116,5 +114,5 @@ void BindPersoToPath(int row, const char* trajectoryName) {
 }
 
 void UnbindPersoPath(int row) {
-  if (ValidRow(row)) PersoTable[row].pathBound = 0;
+  if (ValidPersoRow(row)) PersoTable[row].pathBound = 0;
 }

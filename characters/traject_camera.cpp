@@ -71,7 +71,7 @@ void PlaceTrajectCamera(int slot, bool smooth) { PlaceCamera(slot, smooth, Traje
 void PlaceLookAtCamera(int slot, bool smooth) {
   TrajectoryPlayer& p = TrajectoryPlayers[slot];
   const int row = SlowMotionCamera.row;
-  Perso* watched = row >= 0 && row < kPersoCount ? &PersoTable[row] : nullptr;
+  Perso* watched = ValidPersoRow(row) ? &PersoTable[row] : nullptr;
   if (!watched || !IsPersoPresent(watched) || !watched->bodyNodes[kBodyNodeTorso]) {
     PlaceTrajectCamera(slot, smooth);
     return;

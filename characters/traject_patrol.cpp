@@ -18,8 +18,6 @@ constexpr float kAttachLift = 30.0f;
 constexpr float kSightLift = 100.0f;
 constexpr float kNoPointYet = 100000.0f;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 float Distance(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -48,7 +46,7 @@ int NearestPoint(int trajectory, Qualifies qualifies, Measure measure) {
 }  // namespace
 
 void SetPersoTraject(int row, int trajectory) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.patrolTraject = trajectory;
   p.patrolPoint = 0;
@@ -58,19 +56,19 @@ void SetPersoTraject(int row, int trajectory) {
 }
 
 void ClearPersoTraject(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   PersoTable[row].patrolTraject = PersoTable[row].patrolPoint = -1;
   ResumePersoDefaultMode(row);
 }
 
 void PlacePersoOnTrajectPoint(int row, int trajectory, int point) {
   const int n = TrajectPointCount(trajectory);
-  if (!ValidRow(row) || n == 0) return;
+  if (!ValidPersoRow(row) || n == 0) return;
   PlacePerso(row, TrajectPoint(trajectory, std::clamp(point, 0, n - 1)));
 }
 
 void AttachPersoToTraject(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.patrolTraject == -1) return;
   int point = NearestVisiblePatrolPoint(row, p.patrolTraject);
@@ -92,7 +90,7 @@ void AttachPersoToTraject(int row) {
 }
 
 int AdvancePatrolPoint(int row) {
-  if (!ValidRow(row)) return 1;
+  if (!ValidPersoRow(row)) return 1;
   Perso& p = PersoTable[row];
   ++p.patrolPoint;
   if (p.patrolPoint >= p.patrolPointCount) {
@@ -104,7 +102,7 @@ int AdvancePatrolPoint(int row) {
 }
 
 int NearestVisiblePatrolPoint(int row, int trajectory) {
-  if (!ValidRow(row)) return -1;
+  if (!ValidPersoRow(row)) return -1;
   Perso& p = PersoTable[row];
   Quaternion q;
   FrameGetOrientation(&q, &p.placement, WorldFrame());
@@ -123,7 +121,7 @@ int NearestVisiblePatrolPoint(int row, int trajectory) {
 }
 
 int FindNearestTrajectPoint(int row, int trajectory) {
-  if (!ValidRow(row)) return -1;
+  if (!ValidPersoRow(row)) return -1;
   const Vec3 at = PersoTable[row].position;
   return NearestPoint(
       trajectory, [](const Vec3&) { return true; }, [at](const Vec3& point) { return Distance(point, at); });

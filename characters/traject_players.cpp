@@ -114,7 +114,7 @@ void SetupCameraEntrySegment(int slot, float duration) {
   SetStart(p, Keys{p.savedPosition, p.savedOrientation, {p.savedFocal[0], p.savedFocal[1]}});
   Keys end = RelativeKeys(p, t, p.pointCount > 1 ? 1 : 0, true);
   const int row = SlowMotionCamera.row;
-  if (IsSlowMotionTrajectSlot(slot) && row >= 0 && row < kPersoCount) {
+  if (IsSlowMotionTrajectSlot(slot) && ValidPersoRow(row)) {
     if (Frame* aim = PersoTable[row].bodyNodes[kBodyNodeTorso]) {
       Vec3 at, direction;
       GetWorldPosition(&at, aim);
@@ -169,7 +169,7 @@ void PlaceTaken(int slot) {
 bool ValidTarget(int kind, int target) {
   switch (kind) {
     case kTrajectKindCamera: return FindCamera(target, "StartTraject") != nullptr;
-    case kTrajectKindCharacter: return target >= 0 && target < kPersoCount && PersoTable[target].life > 1;
+    case kTrajectKindCharacter: return ValidPersoRow(target) && PersoTable[target].life > 1;
     case kTrajectKindObject:
       return target >= 0 && size_t(target) < LevelObjectList.size() && size_t(target) < LevelObjectStateList.size() &&
              LevelObjectList[size_t(target)].node;
@@ -272,7 +272,7 @@ void StopTraject(int slot) {
     camera.position = camera.currentPoint = p.endPosition;
     FrameSetPosition(&camera.view.viewFrame, WorldFrame(), p.endPosition);
   }
-  if (p.kind == kTrajectKindCharacter && p.target >= 0 && p.target < kPersoCount &&
+  if (p.kind == kTrajectKindCharacter && ValidPersoRow(p.target) &&
       IsPersoPresent(&PersoTable[p.target]))
     ResumePersoDefaultMode(p.target);
 }

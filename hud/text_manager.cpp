@@ -309,7 +309,7 @@ int TextManager::Show(int id, int kind, uint32_t appearMask, int row, int voiceA
       result = 0;
     }
     if (kind == kShowSpeech) {
-      if (row >= 0 && row < kPersoCount) PersoTable[row].speechTime = length + 1.0f;
+      if (ValidPersoRow(row)) PersoTable[row].speechTime = length + 1.0f;
       result = voiced ? 1 : 0;
     }
     if (shown && uid != kPauseText) {

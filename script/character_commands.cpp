@@ -175,7 +175,7 @@ void RunCharacterCommand(uint32_t opcode, const ScriptOperands& ops) {
     return;
   }
   const int cur = ScriptPersoRowOrHero();
-  Perso* p = cur >= 0 && cur < kPersoCount ? &PersoTable[cur] : nullptr;
+  Perso* p = ValidPersoRow(cur) ? &PersoTable[cur] : nullptr;
   switch (opcode) {
     case 45: LoadCharacter(v[0].word, v[1].word); break;
     case 46: PlacePerso(cur, Vec3{v[0].f, v[1].f, v[2].f}); break;

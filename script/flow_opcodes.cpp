@@ -11,6 +11,7 @@
 #include "script/script_slots.h"
 #include "script/script_vm.h"
 #include "shell/clock.h"
+#include "shell/debug_stream.h"
 #include "shell/frame_state.h"
 
 namespace {
@@ -107,6 +108,7 @@ void SetScriptState(int state) {
 // Opcodes 213 and 229: the game frame task stops, every sound stops and the
 // credits run.
 void EndOfTheGame() {
+  DebugStream << "The game ends: the credits roll\n";
   FrameTask.Stop();
   GameSoundManager.StopChannelsByKind(0);
   StartCredits(1);

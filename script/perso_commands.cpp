@@ -33,7 +33,7 @@ constexpr uint32_t kPostureReleaseBit = 0x1;
 // the table.
 Perso* Row(int& row) {
   if (row < 1) row = HeroRow;
-  return row >= 0 && row < kPersoCount ? &PersoTable[row] : nullptr;
+  return ValidPersoRow(row) ? &PersoTable[row] : nullptr;
 }
 
 }  // namespace

@@ -19,8 +19,6 @@ int ScriptYield = 0;
 
 namespace {
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // A family instruction's operands, read by its layout.
 void ReadLayoutOperands(const ScriptOpcodeInfo& info, ScriptOperands& ops) {
   ops.count = info.operandCount;
@@ -86,7 +84,7 @@ void StopCurrentSlot(const std::string& reason) {
 int ScriptStep() {
   ScriptYield = 0;
   ScriptPersoRow = CurrentScriptSlot->currentRow;
-  if (ScriptPersoRow != -1 && ValidRow(ScriptPersoRow)) ScriptPerso = &PersoTable[ScriptPersoRow];
+  if (ScriptPersoRow != -1 && ValidPersoRow(ScriptPersoRow)) ScriptPerso = &PersoTable[ScriptPersoRow];
   const uint32_t opcode = ReadOpcode();
   if (!ScriptFaulted()) {
     if (const ScriptOpcodeInfo* info = FindScriptOpcode(opcode)) RunOpcode(*info);
@@ -139,7 +137,7 @@ int CheckScriptWait() {
       return 0;
     case kWaitPersoBusy: {
       const int row = s.currentRow < 1 ? HeroRow : s.currentRow;
-      if (ValidRow(row) && (PersoTable[row].flags & kPersoFlagBusy)) return 1;
+      if (ValidPersoRow(row) && (PersoTable[row].flags & kPersoFlagBusy)) return 1;
       s.waitKind = kWaitNone;
       return 0;
     }
@@ -159,7 +157,7 @@ void ReleaseKeyWaitScripts() {
 int FindPersoRowByName(std::string_view name) {
   for (int row = 0; row < kPersoCount; ++row) {
     // Row 0 stands for the hero, wherever the hero's row is.
-    const int lifeRow = row == 0 && ValidRow(HeroRow) ? HeroRow : row;
+    const int lifeRow = row == 0 && ValidPersoRow(HeroRow) ? HeroRow : row;
     const char* instance = PersoTable[row].instanceName;
     if (PersoTable[lifeRow].life >= 1 && name == std::string_view(instance, strnlen(instance, kPersoNameSize)))
       return row;

@@ -38,7 +38,7 @@ void PlaceAtWorldPlacementOf(CameraSlot& c, Frame* frame) {
 }
 
 bool ValidRow(int row, const char* operation) {
-  if (row >= 0 && row < kPersoCount) return true;
+  if (ValidPersoRow(row)) return true;
   DebugStream << operation << ": no character row " << row << '\n';
   return false;
 }
@@ -249,7 +249,7 @@ void InitAllCameras() {
   SetupFollowCamera(kFollowCameraIndex, kFollowStart);
   SetCameraFollow(kFollowCameraIndex, HeroRow);
   SetupTurretCamera(HeroRow, kTurretCameraIndex);
-  if (HeroRow >= 0 && HeroRow < kPersoCount) {
+  if (ValidPersoRow(HeroRow)) {
     const Vec3 hero = PersoTable[HeroRow].position;
     const Vec3 above{hero.x, hero.y - kHeroOverheadHeight, hero.z};
     PlaceCameraLookingAt(kOverheadCameraIndex, above, hero);

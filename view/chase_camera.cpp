@@ -147,7 +147,7 @@ void UpdateChaseCamera(int camera) {
 
 void SmoothCameraTowardsTarget(int camera) {
   CameraSlot& c = CameraTable[camera];
-  const bool slow = c.followedRow >= 0 && c.followedRow < kPersoCount &&
+  const bool slow = ValidPersoRow(c.followedRow) &&
                     (PersoTable[c.followedRow].flags & kSlowSmoothingFlags) != 0;
   const float k = (slow ? 3.0f : 4.0f) * static_cast<float>(LapTime);
   Vec3LerpClamped(&c.currentPoint, c.currentPoint, c.targetPoint, k);

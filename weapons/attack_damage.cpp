@@ -29,7 +29,7 @@ void SetDifficultyDamageScale(int difficulty) {
 // An attack worth 0 still hurts by 1; small values of the other side can
 // round down to 0 on the easy levels (0.75 deals nothing).
 int ScaleAttackDamage(int row, int value) {
-  const bool classZero = row >= 0 && row < kPersoCount && PersoTable[row].classId == 0;
+  const bool classZero = ValidPersoRow(row) && PersoTable[row].classId == 0;
   const float product = float(value) * (classZero ? ClassZeroDamageScale : OtherDamageScale);
   if (product == 0.0f) return 1;
   return int(product);

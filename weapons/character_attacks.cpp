@@ -37,7 +37,6 @@ constexpr int kFinishingBlowSound = 51;
 constexpr int kFinishingAttack = 2;
 constexpr int kLyingPosture = 1;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
 float Draw() { return float(platform::Rand()) / float(platform::kRandMax); }
 float Wobble() { return Draw() * 2.0f * kAimWobble - kAimWobble; }
 
@@ -83,7 +82,7 @@ MeshNode* FaceNode(Perso& p, const CompiledMesh& mesh, size_t face, int* part) {
 }  // namespace
 
 void FirePersoAttack(int row, int attackIndex) {
-  if (!ValidRow(row) || attackIndex < 0 || attackIndex >= kMaxPersoAttacks) return;
+  if (!ValidPersoRow(row) || attackIndex < 0 || attackIndex >= kMaxPersoAttacks) return;
   Perso& p = PersoTable[row];
   const PersoAttack& attack = p.attacks[attackIndex];
   if (!attack.selected || !attack.frame) return;
@@ -97,7 +96,7 @@ void FirePersoAttack(int row, int attackIndex) {
     FrameSetOrientation(&f, WorldFrame(), shot::WorldOrientation(&p.model.frame));
     FrameRotate(&f, &f, QuatFromAxisAngle(UnitY, kPi));
   }
-  if (ValidRow(p.targetRow)) {
+  if (ValidPersoRow(p.targetRow)) {
     const Vec3 t = TorsoPosition(PersoTable[p.targetRow]);
     const float d = shot::Distance(t, from);
     const Vec3 ahead = shot::Add(from, shot::Rotate(&f, Vec3{0.0f, 0.0f, d}));
@@ -112,10 +111,10 @@ void FirePersoAttack(int row, int attackIndex) {
 }
 
 int ApplyCloseCombatHit(int row) {
-  if (!ValidRow(row)) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   const PersoAttack* attack = CurrentAttack(p);
-  if (!ValidRow(p.targetRow) || !attack || !attack->frame || !TorsoNode(p)) return 0;
+  if (!ValidPersoRow(p.targetRow) || !attack || !attack->frame || !TorsoNode(p)) return 0;
   Perso& target = PersoTable[p.targetRow];
   if (!TorsoNode(target)) return 0;
   const Vec3 a = shot::WorldPosition(attack->frame);
@@ -143,7 +142,7 @@ void SelectGroundAttackTargets() {
     if (!(p.flags & kPersoFlagHasStickAttack) || (p.flags & kPersoFlagStickHold) || p.perceptionCount == 0) continue;
     for (uint32_t e = 0; e < p.perceptionCount && e < uint32_t(kPerceptionMax); ++e) {
       const PerceptionEntry& seen = p.perception[e];
-      if (seen.kind != 2 || !ValidRow(seen.row)) continue;
+      if (seen.kind != 2 || !ValidPersoRow(seen.row)) continue;
       Perso& other = PersoTable[seen.row];
       if (!IsPersoPresent(&other) || !CheckPersoPosValid(&other) || !IsPersoEnemy(row, seen.row)) continue;
       if (other.posture != kLyingPosture || !TestPersoStateSet2(&other)) continue;
@@ -165,7 +164,7 @@ void DamagePersosInRadius(int row, const Vec3& centre, float radius, int damage,
 }
 
 void AreaHitPerso(int row, const Vec3& centre, float radius, int damage, int altReaction) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const CompiledMesh* mesh = PersoSkinMesh(p);
   if (!mesh || mesh->faceCount == 0) return;
@@ -198,12 +197,12 @@ void AreaHitPerso(int row, const Vec3& centre, float radius, int damage, int alt
   SetExplosionDirection(centre, c.at);
   if (DamagePerso(row, damage, altReaction, -1)) PlayBodyImpactSound(kBlowSound, c.at);
   const int attacker = p.lastAttackerRow;
-  if (p.noGauge == 0 && ValidRow(attacker) && PersoTable[attacker].classId == 0) LowerMorale(p, 2 * damage);
+  if (p.noGauge == 0 && ValidPersoRow(attacker) && PersoTable[attacker].classId == 0) LowerMorale(p, 2 * damage);
 }
 
 bool ApplyRayHitToPerso(int row, const Vec3& point, float damage, const Vec3& direction, int bulletType,
                         int reaction) {
-  if (!ValidRow(row)) return false;
+  if (!ValidPersoRow(row)) return false;
   Perso& p = PersoTable[row];
   if (p.flags & kPersoFlagIgnoreHits) return false;
   const bool allowed = !(p.flags & kNoRayReaction);

@@ -191,7 +191,7 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
     // hero's table.
     const int attacker = p.lastAttackerRow;
     bool blow = false;
-    if (attacker >= 0 && attacker < kPersoCount && IsPersoPresent(&PersoTable[attacker])) {
+    if (ValidPersoRow(attacker) && IsPersoPresent(&PersoTable[attacker])) {
       const Perso& a = PersoTable[attacker];
       blow = a.currentAttack >= 0 && a.currentAttack < kMaxPersoAttacks &&
              (a.attacks[a.currentAttack].type == 1 || a.attacks[a.currentAttack].type == 2);
@@ -201,7 +201,7 @@ bool DamagePerso(int row, int damage, int altReaction, int projectile) {
     if (!blow)
       StartBodyImpactEffect(row, p.impactBody, bulletType, flag, flagDef ? flagDef->material : -1,
                             withDirection ? &shotDirection : nullptr);
-    else if (HeroRow >= 0 && HeroRow < kPersoCount)
+    else if (ValidPersoRow(HeroRow))
       StartBodyImpactEffect(row, PersoTable[HeroRow].impactBody, bulletType, kBlowFlag, kBlowMaterial,
                             withDirection ? &shotDirection : nullptr);
     const bool ownTable = !blow || row == HeroRow;

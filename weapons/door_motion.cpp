@@ -26,7 +26,7 @@ float Distance(const Vec3& a, const Vec3& b) {
 }
 
 bool Near(int row, const Vec3& at) {
-  return row >= 0 && row < kPersoCount && Distance(at, PersoTable[row].position) < kDoorKeepOpenReach;
+  return ValidPersoRow(row) && Distance(at, PersoTable[row].position) < kDoorKeepOpenReach;
 }
 
 void StepOpen(int door, float dt) {

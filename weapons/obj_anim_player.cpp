@@ -16,8 +16,6 @@
 namespace {
 constexpr uint32_t kAllChannels = 31;  // rotation, position and scale
 
-bool ValidRow(int row) { return row >= 0 && row < kObjAnimCount && row < ObjAnimCount; }
-
 // The animation slot the row plays; null when it has none.
 const AnimationSlot* CurrentSlot(const ObjAnim& anim) {
   const int current = anim.animationState[0];
@@ -71,7 +69,7 @@ void SetObjAnimation(int row, int animation, int loop) {
 }
 
 void SetObjAnimTime(int row, float frame) {
-  if (!ValidRow(row)) return;
+  if (!ValidObjAnimRow(row)) return;
   ObjAnim& anim = ObjAnimTable[row];
   const AnimationSlot* slot = CurrentSlot(anim);
   if (!slot) return;

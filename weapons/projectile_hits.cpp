@@ -44,7 +44,7 @@ void BodyHit(int i) {
   }
   Perso& victim = PersoTable[victimRow];
   const int attackerRow = p.ownerRow;
-  Perso* attacker = (attackerRow >= 0 && attackerRow < kPersoCount) ? &PersoTable[attackerRow] : nullptr;
+  Perso* attacker = (ValidPersoRow(attackerRow)) ? &PersoTable[attackerRow] : nullptr;
   victim.lastAttackerRow = attackerRow;
   victim.lastHitPoint = p.position;
   if (attacker) {
@@ -221,7 +221,7 @@ int FindAimTarget(Projectile& p) {
 void UpdateGuidedProjectile(int i) {
   Projectile& p = ProjectilePool[i];
   const int t = p.targetRow;
-  if (t >= 0 && t < kPersoCount && IsPersoAlive(&PersoTable[t]) && TargetVisible(p, t)) {
+  if (ValidPersoRow(t) && IsPersoAlive(&PersoTable[t]) && TargetVisible(p, t)) {
     PersoTable[t].targetMarkerTime = kTargetMarkerTime;
     if (Interval200Ms()) p.targetPosition = TorsoPosition(t);
     const Quaternion desired = QuatFromLookAt(shot::Sub(p.targetPosition, p.position), NegUnitY);

@@ -56,7 +56,7 @@ void ResetProjectilePool() {
 
 int FireProjectile(int row, int bulletIndex, Frame* origin, int hitValue) {
   if (bulletIndex < 0 || bulletIndex >= kBulletDefCount || !origin) return -1;
-  if (row >= 0 && row < kPersoCount && PersoTable[row].classId == 0)
+  if (ValidPersoRow(row) && PersoTable[row].classId == 0)
     hitValue = ScaleAttackDamage(row, BulletDefTable[bulletIndex].hit);
   return SpawnProjectile(row, bulletIndex, hitValue, origin);
 }
@@ -71,7 +71,7 @@ void PlayBulletSequence(int row, int bulletIndex, Frame* frame) {
   FrameSetPosition(&def.model.frame, WorldFrame(), shot::WorldPosition(frame));
   FrameSetOrientation(&def.model.frame, WorldFrame(), shot::WorldOrientation(frame));
   FXSpawnInfo spawn;
-  if (row >= 0 && row < kPersoCount) {
+  if (ValidPersoRow(row)) {
     spawn.name = PersoTable[row].instanceName;
     spawn.passCode = PersoTable[row].zoneCode;
   }
@@ -189,7 +189,7 @@ void RestoreStoredHit(Projectile& p) {
   LastHit.partIndex = p.hitNode;
   LastHit.partFrame = nullptr;
   LastHit.partName = p.hitNodeName;
-  if (p.hitKind == kLastHitPerso && p.hitIndex >= 0 && p.hitIndex < kPersoCount) {
+  if (p.hitKind == kLastHitPerso && ValidPersoRow(p.hitIndex)) {
     MeshObject& model = PersoTable[p.hitIndex].model;
     if (p.hitNode >= 0 && size_t(p.hitNode) < model.nodes.size() && model.nodes[p.hitNode])
       LastHit.partFrame = &model.nodes[p.hitNode]->frame;

@@ -69,7 +69,9 @@ TEST_F(TextBoxTest, LongTickersKeepEveryCharacterOnceInOrderAtEveryWidth) {
     size_t next = 0;
     int pieces = 0;
     for (TextPiece* p = box.pieces(); p; p = p->next.get(), ++pieces) {
-      if (p->next) EXPECT_EQ(p->rowCount, c.rowsPerPiece) << "piece " << pieces;
+      if (p->next) {
+        EXPECT_EQ(p->rowCount, c.rowsPerPiece) << "piece " << pieces;
+      }
       EXPECT_LT(p->rowCount * box.lineHeight, 256) << "piece " << pieces;
       for (int k = 0; k < p->rowCount; ++k) {
         int chars = 0;

@@ -220,7 +220,7 @@ float SoundManager::PlayPersoVoice(const char* name, int tag, int row, int three
   SetChannelVolume(ch, voiceVolume_);
   SoundInstance& instance = cache_[index].instances[ch];
   // A row outside the table has no place to speak from: it speaks in 2D.
-  if (threeD && row >= 0 && row < kPersoCount) {
+  if (threeD && ValidPersoRow(row)) {
     Perso& p = PersoTable[row];
     // The voice comes from the head node; a character without one speaks
     // from its placement.

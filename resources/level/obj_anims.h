@@ -41,6 +41,8 @@ struct ObjAnim {
 extern ObjAnim ObjAnimTable[kObjAnimCount];
 // Rows the last InitAllObjAnims went through, skipped ones included.
 extern int ObjAnimCount;
+// True for a row of ObjAnimTable that the level has loaded.
+inline bool ValidObjAnimRow(int row) { return row >= 0 && row < kObjAnimCount && row < ObjAnimCount; }
 
 void InitAllObjAnims(int level);
 void ReleaseObjAnims();

@@ -23,8 +23,6 @@ namespace {
 
 constexpr uint32_t kPoseChannels = 0x1F;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // One animation file into a free slot; -1 when the file does not exist.
 int LoadAnimationFile(const std::string& path, int32_t key, int action, int loadNumber) {
   if (GetDataFileSize(path) == 0) return -1;
@@ -48,7 +46,7 @@ int LoadAnimationFile(const std::string& path, int32_t key, int action, int load
 }  // namespace
 
 void LoadPersoModel(int row, const std::string& modelFile) {
-  if (!ValidRow(row) || !PersoLibraryInstance) return;
+  if (!ValidPersoRow(row) || !PersoLibraryInstance) return;
   Perso& p = PersoTable[row];
   PersoLibraryInstance->AcquireModel(p, modelFile);
   p.envMaterial = nullptr;
@@ -63,7 +61,7 @@ void LoadPersoModel(int row, const std::string& modelFile) {
 // The face count comes from the mesh of the second model's second node; a
 // model without one has no faces.
 void ResetPersoMeshState(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.meshStateFlags = 0;
   const CompiledMesh* mesh = PersoSkinMesh(p);
@@ -72,7 +70,7 @@ void ResetPersoMeshState(int row) {
 }
 
 void LoadAllAnimPerso(int row, GenFile& file) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   TheArchiveManager().SelectArchive("Persos");
   file.SelectSection(nullptr, 0);
@@ -108,7 +106,7 @@ void LoadAllAnimPerso(int row, GenFile& file) {
 }
 
 void LoadAnimPersoShared(int row, GenFile& file) {
-  if (!ValidRow(row) || !PersoLibraryInstance) return;
+  if (!ValidPersoRow(row) || !PersoLibraryInstance) return;
   Perso& p = PersoTable[row];
   PersoLibrary& library = *PersoLibraryInstance;
   if (library.IsAnimSetCaptured(p.definitionName)) {
@@ -131,7 +129,7 @@ void PoseSkeleton(MeshObject& skeleton, const AnimationSlot& slot, float t) {
 // Without a torso node there is no pose to measure, and the table keeps its
 // values.
 void ComputePersoGroupPoses(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   Frame* torso = p.bodyNodes[kBodyNodeTorso];
   if (!torso) return;

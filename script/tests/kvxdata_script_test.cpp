@@ -38,7 +38,7 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   ASSERT_EQ(build.exitCode, 0) << build.output;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator("out")) files.push_back(e.path().filename().string());
-  EXPECT_EQ(files.size(), 20u);  // fourteen lists, the .cfg, Main.dio, Sentry.dio, Blur.dio, Alarms.dio and Lights.dio
+  EXPECT_EQ(files.size(), 21u);  // fourteen lists, the .cfg, Main.dio and the five scripts Main starts
   ASSERT_TRUE(fs::exists("out/Level25ScriptIndex.lst"));
   ASSERT_TRUE(fs::exists("out/Level25VarsIndex.dbg"));
 
@@ -48,7 +48,7 @@ TEST(KvxdataScript, TheDemoSourcesDumpedAndBuiltAgainGiveTheSameBytes) {
   EXPECT_NE(main.output.find("in_room \"r3\""), std::string::npos) << main.output;
   EXPECT_NE(main.output.find("start \"Blur\""), std::string::npos) << main.output;
   EXPECT_NE(main.output.find("start \"Lights\""), std::string::npos) << main.output;
-  for (const char* name : {"Sentry", "Blur", "Alarms", "Lights"}) {
+  for (const char* name : {"Sentry", "Blur", "Alarms", "Lights", "Phantom"}) {
     CommandResult script = Script(std::string("dump out/") + name + ".dio --lists out");
     ASSERT_EQ(script.exitCode, 0) << script.output;
     dir.Write(std::string("again/") + name + ".kvs", script.output);

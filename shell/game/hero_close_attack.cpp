@@ -34,8 +34,6 @@ constexpr float kReachStep = 0.04f;
 constexpr float kFloorProbeLength = 200.0f;
 constexpr int kCameraTries = 100;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 // The frame that places the character's model.
 Frame* BodyFrame(Perso& p) { return &p.model.frame; }
 
@@ -70,7 +68,7 @@ Vec3 DrawCameraOffset() {
 }  // namespace
 
 int CanReachForCloseAttack(int a, int b) {
-  if (!ValidRow(a) || !ValidRow(b)) return 0;
+  if (!ValidPersoRow(a) || !ValidPersoRow(b)) return 0;
   Perso& pa = PersoTable[a];
   Perso& pb = PersoTable[b];
   if (std::fabs(pa.position.y - pb.position.y) > kReachHeight) return 0;
@@ -119,11 +117,11 @@ void PlaceCloseAttackCamera(const Vec3& victimPosition) {
 }
 
 void StartCloseAttack(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (!(p.flags & kPersoFlagHasStickAttack) || (p.flags & kPersoFlagStickHold)) return;
   const int t = p.finishingTarget;
-  if (!ValidRow(t) || p.actionPriority > kMaxCloseAttackPriority) return;
+  if (!ValidPersoRow(t) || p.actionPriority > kMaxCloseAttackPriority) return;
   Perso& target = PersoTable[t];
   if (!IsPersoPresent(&target) || (target.flags & kPersoFlagDead)) return;
   if (FindSeenEntry(&p, t) == -1) return;
@@ -167,7 +165,7 @@ void HeroActionKey() {
   const int count = hero.perceptionCount < kPerceptionMax ? hero.perceptionCount : kPerceptionMax;
   for (int i = 0; i < count; ++i) {
     const PerceptionEntry& e = hero.perception[i];
-    if (!ValidRow(e.row)) continue;
+    if (!ValidPersoRow(e.row)) continue;
     const Perso& other = PersoTable[e.row];
     if (IsPersoEnemy(HeroRow, e.row) && e.distance < kRepulseDistance && other.posture != 1 &&
         !(other.flags & kPersoFlagDead) && other.stateCode != A_LAY) {

@@ -4,6 +4,7 @@
 #include "characters/action_table.h"
 #include "characters/hero_weapon_actions.h"
 #include "characters/perso.h"
+#include "characters/perso_anim_slots.h"
 #include "characters/perso_services.h"
 #include "characters/perso_states.h"
 #include "resources/level/weapon_defs.h"
@@ -18,8 +19,6 @@ constexpr float kDrawReactionTime = 3.0f;
 constexpr int kNoWeaponLineSituation = 4;
 constexpr int kBusyFlags = kPersoFlagFalling | kPersoFlagZoneOnly;
 
-bool ValidRow(int row) { return row >= 0 && row < kPersoCount; }
-
 bool DrawingOrHolstering(const Perso& p) { return p.stateCode == A_DEGAINE || p.stateCode == A_RENGAINE; }
 
 bool ValidWeapon(int weapon) { return weapon >= 0 && weapon < kWeaponDefCount; }
@@ -27,17 +26,26 @@ bool ValidWeapon(int weapon) { return weapon >= 0 && weapon < kWeaponDefCount; }
 }  // namespace
 
 void DrawWeaponRequest(int row, int weapon) {
-  if (!ValidRow(row) || !ValidWeapon(weapon) || !IsWeaponInInventory(weapon)) return;
+  if (!ValidPersoRow(row) || !ValidWeapon(weapon) || !IsWeaponInInventory(weapon)) return;
   Perso& p = PersoTable[row];
   if (DrawingOrHolstering(p) || (p.flags & kBusyFlags) || p.actionPriority > 93) return;
-  p.posture += 2 * (weapon + 1);
+  // The weapon's posture group must have a draw animation: without one the
+  // draw would end at once with nothing in the hand, and the request, still
+  // pending, would start it again frame after frame, each time a group
+  // further up. Such a request ends here and nothing is drawn.
+  const int posture = p.posture + 2 * (weapon + 1);
+  if (PersoAnimHandle(p, posture, A_DEGAINE) < 0) {
+    if (RequestedWeapon == weapon) RequestedWeapon = -1;
+    return;
+  }
+  p.posture = posture;
   p.defaultWeapon = weapon;
   StartPersoAction(row, A_DEGAINE, 1.0f);
   HeroReactionTimer = kDrawReactionTime;
 }
 
 void HolsterWeaponRequest(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const Perso& p = PersoTable[row];
   if ((p.flags & (kPersoFlagFreeSweep | kBusyFlags)) || DrawingOrHolstering(p)) return;
   StartPersoAction(HeroRow, A_RENGAINE, 1.0f);
@@ -70,7 +78,7 @@ void HeroFireAttempt() {
 }
 
 void HeroReload(int row) {
-  if (!ValidRow(row)) return;
+  if (!ValidPersoRow(row)) return;
   const int weapon = PersoTable[row].currentWeapon;
   if (!ValidWeapon(weapon)) return;
   const WeaponDef& def = WeaponDefTable[weapon];

@@ -93,76 +93,57 @@ TEST(LaserSight, TheSightRunsFromTheLazerNodeToTheAimPoint) {
   GenManagerList = nullptr;
 }
 
-TEST(LaserSight, TheNextLevelsListsGetANewSight) {
-  GenManagerListRecord managers;
-  GenManagerList = &managers;
-  managers.AddManager(new HaloGenManager);
-  managers.AddManager(new LaserGenManager);
-  CreateFXLists(0);
-  WeaponDefTable[0].drawLaser = 1;
-  Perso& hero = PersoTable[0];
-  HeroPerso = &hero;
-  hero.currentWeapon = 0;
-  hero.defaultWeapon = 0;
-  MonitorTable[0].camera = 0;
-  HeroState.aimRecord.aimPoint = Vec3{0, 0, 500};
-  PlaceCrosshairOnAimPoint = [](const Vec3&) {};
-  UpdateLaserSight();
-  ASSERT_NE(hero.laserFx, nullptr);
-
-  // A level change: the lists go with every laser, the hero stays.
-  CreateFXLists(1);
-  EXPECT_EQ(hero.laserFx, nullptr);
-  UpdateLaserSight();
-  auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
-  ASSERT_NE(hero.laserFx, nullptr);
-  EXPECT_EQ(lasers->LaserCount(), 1);
-  EXPECT_FLOAT_EQ(hero.laserFx->alpha, 1.0f);
-
-  hero.currentWeapon = -1;
-  HeroPerso = nullptr;
-  MonitorTable[0].camera = 0;
-  PlaceCrosshairOnAimPoint = nullptr;
-  FreeAllGenManagers();
-  EXPECT_EQ(hero.laserFx, nullptr);
-  managers.Release();
-  GenManagerList = nullptr;
-}
-
-// The sight lives in the level's effect lists: the reset before the next
-// level gives it up with them, and the first frame of the new level makes a
-// new one in the new lists.
+// The sight lives in the level's effect lists: a level change gives it up,
+// whether the character reset lets it go first or the lists go with every
+// laser, and the first frame of the new level makes a new one in the new
+// lists.
 TEST(LaserSight, TheNextLevelMakesItsOwnSight) {
-  GenManagerListRecord managers;
-  GenManagerList = &managers;
-  managers.AddManager(new HaloGenManager);
-  managers.AddManager(new LaserGenManager);
-  CreateFXLists(0);
-  WeaponDefTable[0].drawLaser = 1;
-  Perso& hero = PersoTable[0];
-  HeroPerso = &hero;
-  hero.currentWeapon = 0;
-  hero.defaultWeapon = 0;
-  MonitorTable[0].camera = 0;
-  PlaceCrosshairOnAimPoint = [](const Vec3&) {};
-  UpdateLaserSight();
-  ASSERT_NE(hero.laserFx, nullptr);
+  struct LevelChange {
+    const char* what;
+    void (*run)();
+  };
+  const LevelChange changes[] = {
+      {"the character reset, then new lists", [] {
+         ReleasePersosExceptHero();
+         CreateFXLists(0);
+       }},
+      {"the lists made again", [] { CreateFXLists(1); }},
+  };
+  for (const LevelChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    GenManagerListRecord managers;
+    GenManagerList = &managers;
+    managers.AddManager(new HaloGenManager);
+    managers.AddManager(new LaserGenManager);
+    CreateFXLists(0);
+    WeaponDefTable[0].drawLaser = 1;
+    Perso& hero = PersoTable[0];
+    HeroPerso = &hero;
+    hero.currentWeapon = 0;
+    hero.defaultWeapon = 0;
+    MonitorTable[0].camera = 0;
+    HeroState.aimRecord.aimPoint = Vec3{0, 0, 500};
+    PlaceCrosshairOnAimPoint = [](const Vec3&) {};
+    UpdateLaserSight();
+    ASSERT_NE(hero.laserFx, nullptr);
 
-  ReleasePersosExceptHero();  // the level reset's characters, then its effects
-  EXPECT_EQ(hero.laserFx, nullptr);
-  CreateFXLists(0);
-  UpdateLaserSight();
-  auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
-  EXPECT_EQ(lasers->LaserCount(), 1);
-  EXPECT_NE(hero.laserFx, nullptr);
+    change.run();
+    EXPECT_EQ(hero.laserFx, nullptr);
+    UpdateLaserSight();
+    auto* lasers = static_cast<LasersFXList*>(FXListRegistryInstance->FindList(LasersFXList::kName));
+    ASSERT_NE(hero.laserFx, nullptr);
+    EXPECT_EQ(lasers->LaserCount(), 1);
+    EXPECT_FLOAT_EQ(hero.laserFx->alpha, 1.0f);
 
-  hero.laserFx = nullptr;
-  hero.currentWeapon = -1;
-  HeroPerso = nullptr;
-  PlaceCrosshairOnAimPoint = nullptr;
-  FreeAllGenManagers();
-  managers.Release();
-  GenManagerList = nullptr;
+    hero.currentWeapon = -1;
+    HeroPerso = nullptr;
+    MonitorTable[0].camera = 0;
+    PlaceCrosshairOnAimPoint = nullptr;
+    FreeAllGenManagers();
+    EXPECT_EQ(hero.laserFx, nullptr);
+    managers.Release();
+    GenManagerList = nullptr;
+  }
 }
 
 }  // namespace

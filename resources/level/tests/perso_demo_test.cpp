@@ -114,12 +114,15 @@ TEST_F(DemoCharacters, TypeListsFlagsAndTypesFromTheGensArchive) {
 
   EXPECT_EQ(flagDefs_.flagCount, 5);
   EXPECT_EQ(flagDefs_.groupCount, 4);
-  ASSERT_EQ(types_.entries.size(), 3u);
+  ASSERT_EQ(types_.entries.size(), 4u);  // the hero, the sentry, the shade and the watcher
   const PersoTypeEntry* corvan = types_.FindByName("CORVAN");
   const PersoTypeEntry* sentry = types_.FindByNumber(1);
   ASSERT_NE(corvan, nullptr);
   ASSERT_NE(sentry, nullptr);
   EXPECT_EQ(sentry->drawing, "DUST");
+  const PersoTypeEntry* watcher = types_.FindByName("PHANTOM");
+  ASSERT_NE(watcher, nullptr);
+  EXPECT_EQ(watcher->drawing, "PREDATOR");
   EXPECT_NE(corvan->flagHierarchy, sentry->flagHierarchy);
   EXPECT_EQ(corvan->groupHierarchy, sentry->groupHierarchy);
   ASSERT_NE(sentry->impactBody, nullptr);
@@ -371,7 +374,9 @@ TEST_F(DemoCharacters, LevelChangeAndExitLeaveNoUseBehind) {
   EXPECT_EQ(library_.FindModelBySlot(model)->useCount, 1);
   EXPECT_EQ(library_.FindAnimSet("Sentry"), nullptr);  // purged
   EXPECT_EQ(library_.animSetCount, 1);
-  EXPECT_EQ(AnimationSlotTable[stat].useCount, 6);  // the hero's three groups and its set's
+  // The hero's seventeen groups (3 to 15 repeat 2: a GEN section that is
+  // absent leaves the one before in force) and its set's.
+  EXPECT_EQ(AnimationSlotTable[stat].useCount, 34);
 
   ReleaseAllPersos();  // the exit
   EXPECT_EQ(library_.modelCount, 0);

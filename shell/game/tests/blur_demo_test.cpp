@@ -5,7 +5,9 @@
 // after-images trailing; a round fired into its arm shoots the arm's group
 // away: the arm's node shrinks to nothing, the shade regains life while it
 // grows back, and once the group has a fifth of its life the arm swells
-// back to full size.
+// back to full size. With the shade a watcher comes into the first room,
+// drawn in the PREDATOR style: the room behind it shows through its body.
+// The last room's fan turns round and round.
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
 #include "characters/perso_flag_state.h"
@@ -21,6 +23,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
 #include "resources/level/bullet_defs.h"
+#include "resources/level/obj_anims.h"
 #include "resources/level/object_queries.h"
 #include "resources/scene/compiled_mesh.h"
 #include "script/script_vm.h"
@@ -46,6 +49,9 @@ constexpr double kShadeStep = 1.0 / 60.0;
 // In the corridor, the doorway of the last room ahead of him (+x), near
 // enough to the door to hold it open.
 const Vec3 kCorridorSpot{-1210.0f, 0.0f, -2300.0f};
+// In the first room, north of its middle, with its south-east corner ahead
+// on the left.
+const Vec3 kFirstRoomSpot{-1460.0f, 0.0f, -2250.0f};
 // The arm's mesh hangs from its node: its middle, in the node's own space
 // (y grows downward).
 const Vec3 kArmMiddle{0.0f, 17.5f, 0.0f};
@@ -180,6 +186,53 @@ TEST_F(DemoShade, TrailsAsItWalksAndItsShotAwayArmGrowsBack) {
   EXPECT_GT(shade.life, lifeHit);
   EXPECT_LE(shade.life, shade.lifeMax);
   EXPECT_FALSE(shade.flagState->groups[size_t(arms)].bits & kGroupNoDamage);
+}
+
+TEST_F(DemoShade, AWatcherShowsTheFirstRoomThroughItselfAndTheFanTurnsOn) {
+  ASSERT_TRUE(StepUntil(1.0, [] { return !MovieState.path.empty(); })) << "no level movie";
+  MoviePlaybackTask.Stop();
+  ASSERT_TRUE(StepUntil(1.0, [] { return FindPersoRowByName("sentry_01") >= 1; })) << "no sentry";
+  DamageCharacter(FindPersoRowByName("sentry_01"), 1000);
+  ASSERT_TRUE(StepUntil(1.0, [] { return FindPersoRowByName("phantom_01") >= 0; })) << "the watcher never came";
+  Perso& watcher = PersoTable[FindPersoRowByName("phantom_01")];
+  ASSERT_NE(watcher.drawStyle, nullptr);
+  ASSERT_EQ(watcher.drawStyle->kind, DrawStyleKind::kPredator);
+  auto* style = static_cast<PredatorDraw*>(watcher.drawStyle);
+  EXPECT_STREQ(watcher.zoneCode, "R1");
+
+  // Seen from the middle of the first room (it stands ahead and to his
+  // left): its pass renders what lies behind it into its picture, and its
+  // body is drawn with that picture spread over it.
+  PlacePerso(HeroRow, kFirstRoomSpot);
+  SetPersoHeading(HeroRow, 0);  // facing -z
+  ASSERT_TRUE(StepUntil(1.0, [&] { return style->everRendered && style->shown == &watcher; }))
+      << "the watcher was never drawn through its pass";
+  const CompiledMesh* skin = PersoSkinMesh(watcher);
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(style->faceUVs.size(), 3 * size_t(skin->faceCount));
+  const int64_t drawn = style->lastBodyFrame;
+  Step();
+  EXPECT_EQ(style->lastBodyFrame, drawn + 1) << "not drawn frame after frame";
+
+  // From the corridor, the door open, the fan of the last room turns on
+  // past its last frame: over three seconds in sight (about two turns) it
+  // starts again from its first, and never stops.
+  PlacePerso(HeroRow, kCorridorSpot);
+  SetPersoHeading(HeroRow, 3072);
+  const int door = FindObjActionByName("R2_DOR_R3");
+  ASSERT_GE(door, 0);
+  ASSERT_TRUE(StepUntil(2.0, [&] { return ObjActionTable[door].state == kDoorOpen; })) << "the door is not open";
+  const int fan = FindObjAnim("R3_FAN_01");
+  ASSERT_GE(fan, 0);
+  const ObjAnim& anim = ObjAnimTable[fan];
+  int wraps = 0;
+  for (int i = 0; i < int(3.0 / kShadeStep); ++i) {
+    const float before = anim.frame;
+    Step();
+    wraps += anim.frame < before;
+    ASSERT_FALSE(anim.ended) << "the fan stopped at frame " << anim.frame;
+  }
+  EXPECT_GE(wraps, 1);
 }
 
 }  // namespace

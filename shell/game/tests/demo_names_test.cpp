@@ -174,9 +174,11 @@ TEST_F(DemoNames, EveryWeaponAndItemHasItsHudPicture) {
   EXPECT_GT(checked, 0);
   // Weapons of their own have pictures of their own.
   std::set<std::string> pictures;
-  for (const ItemDef& item : ItemDefTable)
-    if (item.loaded && (item.kind == kWeaponKind || item.kind == kAmmunitionKind))
+  for (const ItemDef& item : ItemDefTable) {
+    if (item.loaded && (item.kind == kWeaponKind || item.kind == kAmmunitionKind)) {
       EXPECT_TRUE(pictures.insert(item.inventoryPicture).second) << item.name << " shares " << item.inventoryPicture;
+    }
+  }
 }
 
 }  // namespace

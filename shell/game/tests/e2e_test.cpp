@@ -2,7 +2,8 @@
 // directory: it starts, reaches the game frame task, runs a number of frames
 // and shuts down; a second instance leaves at once; a missing archive ends
 // in the "Error" box; scripted keys run and turn the hero through his
-// animations; the demo level's script ends the level.
+// animations; the demo level's script ends the level; the scripted level
+// is won by keys alone.
 #include "tools/testing/real_backend_run.h"
 #include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/run_command.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -383,6 +385,63 @@ TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
   const std::string output = RunOnTheRealBackend(bin_, dir_, "null");
   EXPECT_NE(output.find("[exit 0]"), std::string::npos) << output;
   EXPECT_NE(output.find("Level 25: first frame presented"), std::string::npos) << output;
+}
+
+// The scripted level won by a player's keys alone, on the fake backend:
+// the hero runs ahead onto the box of rounds that lies before him, draws
+// his colt, turns to the sentry that has come in from the corridor and
+// fires until it falls (at the easiest difficulty an empty colt loads from
+// the rounds carried). Its death has Main open the door; the hero runs to
+// the corridor's mouth, along the corridor (taking the lamp on its floor)
+// and through the doorway, and Main ends the game as he enters the last
+// room. The game frame runs every 5 ms of the fake clock, about 197 frames
+// to a second of game time; the frames below count from the level's first.
+TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
+  UseTheScriptedLevel();
+  // The movies' pictures come from the player's threads, paced by the real
+  // clock, and those threads read the fake clock too: without them every
+  // frame and every clock read of the run is the game's own, so the keys
+  // meet the same game on any machine.
+  fs::remove(dir_ / "Datas" / "Videos" / "Zirk.qev");
+  fs::remove(dir_ / "Datas" / "Videos" / "Us.qev");
+  struct Key {
+    int down, up;
+    const char* code;
+  };
+  // Fire is tapped five times: the first tap loads the empty colt, and a
+  // round that lodges takes effect a moment later.
+  const Key keys[] = {
+      {100, 300, "0xC8"},    // forward, onto the rounds
+      {350, 360, "2"},       // "1": the colt
+      {450, 650, "0xCB"},    // a turn to the left, to the sentry
+      {720, 726, "0x2A"},    // fire
+      {800, 806, "0x2A"},    //
+      {880, 886, "0x2A"},    //
+      {960, 966, "0x2A"},    //
+      {1040, 1046, "0x2A"},  //
+      {1500, 1513, "0xCD"},  // a little to the right, to the corridor
+      {1520, 2000, "0xC8"},  // forward to its mouth
+      {2050, 2099, "0xCD"},  // right, along it
+      {2110, 2500, "0xC8"},  // forward to the last room
+  };
+  std::string script;
+  for (const Key& k : keys)
+    script += "frame=" + std::to_string(k.down) + " keydown " + k.code + "; frame=" + std::to_string(k.up) +
+              " keyup " + k.code + "; ";
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script + "frame=2600 close'", 120);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_NE(r.output.find("Level 25: first frame presented"), std::string::npos) << r.output;
+  // Nobody used the door: Main opened it, which it does once the sentry is
+  // dead; the game ended after, with the hero in the last room (the end
+  // Main gives only there), on his way in.
+  const size_t opening = r.output.find("Door R2_DOR_R3 opening");
+  ASSERT_NE(opening, std::string::npos) << "the sentry never fell\n" << r.output;
+  const size_t end = r.output.find("The game ends: the credits roll");
+  ASSERT_NE(end, std::string::npos) << "the game never ended\n" << r.output;
+  EXPECT_LT(opening, end) << r.output;
+  const size_t lastMove = r.output.rfind("Hero plays A_RUN at (", end);
+  ASSERT_NE(lastMove, std::string::npos) << r.output;
+  EXPECT_GT(std::atoi(r.output.c_str() + lastMove + std::strlen("Hero plays A_RUN at (")), -1300) << r.output;
 }
 
 }  // namespace

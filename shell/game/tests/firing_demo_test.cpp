@@ -4,7 +4,8 @@
 // held, 0.15 s fading) and throws shell cases, which fall to the floor and
 // are gone once their time has run out. The sequence plays on the round's
 // own frame, so its spray throws from where the round is at its first step:
-// one frame's flight (50 units) out of the muzzle.
+// one frame's flight (50 units) out of the muzzle. Every weapon the demo
+// gives the hero is drawn by its key, aimed and fired.
 #include "characters/action_table.h"
 #include "characters/hero_state.h"
 #include "characters/perso.h"
@@ -13,6 +14,7 @@
 #include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/random.h"
+#include "resources/level/bullet_defs.h"
 #include "resources/level/weapon_defs.h"
 #include "shell/config/config_settings.h"
 #include "shell/game/frame_task.h"
@@ -21,6 +23,7 @@
 #include "weapons/hero_weapons.h"
 #include "weapons/inventory.h"
 #include "weapons/projectiles.h"
+#include "weapons/shot_math.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
 
@@ -30,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,6 +44,9 @@ constexpr float kMuzzleGreen = 170.0f / 255.0f;
 // The light sits 50 units out from the muzzle, and the cases leave 50
 // units down the line of fire.
 constexpr float kNearTheMuzzle = 60.0f;
+// The flamethrower's fuel (its weapon lies in the scripted level's first
+// room with it).
+constexpr int kDemoFuel = 8;
 
 class DemoFiring : public DemoGameTest {
  protected:
@@ -142,6 +149,60 @@ TEST_F(DemoFiring, AShotLightsTheMuzzleAndThrowsShellCasesThatFallAndGo) {
   EXPECT_NEAR(lowest, 0.0f, 5.0f) << "the shell case did not come to the floor";
   EXPECT_TRUE(ThrownMeshes().empty()) << "the shell cases outlived their time";
   EXPECT_GT(frames * kFiringStep, 1.0) << "the shell cases went too early";
+}
+
+// The colt he starts with and the flamethrower the level leaves lying in
+// its first room: each is drawn by its key once (the draw plays one
+// A_DEGAINE and puts the weapon in his hand), his posture then has the
+// stance and shot poses that the aim turns his torso from, and a round
+// leaves for the aim point.
+TEST_F(DemoFiring, EveryWeaponTheDemoGivesIsDrawnAimedAndFired) {
+  Perso& hero = *HeroPerso;
+  struct Case {
+    int weapon, ammo;
+    const char* bullet;
+  };
+  AddToInventory(kWeaponFlamethrower, 1);
+  for (const Case& c : {Case{kColt, kColtAmmo, "COLT_BULLET"}, Case{kWeaponFlamethrower, kDemoFuel, "FLAME"}}) {
+    SCOPED_TRACE(c.bullet);
+    AddToInventory(c.ammo, 24);
+    const size_t linesBefore = platform::fake::DebugWrites().size();
+    // The weapon in the hand is holstered first; then the draw.
+    for (int i = 0; i < 180 && hero.currentWeapon != c.weapon; ++i) Frame({KeyCodeTable[2 + c.weapon]});
+    ASSERT_EQ(hero.currentWeapon, c.weapon) << "never drawn; posture " << hero.posture;
+    for (int i = 0; i < 60 && hero.stateCode != A_STAT; ++i) Frame();
+    for (int i = 0; i < 30; ++i) Frame();
+    int draws = 0;
+    const std::vector<std::string>& lines = platform::fake::DebugWrites();
+    for (size_t n = linesBefore; n < lines.size(); ++n) draws += lines[n].rfind("Hero plays A_DEGAINE", 0) == 0;
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(hero.posture, 2 * (c.weapon + 1));
+    EXPECT_GE(hero.animHandles[hero.posture][A_STAT], 0);
+    EXPECT_GE(hero.animHandles[hero.posture][A_SHOOT], 0);
+
+    // Fired: a round of its own leaves the muzzle towards the aim point.
+    const int bullet = FindBulletDefByName(c.bullet);
+    ASSERT_GE(bullet, 0);
+    bool flying[kProjectileCount];
+    for (int n = 0; n < kProjectileCount; ++n) flying[n] = ProjectilePool[n].state != 0;
+    int round = -1;
+    Vec3 aim{};
+    for (int i = 0; i < 30 && round < 0; ++i) {
+      aim = HeroState.aimRecord.aimPoint;
+      Frame({Control(ConfigSettings.fire)});
+      for (int n = 0; n < kProjectileCount; ++n) {
+        const Projectile& p = ProjectilePool[n];
+        if (!flying[n] && p.state != 0 && p.ownerRow == HeroRow && p.bulletKind == bullet) round = n;
+      }
+    }
+    ASSERT_GE(round, 0) << "no round left the weapon";
+    Projectile& p = ProjectilePool[round];
+    const Vec3 way = shot::Rotate(&p.frame, Vec3{0.0f, 0.0f, 1.0f});
+    const Vec3 to{aim.x - p.startPosition.x, aim.y - p.startPosition.y, aim.z - p.startPosition.z};
+    const float cosine = (way.x * to.x + way.y * to.y + way.z * to.z) / std::hypot(to.x, to.y, to.z);
+    EXPECT_GT(cosine, std::cos(0.12f)) << "the round flies away from the aim point";
+    for (int i = 0; i < 60; ++i) Frame();
+  }
 }
 
 }  // namespace

@@ -137,9 +137,8 @@ TEST_F(DemoGlare, TheHeroSetsTheSentryOnFireAndNothingOutlivesTheLevel) {
   PlacePerso(HeroRow, PickupTable[fuel].position);
   ASSERT_TRUE(StepUntil(3.0, [&] { return GetInventoryQuantity(kFuelItem) > 0; })) << "the fuel was never taken";
 
-  // The demo hero has no animations of his own for this weapon (drawing
-  // it asks for a posture he lacks): it is put in his hands, and its
-  // trigger held as the game does, one round every 50 ms.
+  // The weapon is put in his hands (drawing it is the firing test's
+  // matter), and its trigger held as the game does, one round every 50 ms.
   hero.currentWeapon = kWeaponFlamethrower;
   ReloadHeroWeapon();
   ASSERT_GT(GetLoadedRounds(kWeaponFlamethrower), 0);

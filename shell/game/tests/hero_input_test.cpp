@@ -103,6 +103,9 @@ class HeroInputTest : public ::testing::Test {
     AddToInventory(weapon, 1);
     InventoryTable[FindInventoryEntry(weapon)].kind = kInventoryWeapon;
   }
+  // The hero's draw animation in a posture group (any slot will do: the
+  // tests end the actions themselves).
+  static void GiveDrawAnimation(int posture) { Hero().animHandles[posture][A_DEGAINE] = 0; }
   // The end of the running action, as the action step leaves it.
   static void EndAction() {
     Hero().stateCode = A_STAT;
@@ -268,6 +271,7 @@ TEST_F(HeroInputTest, ControlsAreIdleWhileTheHudIsOpenScopedOrBusy) {
 TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   GiveWeapon(1);
   GiveWeapon(3);
+  GiveDrawAnimation(8);
   weapons_->AddWeapon("", "", 3, 1.0f, 1.0f);  // the weapon row holds it
   Hero().currentWeapon = 1;
   Hero().posture = 4;
@@ -299,6 +303,35 @@ TEST_F(HeroInputTest, SwitchingWeaponsHolstersThenDraws) {
   EXPECT_EQ(weapons_->EquippedWeapon(), 3);
   EXPECT_EQ(InventoryUsePending, 0);
   EXPECT_EQ(Hero().stateCode, A_STAT);
+}
+
+TEST_F(HeroInputTest, ADrawEndsWithNothingDrawnWhenItsPostureHasNoDrawAnimation) {
+  // Weapon 0 (key "1") leads to posture 2, which has a draw; weapon 7 (key
+  // "8") to posture 16, which has none.
+  GiveWeapon(0);
+  GiveWeapon(7);
+  GiveDrawAnimation(2);
+  struct Case {
+    int key, weapon;
+    bool draws;
+    int posture;
+  };
+  for (const Case& c : {Case{9, 7, false, 0}, Case{2, 0, true, 2}}) {
+    SCOPED_TRACE(c.weapon);
+    Hero().posture = 0;
+    Hero().defaultWeapon = -1;
+    RequestedWeapon = -1;
+    EndAction();
+    // The key held over frames, each ending what the frame started.
+    for (int frame = 0; frame < 5 && Hero().stateCode != A_DEGAINE; ++frame) {
+      Frame({c.key});
+      if (!c.draws) EndAction();
+    }
+    EXPECT_EQ(Hero().stateCode == A_DEGAINE, c.draws);
+    EXPECT_EQ(Hero().posture, c.posture);
+    EXPECT_EQ(Hero().defaultWeapon, c.draws ? c.weapon : -1);
+    EXPECT_EQ(RequestedWeapon, c.draws ? c.weapon : -1);
+  }
 }
 
 TEST_F(HeroInputTest, KeyForTheWeaponInHandOnlySelectsIt) {

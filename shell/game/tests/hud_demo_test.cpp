@@ -3,14 +3,20 @@
 // the colt and closes it; "escape" closes it; a box of rounds shows the
 // new-item window for 3.5 s; the hero's life going down to 20 starts the
 // heartbeat; the drawn colt's sight lays the crosshair on the aim point; the
-// demo's lamp, once carried, is switched from the life row.
+// demo's lamp, once carried, is switched from the life row. The scripted
+// level leaves the lamp on the corridor's floor, where the hero walking to
+// the door takes it.
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
+#include "characters/perso_moves.h"
+#include "characters/perso_placement.h"
 #include "hud/cursor_interface.h"
 #include "hud/hud_services.h"
 #include "hud/life_interface.h"
 #include "hud/new_item_interface.h"
 #include "hud/weapon_interface.h"
+#include "media/game/movie_task.h"
+#include "media/game/movie_task_state.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound.h"
 #include "resources/level/item_defs.h"
@@ -29,6 +35,7 @@
 #include "view/view_services.h"
 #include "weapons/inventory.h"
 #include "weapons/laser_sight.h"
+#include "weapons/pickups.h"
 #include "weapons/world_objects.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
@@ -230,6 +237,53 @@ TEST_F(DemoHud, TheLampCarriedIsSwitchedFromTheLifeRow) {
   Press(kHudKeyEnter);  // and off again
   EXPECT_EQ(style->volumeLight, nullptr);
   Frames(0.2);
+}
+
+// The full level, whose Main lays the demo's pickups out.
+class ScriptedDemoHud : public DemoHud {
+ protected:
+  void SetUp() override {
+    StartDemoGame("KVX_SCRIPTED_GAME_DIR", "Datas/Level25.gtz", [] { MovieState.path.clear(); });
+    if (HasFatalFailure()) return;
+    HeroPerso->flags |= kPersoFlagInvulnerable;  // the sentry fires meanwhile
+  }
+};
+
+TEST_F(ScriptedDemoHud, TheLampLiesOnTheCorridorsFloorAndOnceTakenLightsTheWay) {
+  for (int i = 0; i < 60 && MovieState.path.empty(); ++i) Frame();
+  MoviePlaybackTask.Stop();
+  BindGameKeyDownHandler();  // as the movie's end gives the keys back to the game
+  Frames(0.5);
+  int lamp = -1;
+  for (int n = 0; n < kPickupCount; ++n)
+    if (PickupTable[n].state == kPickupLying && PickupTable[n].item == kLifeMarkItem) lamp = n;
+  ASSERT_GE(lamp, 0) << "no lamp lies in the level";
+  EXPECT_STREQ(PickupTable[lamp].zoneCode, "R2");
+  auto* life = static_cast<LifeInterface*>(Registry().Find("LifeInterface"));
+  ASSERT_NE(life, nullptr);
+  EXPECT_EQ(life->lampCarried, 0);
+
+  // At the corridor's mouth, facing the door along it, he walks on and
+  // takes the lamp on his way.
+  PlacePerso(HeroRow, Vec3{-1300.0f, 0.0f, -2300.0f});
+  SetPersoHeading(HeroRow, 3072);  // three quarters of 4096: from -z round to +x
+  for (int i = 0; i < 180 && !life->lampCarried; ++i) Frame({KeyCodeTable[ConfigSettings.forwardMove & 0xFFFF]});
+  ASSERT_EQ(life->lampCarried, 1) << "the hero never took the lamp; he stands at " << HeroPerso->position.x;
+  EXPECT_EQ(GetInventoryQuantity(kLifeMarkItem), 1);
+  Frames(0.5);
+
+  // From the life row "right" and "enter" switch it on.
+  auto* style = dynamic_cast<HeroDraw*>(HeroPerso->drawStyle);
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->volumeLight, nullptr);
+  Press(kHudKeyF4);
+  for (int i = 0; i < 4 && Registry().focused != life; ++i) Press(kHudKeyDown);
+  ASSERT_EQ(Registry().focused, life);
+  Frames(0.5);
+  Press(kHudKeyRight);
+  Press(kHudKeyEnter);
+  EXPECT_NE(style->volumeLight, nullptr);
+  EXPECT_NE(style->projector, nullptr);
 }
 
 }  // namespace

@@ -222,12 +222,13 @@ TEST_F(ScriptedDemo, TheLevelIsPlayedByItsScripts) {
   ASSERT_GE(door, 0);
   EXPECT_NE(ObjActionTable[door].state, kDoorClosed) << "the script's door did not open";
 
-  // Its body goes after its time and leaves what it carried; the hero
+  // Its body goes after its time and leaves what it carried, falling to
+  // the floor (the level's own pickups lie there from the start); the hero
   // walks onto it and takes it.
   ASSERT_TRUE(StepUntil(12.0, [&] { return PersoTable[sentry].life == 0; })) << "the body was never removed";
   int dropped = -1;
   for (int n = 0; n < kPickupCount; ++n)
-    if (PickupTable[n].state != kPickupFree) dropped = n;
+    if (PickupTable[n].state == kPickupFalling) dropped = n;
   ASSERT_NE(dropped, -1) << "the sentry dropped nothing";
   const int item = PickupTable[dropped].item;
   const int carried = GetInventoryQuantity(item);
