@@ -183,6 +183,47 @@ class DemoDeaths : public DemoGameTest {
     std::vector<Vec3> offsets_;
     std::vector<float> reach_;
   };
+  // The death camera started on `row` by a character's death: it flies the
+  // level's death path around the body, looking at it, for as long as the
+  // path lasts at its speed, while the game runs at a fiftieth of its pace;
+  // then the main camera comes back, at full speed, the hero still the
+  // player's.
+  void ExpectTheDeathPathFlownAround(int row) {
+    ASSERT_EQ(SlowMotionCameraActive, 1);
+    EXPECT_EQ(SlowMotionCamera.row, row);
+    EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
+    EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion);
+    EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
+    EXPECT_EQ(DeathCameraPlayer().speed, 1.0f);
+    PathReach reach(row);
+    ASSERT_NE(PersoTable[row].bodyNodes[kBodyNodeTorso], nullptr);
+
+    const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
+    int frames = 0;
+    float lookOff = 0.0f;
+    for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
+      const int point = DeathCameraPlayer().currentPoint;
+      ASSERT_TRUE(Step());
+      if (!SlowMotionCameraActive) break;
+      EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
+      reach.Note();
+      // Along the path proper (not on its way in or back) it looks at him,
+      // where he is as he falls.
+      if (point >= 1 && point < int(reach.Reach().size()))
+        lookOff = std::fmax(lookOff, LookOffDegrees(WorldPositionOf(PersoTable[row].bodyNodes[kBodyNodeTorso])));
+    }
+    EXPECT_NEAR(frames, expected, 0.03 * expected);
+    for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
+    // The camera's place eases towards the path while it aims from the path's
+    // own point, so on a tight turn the body drifts a little off the centre of
+    // the view; it stays well inside it.
+    EXPECT_LT(lookOff, 20.0f) << "the camera looked away from the body";
+    EXPECT_EQ(SlowMotionCameraActive, 0);
+    EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+    EXPECT_EQ(SlowMotionLevel, 0);
+    EXPECT_EQ(HeroControlEnabled, 1);
+    EXPECT_EQ(MissingPathNotes(), 0);
+  }
 };
 
 TEST_F(DemoDeaths, TheDeadHeroFallsTheDeathCameraCirclesHimAndTheGameWaitsForEscape) {
@@ -274,10 +315,7 @@ TEST_F(DemoDeaths, WithoutTheDeathPathTheDeadHerosCameraSaysSoOnce) {
 }
 
 // The sentry shot dead by the hero, and the death camera started on it as a
-// character's death starts it: the camera flies the level's death path
-// around the body, looking at it, for as long as the path lasts at its
-// speed, while the game runs at a fiftieth of its pace; then the main
-// camera comes back, at full speed, the hero still the player's.
+// character's death starts it.
 TEST_F(DemoDeaths, TheSentrysDeathCameraFliesTheDeathPathForAsLongAsItLasts) {
   for (int i = 0; i < 260 && SentryRow() < 0; ++i) ASSERT_TRUE(Step());
   const int sentry = SentryRow();
@@ -288,37 +326,7 @@ TEST_F(DemoDeaths, TheSentrysDeathCameraFliesTheDeathPathForAsLongAsItLasts) {
   ASSERT_TRUE(s.flags & kPersoFlagDead);
   StartSlowMotionCamera(sentry, kDeathCameraTrajectory, 1.0f);
   SetSlowMotionLevel(kCharacterDeathSlowMotion);
-  ASSERT_EQ(SlowMotionCameraActive, 1);
-  EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
-  EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
-  PathReach reach(sentry);
-  ASSERT_NE(s.bodyNodes[kBodyNodeTorso], nullptr);
-
-  const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
-  int frames = 0;
-  float lookOff = 0.0f;
-  for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
-    const int point = DeathCameraPlayer().currentPoint;
-    ASSERT_TRUE(Step());
-    if (!SlowMotionCameraActive) break;
-    EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
-    reach.Note();
-    // Along the path proper (not on its way in or back) it looks at him,
-    // where he is as he falls.
-    if (point >= 1 && point < int(reach.Reach().size()))
-      lookOff = std::fmax(lookOff, LookOffDegrees(WorldPositionOf(s.bodyNodes[kBodyNodeTorso])));
-  }
-  EXPECT_NEAR(frames, expected, 0.03 * expected);
-  for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
-  // The camera's place eases towards the path while it aims from the path's
-  // own point, so on a tight turn the body drifts a little off the centre of
-  // the view; it stays well inside it.
-  EXPECT_LT(lookOff, 20.0f) << "the camera looked away from the body";
-  EXPECT_EQ(SlowMotionCameraActive, 0);
-  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
-  EXPECT_EQ(SlowMotionLevel, 0);
-  EXPECT_EQ(HeroControlEnabled, 1);
-  EXPECT_EQ(MissingPathNotes(), 0);
+  ExpectTheDeathPathFlownAround(sentry);
 }
 
 }  // namespace
