@@ -19,6 +19,9 @@ namespace {
 constexpr float kAreaHitRadius = 30.0f;
 constexpr uint32_t kOptionSlowMotionCamera = 0x40;
 constexpr int kDeathSlowMotionLevel = 4;
+// The frames of a heavy impact in which the death camera may start.
+constexpr float kSlowMotionFirstFrame = 1.0f;
+constexpr float kSlowMotionLastFrame = 6.0f;
 
 float DrawPercent() { return float(platform::Rand()) / float(platform::kRandMax) * 100.0f; }
 
@@ -67,11 +70,14 @@ void CheckDeathSlowMotion(int row) {
   if (p.actionOnceFlag == 1 || !IsHeavyImpact(p.stateCode)) return;
   if (AnyPersoSpeaking || SlowMotionCameraActive || p.lastAttackerRow != HeroRow) return;
   if (!Interval50Ms() || !IsPersoEnemy(HeroRow, row)) return;
+  // An impact started with a blend begins below frame 0: its chance is still
+  // to come, so ticks before its first frames neither draw nor decide.
+  if (p.actionTime < kSlowMotionFirstFrame) return;
   if (DrawPercent() > 50.0f) {
     p.actionOnceFlag = 1;
     return;
   }
-  if (p.actionTime < 1.0f || p.actionTime > 6.0f) {
+  if (p.actionTime > kSlowMotionLastFrame) {
     p.actionOnceFlag = 1;
     return;
   }

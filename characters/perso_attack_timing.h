@@ -9,5 +9,6 @@
 void GerePersoOrientedAction(int row);
 // One character (rows 1..63) in a heavy impact from the hero: on frames of
 // the 0.05 s interval a draw may start the slow-motion death camera within
-// the action's frames 1 to 6; once decided, the action is left alone.
+// the action's frames 1 to 6 (ticks before frame 1, while the impact blends
+// in, wait for it); once decided, the action is left alone.
 void CheckDeathSlowMotion(int row);

@@ -5,9 +5,13 @@
 // plays once and Escape opens the in-game menu; a level without the death
 // path says so once. The sentry killed by the hero has the death camera fly
 // the same path around it for as long as the path lasts, and the view comes
-// back.
+// back; shot in the head, it is thrown back in its heavy impact and the
+// death camera starts on it by itself.
 #include "characters/action_table.h"
+#include "characters/hero_aim_recenter.h"
+#include "characters/hero_state.h"
 #include "characters/perso.h"
+#include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "characters/traject_players.h"
 #include "frontend/menu_tree.h"
@@ -21,6 +25,7 @@
 #include "platform/random.h"
 #include "resources/level/trajectories.h"
 #include "script/level_script_data.h"
+#include "shell/config/config_settings.h"
 #include "shell/debug_stream.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
@@ -33,13 +38,17 @@
 #include "view/monitors.h"
 #include "view/slow_motion_camera.h"
 #include "weapons/damage.h"
+#include "weapons/hero_weapons.h"
+#include "weapons/inventory.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,6 +65,12 @@ constexpr double kHeroDeathTimeFactor = 0.2;
 // A character's death: the path at 1.0 under slow-motion level 4.
 constexpr int kCharacterDeathSlowMotion = 4;
 constexpr double kCharacterDeathTimeFactor = 0.02;
+// The random stream's seed, set as the sentry's heavy impact begins. The
+// game draws from the stream for other things every frame too, so which
+// seeds start the death camera depends on the whole run: 32 is the first
+// from 1 up whose draws start it within the impact's frames 1 to 6 in this
+// run (4 of the first 120 seeds do).
+constexpr uint32_t kHeavyImpactSeed = 32;
 // The camera's way into the path, back to where it stood and its settling.
 constexpr double kEntrySeconds = 0.75;
 constexpr double kReturnSeconds = 0.5;
@@ -125,14 +140,25 @@ class DemoDeaths : public DemoGameTest {
     LogHook = nullptr;
     DemoGameTest::TearDown();
   }
-  // One game frame; false once the game has handed over to the menus.
-  bool Step() {
+  // One game frame with the given keyboard codes held; false once the game
+  // has handed over to the menus.
+  bool Step(std::initializer_list<int> held = {}) {
     if (!OpenMenuPanel().empty()) return false;
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
+    for (int code : held) KeyStateTable[code & 0xFF] = 0x80;
     platform::fake::AdvanceTime(kDeathStep);
     GameFrameTask(&FrameTask);
     return true;
   }
+  // Frames until `until` holds, for at most `seconds`; whether it held.
+  template <typename Until>
+  bool StepUntil(double seconds, Until until) {
+    for (int i = 0; i < int(seconds / kDeathStep); ++i)
+      if (!Step() || until()) return until();
+    return false;
+  }
+  // The key a control of the settings is bound to.
+  static int Control(int32_t code) { return KeyCodeTable[code & 0xFFFF]; }
   static int GameOverPlays() {
     int n = 0;
     for (const std::string& call : platform::fake::SoundCallsStartingWith("Play "))
@@ -183,6 +209,47 @@ class DemoDeaths : public DemoGameTest {
     std::vector<Vec3> offsets_;
     std::vector<float> reach_;
   };
+  // The death camera started on `row` by a character's death: it flies the
+  // level's death path around the body, looking at it, for as long as the
+  // path lasts at its speed, while the game runs at a fiftieth of its pace;
+  // then the main camera comes back, at full speed, the hero still the
+  // player's.
+  void ExpectTheDeathPathFlownAround(int row) {
+    ASSERT_EQ(SlowMotionCameraActive, 1);
+    EXPECT_EQ(SlowMotionCamera.row, row);
+    EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
+    EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion);
+    EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
+    EXPECT_EQ(DeathCameraPlayer().speed, 1.0f);
+    PathReach reach(row);
+    ASSERT_NE(PersoTable[row].bodyNodes[kBodyNodeTorso], nullptr);
+
+    const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
+    int frames = 0;
+    float lookOff = 0.0f;
+    for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
+      const int point = DeathCameraPlayer().currentPoint;
+      ASSERT_TRUE(Step());
+      if (!SlowMotionCameraActive) break;
+      EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
+      reach.Note();
+      // Along the path proper (not on its way in or back) it looks at him,
+      // where he is as he falls.
+      if (point >= 1 && point < int(reach.Reach().size()))
+        lookOff = std::fmax(lookOff, LookOffDegrees(WorldPositionOf(PersoTable[row].bodyNodes[kBodyNodeTorso])));
+    }
+    EXPECT_NEAR(frames, expected, 0.03 * expected);
+    for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
+    // The camera's place eases towards the path while it aims from the path's
+    // own point, so on a tight turn the body drifts a little off the centre of
+    // the view; it stays well inside it.
+    EXPECT_LT(lookOff, 20.0f) << "the camera looked away from the body";
+    EXPECT_EQ(SlowMotionCameraActive, 0);
+    EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
+    EXPECT_EQ(SlowMotionLevel, 0);
+    EXPECT_EQ(HeroControlEnabled, 1);
+    EXPECT_EQ(MissingPathNotes(), 0);
+  }
 };
 
 TEST_F(DemoDeaths, TheDeadHeroFallsTheDeathCameraCirclesHimAndTheGameWaitsForEscape) {
@@ -274,10 +341,7 @@ TEST_F(DemoDeaths, WithoutTheDeathPathTheDeadHerosCameraSaysSoOnce) {
 }
 
 // The sentry shot dead by the hero, and the death camera started on it as a
-// character's death starts it: the camera flies the level's death path
-// around the body, looking at it, for as long as the path lasts at its
-// speed, while the game runs at a fiftieth of its pace; then the main
-// camera comes back, at full speed, the hero still the player's.
+// character's death starts it.
 TEST_F(DemoDeaths, TheSentrysDeathCameraFliesTheDeathPathForAsLongAsItLasts) {
   for (int i = 0; i < 260 && SentryRow() < 0; ++i) ASSERT_TRUE(Step());
   const int sentry = SentryRow();
@@ -288,37 +352,84 @@ TEST_F(DemoDeaths, TheSentrysDeathCameraFliesTheDeathPathForAsLongAsItLasts) {
   ASSERT_TRUE(s.flags & kPersoFlagDead);
   StartSlowMotionCamera(sentry, kDeathCameraTrajectory, 1.0f);
   SetSlowMotionLevel(kCharacterDeathSlowMotion);
-  ASSERT_EQ(SlowMotionCameraActive, 1);
-  EXPECT_EQ(MonitorTable[0].camera, kSlowMotionCameraIndex);
-  EXPECT_EQ(DeathCameraPlayer().trajectory, DeathPathRow());
-  PathReach reach(sentry);
-  ASSERT_NE(s.bodyNodes[kBodyNodeTorso], nullptr);
+  ExpectTheDeathPathFlownAround(sentry);
+}
 
-  const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
-  int frames = 0;
-  float lookOff = 0.0f;
-  for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
-    const int point = DeathCameraPlayer().currentPoint;
+// The sentry shot dead by the hero's colt, in the game as it plays: the
+// killing round, lodged in its head, throws it back in its heavy impact, and
+// in the impact's first frames the draws start the death camera on it by
+// themselves; the camera flies the death path and gives the view back, and
+// the sentry's fall plays out to the floor.
+TEST_F(DemoDeaths, TheSentryShotInTheHeadStartsTheDeathCameraByItself) {
+  for (int i = 0; i < 260 && SentryRow() < 0; ++i) ASSERT_TRUE(Step());
+  const int sentry = SentryRow();
+  ASSERT_GE(sentry, 1) << "the sentry's script did not load it";
+  Perso& s = PersoTable[sentry];
+  Perso& hero = *HeroPerso;
+  hero.flags |= kPersoFlagInvulnerable;  // its rounds would end the game first
+  ASSERT_NE(s.animHandles[s.posture][A_IMPACT_HD], -1) << "the sentry has no heavy impact";
+
+  // The hero draws his colt (weapon key 1) and loads a box of rounds.
+  ASSERT_TRUE(Step({KeyCodeTable[2 + kColt]}));
+  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.currentWeapon == kColt; })) << "the colt was never drawn";
+  ASSERT_TRUE(StepUntil(1.0, [&] { return hero.stateCode == A_STAT; }));
+  AddToInventory(kColtAmmo, 24);
+  ASSERT_TRUE(Step({Control(ConfigSettings.reload)}));
+  ASSERT_TRUE(StepUntil(2.0, [&] { return hero.stateCode == A_STAT && GetLoadedRounds(kColt) > 0; }));
+
+  // The sentry leaves its patrol (as a script's command to leave its path
+  // would) and, once it stands, is put 150 units ahead of him in line with
+  // his aim; he looks up 40 units, at its head (the aim pitch the mouse look
+  // sets, the head already at it), and fires two rounds into it. They take
+  // effect when their time in the body is out: the second destroys the head.
+  ClearPersoTraject(sentry);
+  ASSERT_TRUE(StepUntil(2.0, [&] { return s.stateCode == A_STAT; })) << "the sentry never stood: " << s.stateCode;
+  for (int i = 0; i < 4; ++i) {
+    const AimRecord& aim = HeroState.aimRecord;
+    const float dx = aim.aimPoint.x - aim.eyePoint.x, dz = aim.aimPoint.z - aim.eyePoint.z;
+    const float len = std::hypot(dx, dz);
+    ASSERT_GT(len, 0.0f);
+    PlacePerso(sentry, Vec3{aim.eyePoint.x + dx / len * 150.0f, hero.position.y, aim.eyePoint.z + dz / len * 150.0f});
+    HeroAimPitch = hero.headPitch = -std::atan2(40.0f, 150.0f);
     ASSERT_TRUE(Step());
-    if (!SlowMotionCameraActive) break;
-    EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
-    reach.Note();
-    // Along the path proper (not on its way in or back) it looks at him,
-    // where he is as he falls.
-    if (point >= 1 && point < int(reach.Reach().size()))
-      lookOff = std::fmax(lookOff, LookOffDegrees(WorldPositionOf(s.bodyNodes[kBodyNodeTorso])));
   }
-  EXPECT_NEAR(frames, expected, 0.03 * expected);
-  for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
-  // The camera's place eases towards the path while it aims from the path's
-  // own point, so on a tight turn the body drifts a little off the centre of
-  // the view; it stays well inside it.
-  EXPECT_LT(lookOff, 20.0f) << "the camera looked away from the body";
+  ASSERT_EQ(HeroState.aimRecord.hitKind, 2) << "the aim is not on the sentry: on " << HeroState.aimRecord.hitName;
+  int impactFrames = -1;
+  auto watchImpact = [&] {
+    if (impactFrames < 0 && s.stateCode == A_IMPACT_HD) impactFrames = 0;
+    return (s.flags & kPersoFlagDead) != 0;
+  };
+  for (int shot = 0; shot < 2; ++shot) {
+    ASSERT_TRUE(Step({Control(ConfigSettings.fire)}));
+    ASSERT_TRUE(StepUntil(1.0, [&] { return hero.stateCode == A_STAT; }));
+  }
+  ASSERT_TRUE(StepUntil(4.0, watchImpact)) << "the sentry never died: life " << s.life;
+  EXPECT_EQ(s.lastAttackerRow, HeroRow);
+  // The head shot throws it back in its heavy impact, not in a light one
+  // nor straight into its fall.
+  ASSERT_EQ(impactFrames, 0) << "no heavy impact: state " << s.stateCode;
+  ASSERT_EQ(s.stateCode, A_IMPACT_HD);
+
+  // From here the draws of the next frames start the death camera (the
+  // seed was chosen for it); the impact blends in first, and its chance waits
+  // for its frame 1.
+  platform::SRand(kHeavyImpactSeed);
   EXPECT_EQ(SlowMotionCameraActive, 0);
-  EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
-  EXPECT_EQ(SlowMotionLevel, 0);
-  EXPECT_EQ(HeroControlEnabled, 1);
-  EXPECT_EQ(MissingPathNotes(), 0);
+  while (!SlowMotionCameraActive && s.stateCode == A_IMPACT_HD && s.actionTime <= 6.0f && impactFrames < 60) {
+    ASSERT_TRUE(Step());
+    ++impactFrames;
+  }
+  ASSERT_EQ(SlowMotionCameraActive, 1) << "the death camera did not start, impact at frame " << s.actionTime;
+  EXPECT_EQ(s.stateCode, A_IMPACT_HD);
+  EXPECT_GE(s.actionTime, 1.0f);
+  EXPECT_LE(s.actionTime, 6.0f + 24.0f * float(kDeathStep));
+  ExpectTheDeathPathFlownAround(sentry);
+  if (HasFatalFailure()) return;
+
+  // Back in normal time, the impact plays out: the sentry lies on the floor.
+  EXPECT_TRUE(StepUntil(2.0, [&] { return (s.flags & kPersoFlagLying) && (s.flags & kPersoFlagAnimFrozen); }))
+      << "the heavy impact never came to rest: state " << s.stateCode << " at " << s.actionTime;
+  EXPECT_EQ(s.stateCode, A_IMPACT_HD);
 }
 
 }  // namespace

@@ -153,14 +153,15 @@ TEST_F(DemoFight, HeroShootsTheSentryWhichFightsBackDiesAndDropsItsAmmunition) {
   };
   ASSERT_TRUE(FramesUntil(1.0, stuckInEnemy)) << "the shot never lodged in the sentry";
 
-  // Once the lodged round takes effect the sentry reels, turns on the hero
-  // and fires back.
+  // Once the lodged round takes effect the sentry reels (the round in its
+  // head throws it back in its heavy impact), turns on the hero and fires
+  // back.
   ASSERT_TRUE(FramesUntil(3.5, [&] { return enemy.life < lifeBefore; })) << "the hit never took effect";
   EXPECT_EQ(enemy.lastAttackerRow, HeroRow);
   EXPECT_TRUE(bloodSeen_) << "the hit sprayed no blood";
-  bool reeled = enemy.stateCode == A_IMPACT;
+  bool reeled = enemy.stateCode == A_IMPACT_HD;
   auto firedBack = [&] {
-    reeled = reeled || enemy.stateCode == A_IMPACT;
+    reeled = reeled || enemy.stateCode == A_IMPACT_HD;
     for (const Projectile& p : ProjectilePool)
       if (p.state != 0 && p.ownerRow == kEnemy) return true;
     return false;
