@@ -295,8 +295,7 @@ void ActionPointFXEmitter::LetGoOfModel() {
     for (const SprayPart& part : *kind)
       if (FXEmitter* own = OwnPart(part)) own->LetGoOfModel();
   ReleaseParts();
-  flags &= ~kEmitterInfiniteLife;
-  life = 0.0f;
+  FXEmitter::LetGoOfModel();
   rampLeft = fadeLeft = 0.0f;
   carry = 0.0f;
   firstStop = 0;

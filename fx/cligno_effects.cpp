@@ -103,8 +103,7 @@ void ClignoEmitter::LetGoOfModel() {
   startedHalos.clear();
   startedLights.clear();
   startedProjectors.clear();
-  flags &= ~kEmitterInfiniteLife;
-  life = 0.0f;
+  FXEmitter::LetGoOfModel();
   model = nullptr;
   node = nullptr;
   spawn.ownerModel = nullptr;

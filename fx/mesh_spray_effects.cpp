@@ -118,8 +118,8 @@ void MeshSprayEmitter::SetLife(float seconds) {
 }
 
 void MeshSprayEmitter::LetGoOfModel() {
-  flags &= ~kEmitterInfiniteLife;
-  life = stayLeft = fadeOutLeft = 0.0f;
+  FXEmitter::LetGoOfModel();
+  stayLeft = fadeOutLeft = 0.0f;
   carry = 0.0f;
   frame = WorldFrame();
   model = nullptr;

@@ -257,8 +257,8 @@ void MeshFXEmitter::Release() {
 
 void MeshFXEmitter::LetGoOfModel() {
   Release();
-  flags &= ~kEmitterInfiniteLife;
-  life = fadeInLeft = fadeOutLeft = 0.0f;
+  FXEmitter::LetGoOfModel();
+  fadeInLeft = fadeOutLeft = 0.0f;
   carry = 0.0f;
 }
 

@@ -175,8 +175,8 @@ void ParticuleSprayEmitter::SetLife(float seconds) {
 }
 
 void ParticuleSprayEmitter::LetGoOfModel() {
-  flags &= ~kEmitterInfiniteLife;
-  life = emissionLeft = fadeLeft = 0.0f;
+  FXEmitter::LetGoOfModel();
+  emissionLeft = fadeLeft = 0.0f;
   carry = 0.0f;
   frameNode = nullptr;
   ownerModel = nullptr;

@@ -1,3 +1,4 @@
+// The "TextMap" textures of the text boxes; see text_map.h.
 #include "hud/text_map.h"
 
 #include "image/texture/texture_formats.h"

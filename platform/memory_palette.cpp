@@ -1,3 +1,4 @@
+// Palettes kept in plain memory; see memory_palette.h.
 #include "platform/memory_palette.h"
 
 #include <cstring>

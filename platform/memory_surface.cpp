@@ -178,14 +178,8 @@ Result MemorySurface::LoadLevel(uint32_t level, Surface* source) {
   return DD_OK;
 }
 
-Result MemorySurface::SetPalette(Palette* palette) {
-  palette_ = palette;
-  return DD_OK;
-}
+Result MemorySurface::SetPalette(Palette* palette) { return palette_.Set(palette); }
 
-Result MemorySurface::GetPalette(Palette** palette) {
-  *palette = palette_;
-  return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
-}
+Result MemorySurface::GetPalette(Palette** palette) { return palette_.Get(palette); }
 
 }  // namespace platform

@@ -52,7 +52,7 @@ class MemorySurface : public Surface {
   bool locked_ = false;
   LockAccess lockAccess_ = LockAccess::ReadWrite;
   Surface* zbuffer_ = nullptr;
-  Palette* palette_ = nullptr;
+  AttachedPalette palette_;
   uint64_t revision_ = 1;
 };
 

@@ -53,4 +53,21 @@ class Surface {
   virtual Result GetPalette(Palette** palette) = 0;
 };
 
+// The palette a surface has attached (borrowed), as the surfaces that keep
+// one answer SetPalette and GetPalette.
+class AttachedPalette {
+ public:
+  Result Set(Palette* palette) {
+    palette_ = palette;
+    return DD_OK;
+  }
+  Result Get(Palette** palette) const {
+    *palette = palette_;
+    return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
+  }
+
+ private:
+  Palette* palette_ = nullptr;
+};
+
 }  // namespace platform

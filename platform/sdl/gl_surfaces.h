@@ -74,14 +74,8 @@ class GlRenderTarget final : public Surface {
   Result Blit(const Rect* destRect, Surface* source) override;
   Result Flip() override { return DDERR_NOTFLIPPABLE; }
   Result LoadLevel(uint32_t, Surface*) override { return DDERR_UNSUPPORTED; }
-  Result SetPalette(Palette* palette) override {
-    palette_ = palette;
-    return DD_OK;
-  }
-  Result GetPalette(Palette** palette) override {
-    *palette = palette_;
-    return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
-  }
+  Result SetPalette(Palette* palette) override { return palette_.Set(palette); }
+  Result GetPalette(Palette** palette) override { return palette_.Get(palette); }
 
   GLuint framebuffer() const { return fbo_; }
   GLuint colorTexture() const { return color_; }
@@ -96,7 +90,7 @@ class GlRenderTarget final : public Surface {
   SurfaceDesc desc_;
   GLuint fbo_ = 0, color_ = 0;
   GlDepthSurface* zbuffer_ = nullptr;
-  Palette* palette_ = nullptr;
+  AttachedPalette palette_;
   std::vector<uint8_t> staging_, rgba_;
   bool locked_ = false;
   LockAccess access_ = LockAccess::ReadWrite;
@@ -117,19 +111,13 @@ class GlPrimarySurface final : public Surface {
   Result Blit(const Rect* destRect, Surface* source) override;
   Result Flip() override;
   Result LoadLevel(uint32_t, Surface*) override { return DDERR_UNSUPPORTED; }
-  Result SetPalette(Palette* palette) override {
-    palette_ = palette;
-    return DD_OK;
-  }
-  Result GetPalette(Palette** palette) override {
-    *palette = palette_;
-    return palette_ ? DD_OK : DDERR_NOPALETTEATTACHED;
-  }
+  Result SetPalette(Palette* palette) override { return palette_.Set(palette); }
+  Result GetPalette(Palette** palette) override { return palette_.Get(palette); }
 
  private:
   SurfaceDesc desc_;
   GlPresenter* presenter_;
-  Palette* palette_ = nullptr;
+  AttachedPalette palette_;
   std::unique_ptr<GlRenderTarget> backBuffer_;
 };
 
