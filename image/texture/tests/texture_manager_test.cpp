@@ -9,25 +9,15 @@
 #include "resources/archive_manager.h"
 #include "shell/debug_stream.h"
 #include "shell/directx/directx_lists.h"
+#include "tools/testing/address_space_limit.h"
 #include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cstddef>
 #include <cstring>
 #include <string>
 
 using namespace Zentrik;
-
-// AddressSanitizer reports every allocation to a hook installed here (there
-// is none without it). The cap makes an allocation of a damaged file's
-// claim stop the program at once rather than take gigabytes.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*))
-    __attribute__((weak));
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=256"; }
 
 namespace {
 
@@ -73,17 +63,6 @@ std::vector<uint8_t> FullRuns(int count, size_t pixelBytes) {
   }
   return b;
 }
-
-// The largest allocation made while recording.
-std::atomic<bool> g_recordAllocations{false};
-std::atomic<size_t> g_largestAllocation{0};
-void NoteAllocation(const volatile void*, size_t size) {
-  if (!g_recordAllocations) return;
-  size_t seen = g_largestAllocation;
-  while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
-  }
-}
-void NoteFree(const volatile void*) {}
 
 std::string g_textureDebugLines;
 void KeepTextureDebugLine(const char* line) { g_textureDebugLines += line; }
@@ -179,36 +158,30 @@ TEST_F(TextureManagerTest, AClaimBeyondTheFileGivesTheCheckerboardWithoutAllocat
       {"huge_mapped_rle.tga", TgaHeaderBytes(9, 65535, 65535, 8, 2) + map + FullRuns(4, 1), 0},
       {"huge_grey.tga", TgaHeaderBytes(3, 65535, 65535, 16) + std::vector<uint8_t>(8, 7), 0},
   };
-  // Installed once: hooks stay for the life of the process.
-  static const bool observed =
-      __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(&NoteAllocation, &NoteFree);
-  const LogHookFunction savedHook = LogHook;
-  LogHook = &KeepTextureDebugLine;
-  TextureManager tm;
-  tm.SetDirectory("Datas/");
+  for (const Case& c : cases) dir.Write(std::string("Datas/") + c.file, c.bytes);
+  // Each load runs where the address space may grow only a little: an
+  // allocation of the claim fails there. The exit code says which check
+  // failed (1 is the sanitizer's, for an allocation that failed).
+  enum Outcome { kAsExpected = 0, kWrongWidth = 10, kDebugLine, kNoCheckerboard };
   for (const Case& c : cases) {
-    dir.Write(std::string("Datas/") + c.file, c.bytes);
-    g_textureDebugLines.clear();
-    g_largestAllocation = 0;
-    g_recordAllocations = true;
-    Texture* t = tm.GetTexture(c.file);
-    g_recordAllocations = false;
-    if (observed) {
-      EXPECT_LT(g_largestAllocation.load(), size_t(1) << 20) << c.file;
-    }
-    if (c.width) {
-      EXPECT_EQ(t->surface.width, c.width) << c.file;
-      EXPECT_EQ(g_textureDebugLines, "") << c.file;
-      continue;
-    }
-    EXPECT_EQ(t->surface.width, 32u) << c.file;
-    EXPECT_EQ(SurfacePixel(t->surface, 0, 0), 0xFFFFu) << c.file;
-    EXPECT_EQ(SurfacePixel(t->surface, 2, 0), 0u) << c.file;
-    EXPECT_NE(g_textureDebugLines.find(std::string("Datas/") + c.file + ": "), std::string::npos)
-        << c.file << ": " << g_textureDebugLines;
-    EXPECT_NE(g_textureDebugLines.find("a checkerboard stands in"), std::string::npos) << g_textureDebugLines;
+    const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+      LogHook = &KeepTextureDebugLine;
+      TextureManager tm;
+      tm.SetDirectory("Datas/");
+      Texture* t = tm.GetTexture(c.file);
+      if (c.width) {
+        if (t->surface.width != c.width) return kWrongWidth;
+        return g_textureDebugLines.empty() ? kAsExpected : kDebugLine;
+      }
+      if (t->surface.width != 32 || SurfacePixel(t->surface, 0, 0) != 0xFFFF || SurfacePixel(t->surface, 2, 0) != 0)
+        return kNoCheckerboard;
+      const bool named = g_textureDebugLines.find(std::string("Datas/") + c.file + ": ") != std::string::npos &&
+                         g_textureDebugLines.find("a checkerboard stands in") != std::string::npos;
+      return named ? kAsExpected : kDebugLine;
+    });
+    EXPECT_EQ(code, kAsExpected) << c.file << " (1: the claim was allocated, " << kWrongWidth << ": wrong size, "
+                                 << kDebugLine << ": debug line, " << kNoCheckerboard << ": no checkerboard)";
   }
-  LogHook = savedHook;
 }
 
 TEST_F(TextureManagerTest, ReferenceCounts) {
