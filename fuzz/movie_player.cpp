@@ -10,14 +10,21 @@
 //  - through a sound-library stream on a 32-bit surface, the picture
 //    placed off the corner and clipped: each block played out steps one
 //    frame with its audio period.
-// Each run ends with the movie's end or after kMostFrames frames.
+// Each run ends with the movie's end, after kMostFrames frames or once the
+// pictures shown hold kMostPixels, so that a large movie costs no more
+// than a small one (frame 0 is always shown). A header claiming a frame
+// of more than kMostPixels (the game's movies are 640 x 480; the player
+// takes up to 4096 x 4096) is not played: clearing the player's two
+// buffers and the surface for it alone would take most of a second.
 #include "fuzz/fuzz_directory.h"
+#include "media/qev/qev_file.h"
 #include "media/video_player/video_player.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound_buffers.h"
 #include "platform/fake/fake_wave_output.h"
 #include "platform/memory_surface.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -27,6 +34,7 @@
 namespace {
 
 constexpr int kMostFrames = 40;
+constexpr int64_t kMostPixels = 1 << 20;
 constexpr int32_t kGameQueueLength = 16;
 
 std::unique_ptr<platform::MemorySurface> MakeSurface(int32_t width, int32_t height, uint32_t bits) {
@@ -45,12 +53,13 @@ std::unique_ptr<platform::MemorySurface> MakeSurface(int32_t width, int32_t heig
 }
 
 // Steps the movie one frame at a time (a stream block played out, or a
-// timer tick) until its last frame is shown, a step shows nothing (the
-// movie failed or ended) or kMostFrames; then stops it.
+// timer tick) until its last frame is shown, a step shows nothing, or the
+// frames or pixels shown reach their limits; then stops it.
 void PlayOut(VideoPlayer& player) {
+  const int64_t pixels = std::max<int64_t>(1, int64_t(player.FrameWidth()) * player.FrameHeight());
+  const int64_t last = std::min<int64_t>({player.FrameCount(), kMostFrames, std::max<int64_t>(1, kMostPixels / pixels)});
   bool firstTick = true;  // the timer's first tick only starts the count
-  for (int step = 0; step < kMostFrames + 1 && player.Playing() && player.FramesShown() < player.FrameCount();
-       ++step) {
+  while (player.Playing() && player.FramesShown() < last) {
     const int64_t before = player.FramesShown();
     if (player.StreamActive()) {
       if (platform::fake::CompleteSoundBlock() < 0) break;
@@ -61,7 +70,7 @@ void PlayOut(VideoPlayer& player) {
         continue;
       }
     }
-    if (player.FramesShown() == before) break;
+    if (player.FramesShown() == before) break;  // the movie failed or ended
   }
   player.Stop();
 }
@@ -93,6 +102,10 @@ void PlayThroughAStream(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= kQevHeaderSize) {
+    const QevHeader header = QevParseHeader(data);
+    if (int64_t(header.width) * header.height > kMostPixels) return 0;
+  }
   platform::fake::Use();
   platform::fake::Reset();  // no call record of an earlier input kept
   platform::fake::SetMediaPacing(platform::fake::MediaPacing::kByHand);
