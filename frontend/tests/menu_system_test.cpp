@@ -1,8 +1,9 @@
 // The menus' input routine and frame on the fake device: the repeat times
 // of held inputs, Escape acting once per press and only on one level, the
 // inputs a dialog keeps from the panel behind it, inputs held from before
-// the menus opened, the longest frame step, and the program's end after
-// the menus left with no continuation.
+// the menus opened, the longest frame step, the program's end after the
+// menus left with no continuation, and a page of key boxes that shows its
+// key names each time it opens.
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_item.h"
 #include "frontend/menu_panel.h"
@@ -14,14 +15,18 @@
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 // Key numbers.
-constexpr int kEscapeKey = 1, kLetterAKey = 30, kRightKey = 112, kDownKey = 114, kInsertKey = 116;
+constexpr int kEscapeKey = 1, kOpenBracketKey = 26, kEnterKey = 28, kLetterAKey = 30, kLetterZKey = 44,
+              kRightKey = 112, kDownKey = 114, kInsertKey = 116;
 
 int Moves = 0;
 void CountMove(MenuItem*, double) { ++Moves; }
@@ -52,6 +57,21 @@ class MenuSystemTest : public MenuWidgetTest {
     MenuWidgetTest::TearDown();
   }
   static void Hold(int key, bool down) { KeyStateTable[KeyCodeTable[key]] = down ? 1 : 0; }
+  // The draws since draw number `from` with a corner at the top left of the
+  // text of a widget centred at (cx, cy) with the size (w, h): the text
+  // itself (its shadow lies a few pixels lower and to the right).
+  static int DrawsWithCorner(size_t from, float cx, float cy, float w, float h) {
+    const float sw = float(ScreenWidth - 1), sh = float(ScreenHeight - 1);
+    const float left = sw * (cx - w / 2), top = sh * (cy - h / 2);
+    int n = 0;
+    for (size_t i = from; i < Draws().size(); ++i)
+      for (const platform::TLVertex& v : Draws()[i].vertices)
+        if (std::fabs(v.x - left) < 0.01f && std::fabs(v.y - top) < 0.01f) {
+          ++n;
+          break;
+        }
+    return n;
+  }
   // `frames` input frames of `lap` seconds, each drawing the open panel
   // and dialog (their closing hands over as in the menu frame).
   static void Frames(int frames, double lap) {
@@ -145,6 +165,46 @@ TEST_F(MenuSystemTest, ADialogKeepsInsertAndLettersFromThePanelBehind) {
   ASSERT_NE(dialog.field, nullptr);
   EXPECT_EQ(dialog.field->realText, "a");
   OpenDialog(nullptr);
+}
+
+// The Keys page opened from the controls page by Enter, left by Escape and
+// opened again: every visit draws each key box's name once the page has
+// opened, the second as the first.
+TEST_F(MenuSystemTest, TheKeysPageDrawsItsKeyNamesOnEveryVisit) {
+  MenuPanel controls("Controls", false), keys("Keys", false);
+  std::vector<MenuItem*> boxes;
+  for (int key : {kLetterAKey, kLetterZKey, kOpenBracketKey}) {
+    boxes.push_back(keys.NewItem("Key", ItemKeyBox));
+    boxes.back()->SetKeyBinding(kBindKeyboard | key);
+  }
+  keys.Layout();
+  controls.NewItem("Keys", ItemText);
+  controls.LinkPanel(&keys);
+  controls.Layout();
+  SetRootPanel(&controls);
+  Frames(70, 0.01);
+  const auto press = [](int key) {
+    Hold(key, true);
+    Frames(1, 0.01);
+    Hold(key, false);
+  };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    press(kEnterKey);
+    Frames(70, 0.01);  // opened
+    ASSERT_EQ(CurrentMenuPanel, &keys);
+    const size_t before = Draws().size();
+    Frames(1, 0.01);
+    for (MenuItem* box : boxes) {
+      const TextField& f = *box->keyBox;
+      EXPECT_EQ(DrawsWithCorner(before, f.centreX, f.centreY, f.textWidth * f.scaleX, f.textHeight * f.scaleY), 1)
+          << f.displayText;
+    }
+    press(kEscapeKey);
+    Frames(100, 0.01);  // closed: the controls page is back
+    ASSERT_EQ(CurrentMenuPanel, &controls);
+  }
+  SetRootPanel(nullptr);
 }
 
 TEST_F(MenuSystemTest, InputsHeldWhenTheMenusOpenWaitForTheirRelease) {
