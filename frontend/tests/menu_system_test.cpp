@@ -2,12 +2,14 @@
 // of held inputs, Escape acting once per press and only on one level, the
 // inputs a dialog keeps from the panel behind it, inputs held from before
 // the menus opened, the longest frame step, the program's end after the
-// menus left with no continuation, and a page of key boxes that shows its
-// key names each time it opens.
+// menus left with no continuation, a page of key boxes that shows its key
+// names each time it opens, and Resume leaving without the main panel.
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_item.h"
 #include "frontend/menu_panel.h"
 #include "frontend/menu_system.h"
+#include "frontend/menus.h"
+#include "frontend/option_handlers.h"
 #include "frontend/slider.h"
 #include "frontend/text_field.h"
 #include "frontend/tests/menu_widget_fixture.h"
@@ -30,6 +32,8 @@ constexpr int kEscapeKey = 1, kOpenBracketKey = 26, kEnterKey = 28, kLetterAKey 
 
 int Moves = 0;
 void CountMove(MenuItem*, double) { ++Moves; }
+int Resumes = 0;
+void CountResume() { ++Resumes; }
 
 struct ProgramEnded {
   int code;
@@ -204,6 +208,42 @@ TEST_F(MenuSystemTest, TheKeysPageDrawsItsKeyNamesOnEveryVisit) {
     Frames(100, 0.01);  // closed: the controls page is back
     ASSERT_EQ(CurrentMenuPanel, &controls);
   }
+  SetRootPanel(nullptr);
+}
+
+// Resume on the in-game panel, whose parent is the main panel: the menus
+// close over their second and hand the player back to the game, and no
+// frame on the way opens the main panel or draws its items.
+TEST_F(MenuSystemTest, ResumingNeverShowsTheMainPanelBehindTheInGameOne) {
+  MenuPanel mainPanel("Main", true), inGame("In game", true);
+  mainPanel.NewItem("New game", ItemText);
+  mainPanel.Layout();
+  inGame.NewItem("Resume", ItemText);
+  inGame.LinkCall(&MenuResume);
+  inGame.Layout();
+  inGame.parent = &mainPanel;
+  const MenuContinuations saved = GameFlowForMenus;
+  GameFlowForMenus.resumeGame = &CountResume;
+  Resumes = 0;
+  double now = 0.0;
+  platform::fake::SetTime(now);
+  MenuClock.base = GameTimeNow();
+  SetRootPanel(&inGame);
+  int frames = 0, framesOnTheMainPanel = 0, drawsAfterTheInGamePanel = 0;
+  for (; frames < 300 && Resumes == 0; ++frames) {
+    Hold(kEnterKey, frames == 70);  // once the panel has opened
+    now += 0.01;
+    platform::fake::SetTime(now);
+    const size_t before = Draws().size();
+    MenuFrame(nullptr);
+    if (CurrentMenuPanel == &mainPanel) ++framesOnTheMainPanel;
+    if (CurrentMenuPanel != &inGame) drawsAfterTheInGamePanel += int(Draws().size() - before);
+  }
+  EXPECT_EQ(Resumes, 1);
+  EXPECT_GE(frames, 70 + 100) << "not before the 1 s of closing";
+  EXPECT_EQ(framesOnTheMainPanel, 0);
+  EXPECT_EQ(drawsAfterTheInGamePanel, 0) << "something was drawn once the in-game panel had closed";
+  GameFlowForMenus = saved;
   SetRootPanel(nullptr);
 }
 
