@@ -193,16 +193,32 @@ TEST_F(HudInterfaces, LifeWarningCounterPanelAndKeys) {
     const char* shown;
     float gauge;
   };
-  for (const Case& c : {Case{5, "005", 5}, Case{150, "150", 100}}) {
-    life->SetLife(c.life);
-    life->Update(0.6f);
+  // The counter's digits as drawn.
+  const auto counterText = [&] {
     life->counter->Draw();
     std::string s;
     for (const DigitNumber::Digit& d : life->counter->digits)
       s += char('0' + int(std::lround(d.quad.vertices[0].uv0.x * 10.0f)));
-    EXPECT_EQ(s, c.shown);
+    return s;
+  };
+  for (const Case& c : {Case{5, "005", 5}, Case{150, "150", 100}}) {
+    life->SetLife(c.life);
+    life->Update(0.6f);
+    EXPECT_EQ(counterText(), c.shown);
     EXPECT_FLOAT_EQ(life->gauge->target, c.gauge);
   }
+  // Each frame reads the hero's life word, in which 1 marks a dead body: a
+  // dead hero has no life left.
+  Perso hero;
+  Perso* const savedHero = HeroPerso;
+  HeroPerso = &hero;
+  for (const Case& c : {Case{2, "002", 2}, Case{1, "000", 0}}) {
+    hero.life = c.life;
+    life->Update(0.6f);
+    EXPECT_EQ(counterText(), c.shown) << "life word " << c.life;
+    EXPECT_FLOAT_EQ(life->gauge->target, c.gauge) << "life word " << c.life;
+  }
+  HeroPerso = savedHero;
   // "right" stays on the medikit without the lamp, alternates with it.
   registry.OpenAll();
   EXPECT_EQ(registry.focused, life);
