@@ -320,6 +320,39 @@ TEST_F(HudInterfaces, WeaponRowPlacesReloadSignAndSelection) {
   EXPECT_EQ(weapons->row.size(), 2u);
 }
 
+// A weapon's ammunition count follows the inventory entry that holds its
+// ammunition as it is now: a weapon picked up before its ammunition shows
+// the count once the ammunition is in, in the row as on the equipped
+// display, and still after an entry before it has gone.
+TEST_F(HudInterfaces, AWeaponsAmmunitionCountFollowsItsInventoryEntry) {
+  constexpr int kWeapon = 7, kFuel = 8, kKey = 40;
+  const int32_t savedReload = WeaponDefTable[kWeapon].reloadItem;
+  WeaponDefTable[kWeapon].reloadItem = kFuel;
+  auto* weapons = new WeaponInterface;
+  registry.Add(weapons);
+  const auto ammoShown = [](WeaponElem& e) {
+    auto* count = dynamic_cast<DigitNumber*>(static_cast<Element2DPairVert*>(e.first)->second->FindChild2("Numbers"));
+    return count ? int(count->shownValue) : -1;
+  };
+  InventoryTable[InventoryCount++] = {kInventoryObject, kKey, 1};
+  InventoryTable[InventoryCount++] = {kInventoryWeapon, kWeapon, 1};
+  weapons->AddWeapon("FLAMETHROWER.TGA", "FUEL.TGA", kWeapon, 0.5f, 0.5f);
+  weapons->Update(0.02f);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 0) << "no fuel yet";
+  InventoryTable[InventoryCount++] = {kInventoryAmmo, kFuel, 300};
+  weapons->SelectWeapon(kWeapon);
+  weapons->Show(0.5f);
+  weapons->Update(0.6f);
+  EXPECT_EQ(ammoShown(*weapons->equipped), 300);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 300) << "the row as the equipped display";
+  DeleteInventoryEntry(FindInventoryEntry(kKey));  // the entries after it move up
+  InventoryTable[FindInventoryEntry(kFuel)].quantity = 250;
+  weapons->Update(0.02f);
+  EXPECT_EQ(ammoShown(*weapons->equipped), 250);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 250);
+  WeaponDefTable[kWeapon].reloadItem = savedReload;
+}
+
 TEST_F(HudInterfaces, ItemColumnStacksLiftsAndRestacks) {
   auto* items = new ItemInterface;
   registry.Add(items);
