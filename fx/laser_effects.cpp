@@ -56,7 +56,7 @@ HaloLightFXList* HaloList() {
 // a level object's face turned by the object. False when unknown.
 bool LastHitNormal(Vec3* out) {
   if (LastHit.kind == kLastHitPerso) {
-    if (LastHit.objectIndex < 0 || LastHit.objectIndex >= kPersoCount) return false;
+    if (!ValidPersoRow(LastHit.objectIndex)) return false;
     Perso& p = PersoTable[LastHit.objectIndex];
     const CompiledMesh* mesh = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
     if (!mesh) return false;

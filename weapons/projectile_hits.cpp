@@ -38,7 +38,7 @@ MeshNode* HitObjectNode(int index) {
 void BodyHit(int i) {
   Projectile& p = ProjectilePool[i];
   const int victimRow = p.hitIndex;
-  if (victimRow < 0 || victimRow >= kPersoCount) {
+  if (!ValidPersoRow(victimRow)) {
     ReleaseProjectile(i);
     return;
   }
