@@ -4,7 +4,8 @@
 // world, marked for removal, killed and buried before its effects have
 // faded), the effects end and nothing reads its freed nodes afterwards
 // (the sanitizer build checks that). A linked spark whose frame is never
-// released does not live for ever either.
+// released does not live for ever either. Stains on a killed body stay
+// until the body goes.
 #include "characters/perso.h"
 #include "characters/perso_record.h"
 #include "fx/cligno_effects.h"
@@ -17,8 +18,10 @@
 #include "fx/mesh_surface_effects.h"
 #include "fx/particle_system.h"
 #include "fx/spark_effects.h"
+#include "fx/stain_effects.h"
 #include "math/frame.h"
 #include "render/fx_polygon_pool.h"
+#include "render/fx_polygon_store.h"
 #include "render/mesh_renderer.h"
 #include "render/render_services.h"
 #include "render/tests/test_mesh_builder.h"
@@ -296,6 +299,40 @@ TEST_F(RemovedModelEffects, WhatFollowsItsNodesLetsGoWhenTheCharacterGoes) {
     EXPECT_EQ(effect.count(), 0);
     EXPECT_EQ(managers_.emitterCount, 0);
   }
+}
+
+TEST_F(RemovedModelEffects, StainsOnAKilledBodyStayUntilTheBodyGoes) {
+  // A stain cast from just before the body's face: the stain's camera
+  // hands the skin's face to the list as it hands the faces of the level.
+  auto* stains = static_cast<TachesFXList*>(FXListRegistryInstance->FindList(TachesFXList::kName));
+  Frame* skinFrame = &Body().secondModel.nodes[1]->frame;
+  Vec3 face;
+  GetWorldPosition(&face, skinFrame);
+  stains->AddStain(nullptr, 20.0f, 1.0f, Vec3{face.x, face.y, face.z - 50.0f}, face, 60.0f, 0.0f, 300.0f, 1.0f, "XX",
+                   "  ");
+  Vec3 eye;
+  FrameGetPosition(&eye, &stains->camera.frame, skinFrame);
+  stains->camera.OnFaceInView(&skin_, skinFrame, eye.x, eye.y, eye.z, 0);
+  auto stained = [&] {
+    return stains->groups && stains->groups->count == 1 && skin_.fxPolygons && skin_.fxPolygons->primary;
+  };
+  ASSERT_TRUE(stained());
+
+  // Killed, the body lies on with its stain, which keeps its own time.
+  KillCharacter(kBodyRow);
+  Body().deadBodyTime = 2.0f;
+  Frames(kBodyStepsPerSecond);
+  ASSERT_NE(Body().life, 0);
+  EXPECT_TRUE(stained()) << "the stain went with the character's death";
+  EXPECT_EQ(FXListRegistryInstance->storeCount, 1);
+
+  // The body goes: the stain and the skin's store with it.
+  Frames(2 * kBodyStepsPerSecond);
+  ASSERT_EQ(Body().life, 0);
+  EXPECT_EQ(stains->groups->count, 0);
+  EXPECT_EQ(skin_.fxPolygons, nullptr);
+  EXPECT_EQ(FXListRegistryInstance->storeCount, 0);
+  Frames(kBodyStepsPerSecond);
 }
 
 TEST_F(RemovedModelEffects, AThousandHitsOfLinkedSparksFollowTheBodyAndGoWithIt) {
