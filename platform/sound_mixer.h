@@ -104,7 +104,8 @@ class SoundMixer {
   virtual bool OpenSession(const SoundSessionConfig& config) = 0;
   // Stops every channel, frees every wave, drops pending end events.
   virtual void CloseSession() = 0;
-  // Pauses or resumes the whole output (window focus); 0 or an error code.
+  // Silences or restores the whole output (window focus), at once; a new
+  // session starts active. 0 or an error code.
   virtual int Activate(bool active) = 0;
   virtual std::string ErrorText(int code) = 0;
 

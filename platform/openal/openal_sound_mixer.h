@@ -103,6 +103,8 @@ class OpenAlSoundMixer final : public SoundMixer {
   bool reverbOn_ = false;
   float rolloff_ = 1.0f;
   float outputGain_ = 1.0f;
+  bool active_ = true;  // false: the window lost the focus, the output is silent
+  float ListenerGain() const { return active_ ? outputGain_ : 0.0f; }
   SoundVec listenerPosition_, listenerFront_{0.0f, 0.0f, 1.0f}, listenerUp_{0.0f, 1.0f, 0.0f};
   OpenAlReverb reverb_;
   std::vector<Channel> channels_;

@@ -1,7 +1,8 @@
 // The real sound backend rendered by OpenAL's loopback device: where a
 // sound is heard (right, flipped, centred), how distance and frequency
-// change it, and when the end of a play reaches the game thread. The first
-// 512 frames of each render are skipped: OpenAL fades new sources in.
+// change it, the output silenced and brought back with the window's focus,
+// and when the end of a play reaches the game thread. The first 512 frames of
+// each render are skipped: OpenAL fades new sources in.
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
 
@@ -104,6 +105,23 @@ TEST_F(LoopbackTest, DistanceAttenuatesAndA2DSoundIsCentred) {
   const Stereo centred = Measure();
   EXPECT_GT(centred.left, 0.01);
   EXPECT_NEAR(centred.left, centred.right, 0.02 * centred.left);
+}
+
+// The window losing and regaining the focus silences the output and brings
+// it back at once, playing on where it was.
+TEST_F(LoopbackTest, DeactivationSilencesTheOutputAndActivationBringsItBackAtOnce) {
+  PlaceAndPlay(0, {0, 0, 10});
+  const Stereo before = Measure();
+  ASSERT_GT(before.left, 0.01);
+  // OpenAL moves a gain to its new value over the next mixing block.
+  EXPECT_EQ(mixer_->Activate(false), 0);
+  Measure();
+  const Stereo inactive = Measure();
+  EXPECT_LT(inactive.left + inactive.right, 0.001 * (before.left + before.right));
+  EXPECT_EQ(mixer_->Activate(true), 0);
+  Measure();
+  const Stereo after = Measure();
+  EXPECT_NEAR(after.left + after.right, before.left + before.right, 0.02 * (before.left + before.right));
 }
 
 TEST_F(LoopbackTest, ALowerFrequencyLowersTheMeasuredPitch) {
