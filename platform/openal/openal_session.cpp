@@ -93,7 +93,7 @@ bool OpenAlSoundMixer::OpenSession(const SoundSessionConfig& config) {
     channels_[i].source = sources[i];
     alSourcei(sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
   }
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
   if (reverbOn_) reverb_.Create(Dev(device_));
   ApplyListener();
   stopping_ = false;

@@ -2,10 +2,11 @@
 // context per session (closed with it, so that a movie can take the audio
 // device), one source per channel, one buffer per wave. Gain is the volume
 // over 32767, pitch the frequency over the wave's rate; the distance mapping
-// gives each source its reference and maximum distance under an inverse,
-// clamped roll-off; polar places are listener-relative sources. The game's
-// left-handed space becomes OpenAL's right-handed one by turning z round
-// (and x as well when the speakers are flipped). Plays that end are found
+// gives each source its reference and maximum distance under a linear,
+// clamped roll-off (full volume up to the minimum distance, falling to
+// nothing at the maximum); polar places are listener-relative sources. The
+// game's left-handed space becomes OpenAL's right-handed one by turning z
+// round (and x as well when the speakers are flipped). Plays that end are found
 // by a watcher thread, which queues their end events for the game thread.
 #pragma once
 
