@@ -69,9 +69,10 @@ class GameDesktopTest : public ::testing::TestWithParam<DesktopCase> {
   bool inProcess_ = false;
 };
 
-bool WaitForText(const fs::path& file, const std::string& text, int seconds) {
+// Waits until `text` shows in `file` (from byte `from` on).
+bool WaitForText(const fs::path& file, const std::string& text, int seconds, size_t from = 0) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (ReadFileContents(file.string()).find(text) == std::string::npos) {
+  while (ReadFileContents(file.string()).find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -130,24 +131,29 @@ struct MinimiseMarks {
   };
   // A second of play recorded before.
   if (!WaitForSize(wave, FileSize(wave) + kRecordingBytesPerSecond)) return fail("no sound recorded in play");
-  CommandResult minimise = desktop.Run("xdotool windowminimize " + w.id + " 2>&1");
-  if (minimise.exitCode != 0) return fail(minimise.output);
-  if (!WaitForText(output, "Game window minimised: the game stands still", 60) ||
-      !WaitForText(output, "Sound paused: the game window lost the focus", 60))
-    return fail("the minimise did not reach the game");
-  marks->minimised = FileSize(wave);
-  if (!WaitForSize(wave, marks->minimised + kRecordingBytesPerSecond / 2))
-    return fail("the sound output stopped while the window was minimised");
-  marks->minimisedEnd = FileSize(wave);
-  CommandResult restore = desktop.Run("xdotool windowactivate --sync " + w.id + " 2>&1");
-  if (restore.exitCode != 0) return fail(restore.output);
-  if (!WaitForText(output, "Game window restored: the game goes on", 60) ||
-      !WaitForText(output, "Sound resumed: the game window has the focus", 60))
-    return fail("the restore did not reach the game");
-  marks->restored = FileSize(wave);
-  if (!WaitForSize(wave, marks->restored + kRecordingBytesPerSecond))
-    return fail("the sound output did not go on after the restore");
-  marks->played = FileSize(wave);
+  const struct {
+    const char* xdotool;
+    const char* game;   // what the game says once it has taken the step
+    const char* sound;  // and its sound manager
+    size_t growth;      // the recording then grows by this much
+    uintmax_t *at, *grown;
+  } steps[] = {
+      {"windowminimize", "Game window minimised: the game stands still", "Sound paused: the game window lost the focus",
+       kRecordingBytesPerSecond / 2, &marks->minimised, &marks->minimisedEnd},
+      {"windowactivate --sync", "Game window restored: the game goes on",
+       "Sound resumed: the game window has the focus", kRecordingBytesPerSecond, &marks->restored, &marks->played},
+  };
+  for (const auto& step : steps) {
+    const std::string command = std::string("xdotool ") + step.xdotool + " " + w.id;
+    const size_t said = ReadFileContents(output.string()).size();
+    CommandResult r = desktop.Run(command + " 2>&1");
+    if (r.exitCode != 0) return fail(r.output);
+    if (!WaitForText(output, step.game, 60, said) || !WaitForText(output, step.sound, 60, said))
+      return fail(command + " did not reach the game");
+    *step.at = FileSize(wave);
+    if (!WaitForSize(wave, *step.at + step.growth)) return fail("the sound output stopped after " + command);
+    *step.grown = FileSize(wave);
+  }
   return ::testing::AssertionSuccess();
 }
 
