@@ -6,6 +6,7 @@
 // render are skipped: OpenAL fades new sources in.
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
+#include "platform/tests/wait_for_state.h"
 
 #include <gtest/gtest.h>
 
@@ -165,12 +166,7 @@ TEST_F(LoopbackTest, TheEndEventArrivesAfterTheLastSample) {
   ChannelEnd e;
   EXPECT_FALSE(mixer_->TakeEndEvent(&e)) << "ended before its last sample";
   ASSERT_TRUE(openal::testing::RenderLoopback(out.data(), 8192));
-  bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = mixer_->TakeEndEvent(&e);
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitForState([&] { return mixer_->TakeEndEvent(&e); })) << "no end after its last sample";
   EXPECT_EQ(e.channel, 2);
   EXPECT_EQ(e.userValue, 77u);
   EXPECT_EQ(e.wave, wave_);
@@ -186,11 +182,11 @@ TEST_F(LoopbackTest, ARepeatedPlayEndsAfterItsCountAndAStopEndsAtOnce) {
     ASSERT_TRUE(openal::testing::RenderLoopback(out.data(), 8000));
   mixer_->Stop(1);
   std::vector<uint32_t> ended;
-  for (int i = 0; i < 500 && ended.size() < 2; ++i) {
+  WaitForState([&] {
     ChannelEnd e;
     if (mixer_->TakeEndEvent(&e)) ended.push_back(e.userValue);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return ended.size() >= 2;
+  });
   std::sort(ended.begin(), ended.end());
   EXPECT_EQ(ended, (std::vector<uint32_t>{5, 6}));
 }

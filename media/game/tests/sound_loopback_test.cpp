@@ -9,6 +9,7 @@
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
 #include "platform/table_volume_mixer.h"
+#include "platform/tests/wait_for_state.h"
 #include "resources/archive_manager.h"
 
 #include <chrono>
@@ -128,11 +129,10 @@ TEST_F(LoopbackSoundTest, TheEndReachesTheRecordsAfterTheLastSample) {
   EXPECT_TRUE(m.channel(0).inUse);
   EXPECT_EQ(m.cacheEntry(entry).plays, 1);
   Render(8000);
-  for (int i = 0; i < 500 && m.channel(0).inUse; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(WaitForState([&] {
     m.ApplyEndEvents();
-  }
-  EXPECT_FALSE(m.channel(0).inUse);
+    return !m.channel(0).inUse;
+  })) << "the play's end never reached its channel";
   EXPECT_EQ(m.cacheEntry(entry).plays, 0);
   EXPECT_EQ(m.cacheEntry(entry).instances[0].playing, 0);
 }

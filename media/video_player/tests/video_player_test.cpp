@@ -12,6 +12,7 @@
 #include "platform/fake/fake_sound_buffers.h"
 #include "platform/fake/fake_wave_output.h"
 #include "platform/memory_surface.h"
+#include "platform/tests/wait_for_state.h"
 #include "tools/testing/allocation_watch.h"
 #include "tools/testing/test_dir.h"
 
@@ -27,17 +28,6 @@ namespace {
 
 using platform::fake::CompleteWaveBuffers;
 using platform::fake::MediaPacing;
-
-// Waits (at most a generous while, so a fault fails rather than hangs) for
-// something another thread does.
-template <typename F>
-bool Eventually(F done) {
-  for (int i = 0; i < 20000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
 
 platform::DevicePixelFormat Rgb16(uint32_t green) {
   platform::DevicePixelFormat f;
@@ -108,7 +98,7 @@ class VideoPlayerTest : public ::testing::Test {
   void StepAudio(VideoPlayer& player) {
     const int64_t before = player.FramesShown();
     ASSERT_EQ(CompleteWaveBuffers(1), 1);
-    ASSERT_TRUE(Eventually([&] { return player.FramesShown() > before || !player.Playing(); }));
+    ASSERT_TRUE(WaitForState([&] { return player.FramesShown() > before || !player.Playing(); }));
   }
 
   TempGameDir dir_;
@@ -204,7 +194,7 @@ TEST_F(VideoPlayerTest, ASilentMovieIsPacedByTheTimerAndItsFirstTickShowsNothing
     platform::fake::TickTimers();
     EXPECT_EQ(player.FramesShown(), f + 1);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); })) << "the movie ends after its last frame";
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); })) << "the movie ends after its last frame";
   player.Stop();
   ASSERT_EQ(shown_.pictures.size(), 5u);
   for (size_t f = 0; f < 5; ++f) EXPECT_EQ(shown_.pictures[f], pictures[f]) << "frame " << f;
@@ -232,11 +222,11 @@ TEST_F(VideoPlayerTest, AudioPacesThePicturesOneFramePerPeriod) {
     StepAudio(player);
     // The last period can end the movie a moment before its picture is
     // counted (the player's thread does both): wait for the count.
-    EXPECT_TRUE(Eventually([&] { return player.FramesShown() >= f; }));
+    EXPECT_TRUE(WaitForState([&] { return player.FramesShown() >= f; }));
     EXPECT_EQ(player.FramesShown(), f);
     EXPECT_EQ(player.PeriodsConsumed(), f);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();  // waits for the end of the movie's close
   EXPECT_EQ(player.FramesShown(), frames - 1);
   EXPECT_EQ(player.PeriodsConsumed(), frames - 1);
@@ -265,7 +255,7 @@ TEST_F(VideoPlayerTest, FramesWithoutAudioOrWithAShortChunkPlaySilenceForTheMiss
   OpenMovie(player, movie, 16);
   ASSERT_EQ(StartMovie(player), kPlayerOk);
   for (int f = 1; f < frames; ++f) StepAudio(player);
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();
   EXPECT_EQ(player.Status(), kPlayerOk);
   EXPECT_EQ(player.FramesShown(), frames - 1);
@@ -339,7 +329,7 @@ TEST_F(VideoPlayerTest, AFrameStepErrorEndsPlayback) {
   ASSERT_EQ(StartMovie(player), kPlayerOk);
   StepAudio(player);
   ASSERT_EQ(CompleteWaveBuffers(1), 1);
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   EXPECT_EQ(player.Status(), kPlayerNoPicture);
   EXPECT_EQ(player.FramesShown(), 1);
   player.Stop();
@@ -374,7 +364,7 @@ TEST_F(VideoPlayerTest, WithoutAWaveOutputTheMoviePlaysSilentUnderTheTimer) {
   EXPECT_TRUE(player.Playing());
   EXPECT_FALSE(player.AudioActive());
   for (int i = 0; i < 5; ++i) platform::fake::TickTimers();
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   EXPECT_EQ(player.FramesShown(), 4);
 }
 
@@ -398,7 +388,7 @@ TEST_F(VideoPlayerTest, TheSameMovieThroughASoundLibraryStream) {
     ASSERT_GE(platform::fake::CompleteSoundBlock(), 0);
     EXPECT_EQ(player.FramesShown(), f + 1);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();
   EXPECT_EQ(player.FramesShown(), frames);
   EXPECT_EQ(player.PeriodsConsumed(), frames);
@@ -471,7 +461,7 @@ TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
       player.Start(surface.get(), kOutputSurface, nullptr, 4);
       // The caller stops at once, after the end, or closes without a Stop.
       if (round % 3 == 1) {
-        ASSERT_TRUE(Eventually([&] { return !player.Playing(); })) << c.name;
+        ASSERT_TRUE(WaitForState([&] { return !player.Playing(); })) << c.name;
       }
       if (round % 3 == 2) player.Close();
       else player.Stop();
