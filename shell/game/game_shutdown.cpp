@@ -31,11 +31,10 @@
 #include "shell/directx/display_startup.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/game_managers.h"
+#include "shell/game/main_camera_notes.h"
 #include "shell/game/game_window.h"
 #include "shell/frame_state.h"
 #include "shell/input/joystick.h"
-#include "view/camera_setup.h"
-#include "view/camera_tables.h"
 #include "view/view_services.h"
 #include "view/gamma_ramp.h"
 #include "view/screen_services.h"
@@ -43,7 +42,6 @@
 #include "weapons/destructible_objects.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -125,13 +123,8 @@ void GameShutdown(Framework*) {
   StartupProgress& built = GameStartupProgress;
   DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << FrameNumber << '\n';
   if (GameInProgress()) {
-    float at[3], ahead[3];
-    GetMainCameraPose(at, ahead);
+    DebugStream << DescribeMainCamera() << '\n';
     char line[160];
-    std::snprintf(line, sizeof line, "Main camera %d at (%ld, %ld, %ld) looking (%.2f, %.2f, %.2f)\n",
-                  MonitorTable[0].camera, std::lround(at[0]), std::lround(at[1]), std::lround(at[2]), ahead[0],
-                  ahead[1], ahead[2]);
-    DebugStream << line;
     // Where each animated scene object stands in its animation, so a run's
     // output tells how far the objects in sight have played.
     for (int row = 0; row < ObjAnimCount && row < kObjAnimCount; ++row) {
