@@ -394,14 +394,13 @@ TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
 // the rounds carried). Its death has Main open the door; the hero runs to
 // the corridor's mouth, along the corridor (taking the lamp on its floor)
 // and through the doorway, and Main ends the game as he enters the last
-// room. The game frame runs every 5 ms of the fake clock, about 197 frames
-// to a second of game time; the frames below count from the level's first.
+// room. A scripted run moves its clock 5 ms a presented frame, so a game
+// frame follows each, about 200 to a second of game time, on any machine;
+// the frames below count from the level's first.
 TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
   UseTheScriptedLevel();
-  // The movies' pictures come from the player's threads, paced by the real
-  // clock, and those threads read the fake clock too: without them every
-  // frame and every clock read of the run is the game's own, so the keys
-  // meet the same game on any machine.
+  // Without the movies the run is shorter; the start-up's frames are those
+  // of the screens alone.
   fs::remove(dir_ / "Datas" / "Videos" / "Zirk.qev");
   fs::remove(dir_ / "Datas" / "Videos" / "Us.qev");
   struct Key {
@@ -413,7 +412,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
   const Key keys[] = {
       {100, 300, "0xC8"},    // forward, onto the rounds
       {350, 360, "2"},       // "1": the colt
-      {450, 650, "0xCB"},    // a turn to the left, to the sentry
+      {450, 655, "0xCB"},    // a turn to the left, to the sentry
       {720, 726, "0x2A"},    // fire
       {800, 806, "0x2A"},    //
       {880, 886, "0x2A"},    //
