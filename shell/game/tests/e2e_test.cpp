@@ -155,18 +155,14 @@ TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
   EXPECT_EQ(output.find("No sound device"), std::string::npos) << output;
   // The logo movie played with its sound through SDL's audio device (start
   // status 0: the wave output opened) to its end: the player decoded and
-  // showed the frames its sound paced. The main thread presents the newest
-  // frame each time it looks, so how many of them reach the screen depends
-  // on how busy the machine is: at least one, never more than were shown.
+  // showed the frames its sound paced, and a scripted run presents every
+  // one of them.
   EXPECT_NE(output.find("Movie .\\Datas\\Videos\\Zirk.qev: 320x240, 24 frames, mono at 22050 Hz (start status 0)"),
             std::string::npos)
       << output;
-  const size_t ended = output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: ");
-  ASSERT_NE(ended, std::string::npos) << output;
-  const int presented = std::atoi(output.c_str() + output.find(": ", ended) + 2);
-  EXPECT_GE(presented, 1) << output;
-  EXPECT_LE(presented, 23) << output;
-  EXPECT_NE(output.find("frames presented, 23 shown by the player", ended), std::string::npos) << output;
+  EXPECT_NE(output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: 23 frames presented, 23 shown by the player"),
+            std::string::npos)
+      << output;
 }
 
 // With no audio output OpenAL opens no device: the game runs without sound.
