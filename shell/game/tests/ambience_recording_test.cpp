@@ -59,8 +59,14 @@ constexpr double kWindToleranceDb = 3.0;
 // a game second: of the 7.5 s, those under the greeting are lost.
 constexpr double kStepOverWindDb = 6.0;
 constexpr int kLeastSteps = 8;
-// The search for the wind loop's place in the recording, in seconds.
+// The search for the wind loop's place in the recording, in seconds, and
+// for how long its two seconds last there: the mix can play it a little
+// slower or faster than its wave's rate (OpenAL Soft's file output here
+// plays it about 0.2 % slower), which over a long recording moves the seam
+// by more than a window.
 constexpr double kLoopSearchStep = 0.005;
+constexpr double kStretchSearchStep = 0.0005;
+constexpr int kStretchSearchSteps = 10;  // each way: up to 0.5 %
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
 constexpr double kDefaultEffectGain = 0.70 * 0.80;
 
@@ -139,10 +145,10 @@ class WindLoop {
     }
   }
   double Seconds() const { return double(sums_.size() - 1) / rate_; }
-  // The level of the 50 ms that start `at` seconds into the loop.
-  double Level(double at) const {
+  // The level of the `seconds` that start `at` seconds into the loop.
+  double Level(double at, double seconds = kWindowSeconds) const {
     const size_t frames = sums_.size() - 1;
-    const size_t length = size_t(kWindowSeconds * rate_);
+    const size_t length = std::max<size_t>(1, size_t(seconds * rate_));
     size_t from = size_t(std::fmod(at, Seconds()) * rate_) % frames;
     double sum = 0;
     for (size_t left = length; left > 0;) {
@@ -159,27 +165,39 @@ class WindLoop {
   std::vector<double> sums_;
 };
 
-// How far window `i` of the recording lies above the wind that plays there
-// when the recording's first window starts `phase` seconds into the loop.
-double OverWind(const std::vector<double>& levels, size_t i, const WindLoop& wind, double phase, double gainDb) {
-  return levels[i] - (wind.Level(phase + double(i) * kWindowSeconds) + gainDb);
+// Where the wind's loop lies in the recording: the recording's first
+// window starts `phase` seconds into the loop, and a second of the loop
+// lasts `stretch` seconds there.
+struct LoopPlace {
+  double phase = 0.0;
+  double stretch = 1.0;
+};
+
+// How far window `i` of the recording lies above the wind that plays there.
+double OverWind(const std::vector<double>& levels, size_t i, const WindLoop& wind, LoopPlace place, double gainDb) {
+  const double at = place.phase + double(i) * kWindowSeconds / place.stretch;
+  return levels[i] - (wind.Level(at, kWindowSeconds / place.stretch) + gainDb);
 }
 
-// The loop's place: the phase that best explains the windows in `used` as
-// the wind with louder sounds on top. Below the wind counts fully, above it
-// only a little (footsteps and voices only add).
-double FindLoopPhase(const std::vector<double>& levels, const std::vector<size_t>& used, const WindLoop& wind,
-                     double gainDb) {
-  double best = 0, bestCost = 1e300;
-  for (double phase = 0; phase < wind.Seconds(); phase += kLoopSearchStep) {
-    double cost = 0;
-    for (size_t i : used) {
-      const double over = OverWind(levels, i, wind, phase, gainDb);
-      cost += over < 0 ? over * over : std::min(over * over, kWindToleranceDb * kWindToleranceDb);
-    }
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = phase;
+// The loop's place that best explains the windows in `used` as the wind
+// with louder sounds on top. Below the wind counts fully, above it only a
+// little (footsteps and voices only add).
+LoopPlace FindLoopPlace(const std::vector<double>& levels, const std::vector<size_t>& used, const WindLoop& wind,
+                        double gainDb) {
+  LoopPlace best;
+  double bestCost = 1e300;
+  for (int s = -kStretchSearchSteps; s <= kStretchSearchSteps; ++s) {
+    for (double phase = 0; phase < wind.Seconds(); phase += kLoopSearchStep) {
+      const LoopPlace place{phase, 1.0 + s * kStretchSearchStep};
+      double cost = 0;
+      for (size_t i : used) {
+        const double over = OverWind(levels, i, wind, place, gainDb);
+        cost += over < 0 ? over * over : std::min(over * over, kWindToleranceDb * kWindToleranceDb);
+      }
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = place;
+      }
     }
   }
   return best;
@@ -302,7 +320,7 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
   for (size_t i = start; i < end; ++i)
     if (i < greetingFrom || i >= greetingTo) played.push_back(i);
   ASSERT_GE(played.size(), size_t(3 * kWindowsPerSecond)) << "too little play recorded";
-  const double phase = FindLoopPhase(levels, played, wind, gainDb);
+  const LoopPlace place = FindLoopPlace(levels, played, wind, gainDb);
 
   // The wind, a 2D sound at volume 100, plays at the effects' share of the
   // output, fading out and in at its loop's seam every two seconds. The
@@ -315,7 +333,7 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
     std::vector<double> over;
     std::string shown = "\nsecond " + std::to_string(from / kWindowsPerSecond) + ":";
     for (size_t k = from; k < from + kWindowsPerSecond; ++k) {
-      over.push_back(OverWind(levels, played[k], wind, phase, gainDb));
+      over.push_back(OverWind(levels, played[k], wind, place, gainDb));
       shown += " " + std::to_string(int(std::lround(over.back())));
     }
     seconds += shown;
@@ -326,7 +344,7 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
   int steps = 0;
   bool inStep = false;
   for (size_t i : played) {
-    const bool loud = OverWind(levels, i, wind, phase, gainDb) > kStepOverWindDb;
+    const bool loud = OverWind(levels, i, wind, place, gainDb) > kStepOverWindDb;
     if (loud && !inStep) ++steps;
     inStep = loud;
   }
