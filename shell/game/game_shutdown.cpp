@@ -1,7 +1,8 @@
 // GameShutdown: the closing pictures, the releases of every subsystem in
 // their fixed order, Config.ini written back, the cursor shown and the
 // single-instance lock given up. After a failed start-up only what was
-// built is given back, and no step lets an exception out.
+// built is given back, and no step lets an exception out; settings that
+// could not be saved end the exit in the error box.
 #include "shell/game/game_startup.h"
 
 #include "characters/perso_services.h"
@@ -13,6 +14,7 @@
 #include "hud/text_manager.h"
 #include "media/game/sound_manager.h"
 #include "platform/dialogs.h"
+#include "platform/input_file.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "render/render_services.h"
@@ -24,6 +26,7 @@
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
+#include "shell/fatal_error.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/display_startup.h"
 #include "shell/game/game_flow.h"
@@ -77,6 +80,15 @@ void ShowClosingPictures() {
     ++presented;
   }
   DebugStream << "Closing picture: " << presented << " frames presented\n";
+}
+
+// Config.ini written back, unless it already holds these settings (a player
+// may have made it read-only as it suits him); the reason in `error` when
+// it cannot be written.
+void SaveSettings(std::string* error) {
+  std::string old;
+  if (platform::ReadInputFile(kConfigFileName, old) && old == FormatGameConfig()) return;
+  WriteConfigFile(kConfigFileName, error);
 }
 
 void ReleaseSubsystems() {
@@ -133,14 +145,10 @@ void GameShutdown(Framework*) {
   Safely("DestroyMenus", DestroyMenus);
   ReleaseSubsystems();
   // Settings that could not be read (an unreadable Config.ini) are not
-  // written over the file.
-  if (built.configLoaded) {
-    Safely("WriteConfigFile", [] {
-      std::string error;
-      if (!WriteConfigFile(kConfigFileName, &error))
-        DebugStream << "Config.ini not written: " << error << '\n';
-    });
-  }
+  // written over the file. Settings that cannot be saved are told to the
+  // player once the rest of the exit is done.
+  std::string configError;
+  if (built.configLoaded) Safely("WriteConfigFile", [&configError] { SaveSettings(&configError); });
   // The window gives up its display objects now, while everything they
   // belong to still exists.
   if (built.displayAttempted) Safely("CloseGameDisplay", Zentrik::CloseGameDisplay);
@@ -150,4 +158,5 @@ void GameShutdown(Framework*) {
     built.lockHeld = false;
   }
   built = StartupProgress();
+  if (!configError.empty()) RaiseGameError(0, "The settings could not be saved: " + configError);
 }

@@ -3,7 +3,8 @@
 // by the test), by the timer (ticks run by the test) and by a sound-library
 // stream (blocks played out by the test); every frame shown once, in order,
 // and as many frames shown as audio periods consumed; Stop and the end of
-// the movie; the faults of a frame step.
+// the movie; the faults of a frame step and of a frame the file does not
+// hold.
 #include "media/sound_lib/sound_library.h"
 #include "media/video_player/tests/test_movies.h"
 #include "media/video_player/video_player.h"
@@ -11,6 +12,7 @@
 #include "platform/fake/fake_sound_buffers.h"
 #include "platform/fake/fake_wave_output.h"
 #include "platform/memory_surface.h"
+#include "tools/testing/allocation_watch.h"
 #include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +345,25 @@ TEST_F(VideoPlayerTest, AFrameStepErrorEndsPlayback) {
   player.Stop();
   player.Close();
   EXPECT_FALSE(player.IsOpen());
+}
+
+// A frame word that claims more than the file holds (up to 16 MB) is a
+// read error that ends the movie, and nothing is allocated for the claim.
+TEST_F(VideoPlayerTest, AFrameLongerThanTheFileIsAReadErrorWithNothingAllocatedForIt) {
+  std::vector<uint8_t> movie = MakeTestMovie({.frames = 3, .audio = false});
+  const size_t second = kQevHeaderSize + (uint32_t(movie[kQevHeaderSize]) | uint32_t(movie[kQevHeaderSize + 1]) << 8 |
+                                          uint32_t(movie[kQevHeaderSize + 2]) << 16);
+  movie[second] = movie[second + 1] = movie[second + 2] = 0xFF;
+  VideoPlayer player;
+  OpenMovie(player, movie);
+  AllocationWatch watch;
+  StartMovie(player);  // the reader may meet the damaged frame before Start returns
+  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  player.Stop();
+  EXPECT_EQ(player.Status(), kPlayerStartRefused);
+  if (AllocationWatch::Available()) {
+    EXPECT_LT(watch.Largest(), size_t(1) << 20);
+  }
 }
 
 TEST_F(VideoPlayerTest, WithoutAWaveOutputTheMoviePlaysSilentUnderTheTimer) {

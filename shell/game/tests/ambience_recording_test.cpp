@@ -19,6 +19,7 @@
 #include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
+#include "tools/testing/sound_recording.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,56 +70,11 @@ constexpr int kStretchSearchSteps = 10;  // each way: up to 0.5 %
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
 constexpr double kDefaultEffectGain = 0.70 * 0.80;
 
-// The output file OpenAL Soft's wave driver writes: 16-bit PCM in a
-// WAVE_FORMAT_EXTENSIBLE record. Its sizes are written when the device
-// closes; the data is read to the end of the file whatever they say.
-// `dataStart` gets the file offset of the first sample.
-bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* samples, size_t* dataStart,
-                   std::string* error) {
-  const std::string bytes = ReadFileContents(path.string());
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
-    *error = "not a RIFF WAVE file (" + std::to_string(bytes.size()) + " bytes)";
-    return false;
-  }
-  auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  *channels = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string tag = bytes.substr(at, 4);
-    const size_t size = u32(at + 4);
-    const size_t body = at + 8;
-    if (tag == "fmt " && body + 16 <= bytes.size()) {
-      *channels = int(u16(body + 2));
-      if (u32(body + 4) != unsigned(kRecordingRate) || u16(body + 14) != 16) {
-        *error = "not 16-bit at " + std::to_string(kRecordingRate) + " Hz";
-        return false;
-      }
-    } else if (tag == "data") {
-      if (*channels < 1) break;
-      *dataStart = body;
-      const size_t end = bytes.size();  // the size may not have been written
-      for (size_t i = body; i + 1 < end; i += 2) samples->push_back(int16_t(u16(i)));
-      samples->resize(samples->size() / size_t(*channels) * size_t(*channels));
-      return true;
-    }
-    at = body + size + (size & 1);
-  }
-  *error = "no format and data";
-  return false;
-}
-
-double Db(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }
+double Db(double rms) { return RecordingDb(rms); }
 
 // The level of each 50 ms of interleaved samples (all channels together).
 std::vector<double> WindowLevels(const std::vector<int16_t>& samples, int channels, int rate) {
-  const size_t window = size_t(kWindowSeconds * rate) * size_t(channels);
-  std::vector<double> levels;
-  for (size_t at = 0; at + window <= samples.size(); at += window) {
-    double sum = 0;
-    for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
-    levels.push_back(Db(std::sqrt(sum / double(window))));
-  }
-  return levels;
+  return RecordingWindowLevels(samples, channels, rate, kWindowSeconds);
 }
 
 // The level below which `fraction` of the values lie.
@@ -246,8 +201,7 @@ class AmbienceRecording : public ::testing::Test {
   // `playBytes` gets the wave file's size as the game begins to close.
   std::string Record(const fs::path& wave, uintmax_t* playBytes) {
     const fs::path conf = dir_ / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency="
-                        << kRecordingRate << "\n[wave]\nfile=" << wave.string() << "\n";
+    WriteWaveRecordingConfig(conf.string(), wave.string(), kRecordingRate);
     // "New game" taken in the main menu, then up (0xC8) and left (0xCB)
     // held from the next frame, while the menus close and ignore keys: the
     // hero runs round in a circle in the first room from the first frame of
@@ -283,7 +237,8 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
   std::vector<int16_t> samples;
   size_t dataStart = 0;
   std::string error;
-  ASSERT_TRUE(ReadRecording(wave, &channels, &samples, &dataStart, &error)) << wave << ": " << error;
+  ASSERT_TRUE(ReadWaveRecording(wave.string(), kRecordingRate, &channels, &samples, &dataStart, &error))
+      << wave << ": " << error;
   const std::vector<double> levels = WindowLevels(samples, channels, kRecordingRate);
 
   // Play ends where the file had got to when the game began to close (the

@@ -198,6 +198,62 @@ TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
   EXPECT_NE(r.output.find("Gens.gtz"), std::string::npos) << r.output;
 }
 
+// Settings that cannot be saved at exit (Config.ini or its directory
+// read-only) are told to the player in the "Error" box with the file and the
+// reason, the run ends as failed, and the old file stays as it was; a
+// read-only Config.ini that already holds the settings needs no writing.
+// The close comes during the start-up's loading screen. Root writes
+// whatever the permissions, so there the game runs as the user "nobody".
+TEST_F(GameEndToEnd, SettingsThatCannotBeSavedAreToldInTheErrorBox) {
+  const fs::path lockDir = dir_ / "lock";
+  fs::create_directories(lockDir);
+  fs::permissions(lockDir, fs::perms::all);
+  const std::string asPlayer = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  auto run = [&] {
+    return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_FAKE_LOCK_DIR='" + lockDir.string() +
+                      "' KVX_FAKE_SCRIPT='frame=30 close' timeout 60 " + asPlayer + "'" + bin_ + "' 2>&1");
+  };
+  const fs::path config = dir_ / "Config.ini";
+  fs::permissions(dir_, fs::perms::all);
+  RunResult first = run();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string saved = ReadFile(config);
+  ASSERT_NE(saved.find("[SOUND]"), std::string::npos);
+
+  constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const std::string changed = "[CONTROLS]\r\nForwardMove = 16777325\r\n";  // every other setting to write
+  struct Case {
+    const char* name;
+    std::string old;
+    fs::perms file, directory;
+    const char* error;  // nullptr: a clean exit
+  } cases[] = {
+      {"read-only Config.ini", changed, kReadOnly, fs::perms::all, "cannot replace Config.ini: Permission denied"},
+      {"read-only directory", changed, fs::perms::all, kReadOnly,
+       "cannot create a temporary file for Config.ini: Permission denied"},
+      {"read-only Config.ini holding the settings", saved, kReadOnly, fs::perms::all, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << c.old;
+    fs::permissions(config, c.file);
+    fs::permissions(dir_, c.directory);
+    RunResult r = run();
+    fs::permissions(dir_, fs::perms::all);
+    if (c.error) {
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find(std::string("[Error] The settings could not be saved: ") + c.error), std::string::npos)
+          << r.output;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(ReadFile(config), c.old);
+  }
+}
+
 // Escape (key 1) reaches the game through the window task's input dispatch:
 // the frame task hands over to the menus on their in-game panel, and the run
 // ends cleanly at the close, which comes while the menus are shown.
