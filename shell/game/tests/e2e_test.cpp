@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,10 +118,25 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
     execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
     _exit(98);
   }
-  // The first instance writes its lock file when it holds the lock.
-  for (int i = 0; i < 200 && !fs::exists(dir_ / "KVXSemaphore.lock"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Wait until the first instance holds its lock, as the system's table of
+  // file locks shows it (looking does not take it); a slow machine may take
+  // a while to get there, a minute only a fault.
+  const auto held = [&] {
+    struct stat file {};
+    if (::stat((dir_ / "KVXSemaphore.lock").c_str(), &file) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string owner = " " + std::to_string(first) + " ";
+    const std::string inode = ":" + std::to_string(file.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+      if (line.find(owner) != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 3000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!held()) {
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+    FAIL() << "the first instance never took the lock";
+  }
 
   // A second instance that waited would be ended by the time limit (exit
   // 124), not leave with 0.
