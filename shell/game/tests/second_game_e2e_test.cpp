@@ -33,12 +33,12 @@ constexpr int kSecondGameEscape = 0x01, kSecondGameEnter = 0x1C, kSecondGameDown
 // 0.6 s to open and 0.8 s to hand over to their parent; see
 // menus_e2e_test.cpp).
 constexpr int kSecondGameHeld = 3, kSecondGameStep = 30, kSecondGameOpens = 90, kSecondGameReturns = 160;
-// From the new game's key to its first frame at most: the menus' closing,
-// the loading screen and the level movie's 30 pictures.
-constexpr int kToFirstFrame = kStartupScreenFrames - kNewGameKeyFrame + 30;
-// The sentry's first round comes some 4 s of game time into the game. The
-// game frames run at most 200 a second (the frame task's period), so 900
-// frames hold at least 4.5 s of it, and the death, however fast the machine.
+// From the new game's key to its first frame: the menus' closing, the
+// loading screen and the 29 pictures the level movie's player shows.
+constexpr int kToFirstFrame = kStartupScreenFrames - kNewGameKeyFrame + 29;
+// The sentry's first round comes some 4 s of game time into the game. A
+// scripted run's clock moves 5 ms a presented frame, so 900 frames hold
+// 4.5 s of it, and the death, on any machine.
 constexpr int kUntilDead = 900;
 // The second game plays on a little after its first frame: its subtitle and
 // its sentry come a few frames in.
