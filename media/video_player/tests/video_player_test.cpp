@@ -348,7 +348,7 @@ TEST_F(VideoPlayerTest, AFrameLongerThanTheFileIsAReadErrorWithNothingAllocatedF
   OpenMovie(player, movie);
   AllocationWatch watch;
   StartMovie(player);  // the reader may meet the damaged frame before Start returns
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();
   EXPECT_EQ(player.Status(), kPlayerStartRefused);
   if (AllocationWatch::Available()) {
