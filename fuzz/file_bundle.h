@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,4 +64,23 @@ inline std::string BundleFileHostPath(std::string_view path) {
     start = end + 1;
   }
   return out;
+}
+
+// Writes `bytes` to `path`, making the folders it lies in.
+inline void WriteBundleBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Writes the first `mostFiles` files of a bundle whose paths stay inside
+// `dir` below it, as a game directory holds them; the others are passed over.
+inline void WriteFileBundle(const std::filesystem::path& dir, const uint8_t* data, size_t size, size_t mostFiles) {
+  size_t written = 0;
+  for (const BundleFile& f : SplitFileBundle(data, size)) {
+    const std::string path = BundleFileHostPath(f.path);
+    if (path.empty()) continue;
+    if (++written > mostFiles) break;
+    WriteBundleBytes(dir / path, f.bytes);
+  }
 }

@@ -33,6 +33,12 @@ class FuzzDirectory {
 
   const std::filesystem::path& Path() const { return path_; }
 
+  // Removes what the folder holds, for the next input.
+  void Empty() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(path_, ec)) std::filesystem::remove_all(entry.path(), ec);
+  }
+
  private:
   std::filesystem::path path_;
 };

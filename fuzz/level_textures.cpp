@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,35 +37,20 @@ constexpr size_t kMostFiles = 64;
 
 // Where the inputs are written; the game's directory while one runs.
 // Removed at exit.
-const fs::path& GameDirectory() {
+const FuzzDirectory& GameFolder() {
   static const FuzzDirectory directory("kvx_fuzz_textures_");
-  return directory.Path();
+  return directory;
 }
+const fs::path& GameDirectory() { return GameFolder().Path(); }
 
 void QuietLine(const char*) {}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 void WriteGameDirectory(const uint8_t* data, size_t size) {
   const fs::path& dir = GameDirectory();
   static const std::vector<uint8_t> empty = BuildArchive({}).gtz;
-  WriteFile(dir / "Datas/Level25.gtz", std::string_view(reinterpret_cast<const char*>(empty.data()), empty.size()));
-  size_t written = 0;
-  for (const BundleFile& f : SplitFileBundle(data, size)) {
-    const std::string path = BundleFileHostPath(f.path);
-    if (path.empty()) continue;
-    if (++written > kMostFiles) break;
-    WriteFile(dir / path, f.bytes);
-  }
-}
-
-void EmptyGameDirectory() {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(GameDirectory(), ec)) fs::remove_all(entry.path(), ec);
+  const std::string_view emptyArchive(reinterpret_cast<const char*>(empty.data()), empty.size());
+  WriteBundleBytes(dir / "Datas/Level25.gtz", emptyArchive);
+  WriteFileBundle(dir, data, size, kMostFiles);
 }
 
 // The fake display opened once, as the game opens it before any level:
@@ -104,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GlobalTextureManager = savedTextures;
   }
   LogHook = savedHook;
-  EmptyGameDirectory();
+  GameFolder().Empty();
   if (fchdir(here) != 0) std::abort();
   close(here);
   return 0;

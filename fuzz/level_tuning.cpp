@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,34 +45,18 @@ constexpr size_t kMostFiles = 64;
 
 // Where the inputs are written; the game's directory while one runs.
 // Removed at exit.
-const fs::path& GameDirectory() {
+const FuzzDirectory& GameFolder() {
   static const FuzzDirectory directory("kvx_fuzz_level_");
-  return directory.Path();
+  return directory;
 }
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-}
+const fs::path& GameDirectory() { return GameFolder().Path(); }
 
 void WriteGameDirectory(const uint8_t* data, size_t size) {
   const fs::path& dir = GameDirectory();
   static const std::vector<uint8_t> empty = BuildArchive({}).gtz;
   const std::string_view emptyArchive(reinterpret_cast<const char*>(empty.data()), empty.size());
-  for (const char* archive : {"Datas/Level25.gtz", "Datas/Trajs25.gtz"}) WriteFile(dir / archive, emptyArchive);
-  size_t written = 0;
-  for (const BundleFile& f : SplitFileBundle(data, size)) {
-    const std::string path = BundleFileHostPath(f.path);
-    if (path.empty()) continue;
-    if (++written > kMostFiles) break;
-    WriteFile(dir / path, f.bytes);
-  }
-}
-
-void EmptyGameDirectory() {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(GameDirectory(), ec)) fs::remove_all(entry.path(), ec);
+  for (const char* archive : {"Datas/Level25.gtz", "Datas/Trajs25.gtz"}) WriteBundleBytes(dir / archive, emptyArchive);
+  WriteFileBundle(dir, data, size, kMostFiles);
 }
 
 // Rows as at program start, for the next input.
@@ -141,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::runtime_error&) {
   }
   ReleaseAsTheGameDoes();
-  EmptyGameDirectory();
+  GameFolder().Empty();
   if (fchdir(here) != 0) std::abort();
   close(here);
   return 0;
