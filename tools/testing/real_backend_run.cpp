@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -62,4 +63,12 @@ std::string RunGameOnTheRealBackend(const std::string& bin, const std::string& d
   if (!WIFEXITED(status)) output += "\n[no normal exit]";
   else output += "\n[exit " + std::to_string(WEXITSTATUS(status)) + "]";
   return output;
+}
+
+void CopyGameDirectoryForARun(const std::string& game, const std::string& dir) {
+  namespace fs = std::filesystem;
+  fs::remove_all(dir);
+  fs::copy(game, dir, fs::copy_options::recursive);
+  fs::remove(fs::path(dir) / "Config.ini");
+  fs::remove(fs::path(dir) / "KVXSemaphore.lock");
 }

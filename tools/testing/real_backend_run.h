@@ -23,3 +23,8 @@ using EnvironmentSetting = std::pair<std::string, std::string>;
 std::string RunGameOnTheRealBackend(const std::string& bin, const std::string& dir,
                                     const std::vector<EnvironmentSetting>& environment, const std::string& waitFor,
                                     double moreSeconds = 0.0, const std::function<void()>& beforeEnd = {});
+
+// A fresh copy of the built game directory `game` at `dir` (what was there
+// first is removed), without the settings or the single-instance lock a
+// run may have left in it: a run there starts from the game's defaults.
+void CopyGameDirectoryForARun(const std::string& game, const std::string& dir);

@@ -57,10 +57,7 @@ class GameEndToEnd : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            ("kvx_game_e2e_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    fs::remove(dir_ / "KVXSemaphore.lock");
+    CopyGameDirectoryForARun(game, dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 

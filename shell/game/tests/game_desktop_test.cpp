@@ -9,6 +9,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "platform/window.h"
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 #include "tools/testing/sound_recording.h"
 #include "tools/testing/virtual_desktop.h"
@@ -167,10 +168,7 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   for (char& c : name) c = c == '/' ? '-' : c;
   dir_ = fs::temp_directory_path() / ("kvx_desktop_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir_);
-  fs::copy(game, dir_, fs::copy_options::recursive);
-  fs::remove(dir_ / "Config.ini");  // the defaults: 640x480
-  fs::remove(dir_ / "KVXSemaphore.lock");
+  CopyGameDirectoryForARun(game, dir_);  // the defaults: 640x480
   fs::path output = dir_ / "output.txt";
   const fs::path wave = dir_ / "mix.wav";
   WriteWaveRecordingConfig((dir_ / "alsoft.conf").string(), wave.string(), kRecordingRate);
@@ -268,10 +266,7 @@ TEST_P(GameDesktopTest, SpaceSkipsTheLogoMovie) {
   std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   for (char& c : name) c = c == '/' ? '-' : c;
   dir_ = fs::temp_directory_path() / ("kvx_desktop_" + std::to_string(::getpid()) + "_" + name);
-  fs::remove_all(dir_);
-  fs::copy(game, dir_, fs::copy_options::recursive);
-  fs::remove(dir_ / "Config.ini");
-  fs::remove(dir_ / "KVXSemaphore.lock");
+  CopyGameDirectoryForARun(game, dir_);
   constexpr int kMovieFrames = 900;
   ASSERT_EQ(WriteLongLogoMovie(dir_, kMovieFrames), "");
   fs::path output = dir_ / "output.txt";

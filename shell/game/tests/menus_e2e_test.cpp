@@ -16,6 +16,7 @@
 //    that opens under it selects the item there (the scripts below follow
 //    the demo's layout at 640 x 480).
 #include "shell/game/tests/startup_screen_frames.h"
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -141,10 +142,7 @@ class MenusEndToEnd : public ::testing::Test {
     bin_ = bin;
     dir_ = fs::temp_directory_path() / ("kvx_menus_e2e_" + std::to_string(::getpid()) + "_" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    fs::remove(dir_ / "KVXSemaphore.lock");
+    CopyGameDirectoryForARun(game, dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -8,6 +8,7 @@
 // a copy whose sentry kills with its first round (its attack's hit value
 // raised in the copy's Sentry.GEN), so the hero dies within seconds.
 #include "shell/game/tests/startup_screen_frames.h"
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -131,10 +132,7 @@ class SecondGameEndToEnd : public ::testing::Test {
     ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
     bin_ = bin;
     dir_ = fs::temp_directory_path() / ("kvx_second_game_e2e_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::copy(game, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    fs::remove(dir_ / "KVXSemaphore.lock");
+    CopyGameDirectoryForARun(game, dir_);
     MakeTheSentryDeadly();
   }
   void TearDown() override { fs::remove_all(dir_); }
