@@ -34,7 +34,7 @@ bool HeardAt(int quality, float distance) {
 }  // namespace
 
 void PlayAnimSound(int row, const std::string& name) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   if (AnimSounds2D) {
     GameSoundManager.PlaySound2D(name.c_str(), kFullVolume, 1);
     return;

@@ -70,7 +70,7 @@ const float HolsterFrameTable[kPostureGroupCount] = {
     kHolsterFrame, kHolsterFrame, kHolsterFrame, kHolsterFrame, kHolsterFrame, kHolsterFrame};
 
 void AttachWeaponToNode(int row, const char* nodeName) {
-  if (row < 0 || row >= kPersoCount || !HeroPerso || !ValidWeapon(HeroPerso->defaultWeapon)) return;
+  if (!ValidPersoRow(row) || !HeroPerso || !ValidWeapon(HeroPerso->defaultWeapon)) return;
   MeshNode* node = FindNodeFrameByName(PersoTable[row].model, nodeName);
   if (!node) return;
   WeaponDef& w = WeaponDefTable[HeroPerso->defaultWeapon];

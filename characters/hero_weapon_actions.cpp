@@ -15,7 +15,7 @@
 // An upper action the hero's group has no animation for lasts no frame: it
 // ends at the next frame step.
 void StartHeroWeaponAction(int row, int action, float blend) {
-  if (row < 0 || row >= kPersoCount || !HeroPerso) return;
+  if (!ValidPersoRow(row) || !HeroPerso) return;
   if (ActionKind(PersoTable[row].stateCode) & kActionFullBody) return;
   Perso& hero = *HeroPerso;
   hero.upperAction = action;

@@ -65,7 +65,7 @@ void EndStickHold(int row) {
 // that it still sees its target.
 void CheckLinkedTarget(int row) {
   Perso& p = PersoTable[row];
-  if (p.currentAttack == -1 || p.targetRow < 0 || p.targetRow >= kPersoCount) return;
+  if (p.currentAttack == -1 || !ValidPersoRow(p.targetRow)) return;
   Perso& target = PersoTable[p.targetRow];
   if (!IsPersoPresent(&target)) return;
   Frame* eye = p.bodyNodes[kBodyNodeEye];

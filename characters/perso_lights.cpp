@@ -98,8 +98,11 @@ void SwitchOff(HeroDraw& hero) {
     l.AttachTo(nullptr);
   }
   hero.light = nullptr;
+  // The cone is in the plain mesh list, or in the glare's when its
+  // definition glows.
   if (hero.volumeLight)
-    if (auto* list = FindFxList<MeshFXList>("MeshFX FX")) list->RemoveMesh(hero.volumeLight);
+    for (const char* name : {MeshFXList::kName, kSceneGlareListName})
+      if (auto* list = FindFxList<MeshFXList>(name)) list->RemoveMesh(hero.volumeLight);
   hero.volumeLight = nullptr;
 }
 

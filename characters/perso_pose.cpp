@@ -63,15 +63,6 @@ void BlendTracks(const BodyNodeSet* set, const AnimationSlot* slot, float frame,
 // 0 at time -blend, 1 at time 0.
 float BlendWeight(float time, float blend) { return blend > 0.0f ? (time + blend) / blend : 1.0f; }
 
-// The root bone back on the model frame's origin, unturned, so that a
-// blend starts from where the last commit put the model.
-void ResetRootBone(Perso& p) {
-  Frame* root = PersoRootBone(p);
-  if (!root) return;
-  FrameSetPosition(root, &p.model.frame, Vec3{0.0f, 0.0f, 0.0f});
-  FrameSetOrientation(root, &p.model.frame, Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
-}
-
 // Below the upper-body action the torso keeps the posture's rest
 // orientation (the shooting one during A_SHOOT).
 void SetTorsoRest(Perso& p) {
@@ -104,6 +95,15 @@ void BlendAllTracks(const std::vector<AnimTrack*>& tracks, float frame, float we
   });
 }
 
+void ResetPersoRootBone(int row) {
+  if (!ValidPersoRow(row)) return;
+  Perso& p = PersoTable[row];
+  Frame* root = PersoRootBone(p);
+  if (!root) return;
+  FrameSetPosition(root, &p.model.frame, Vec3{0.0f, 0.0f, 0.0f});
+  FrameSetOrientation(root, &p.model.frame, Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
+}
+
 void PosePrimary(int row, int mode) {
   if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
@@ -115,7 +115,7 @@ void PosePrimaryBlend(int row, int mode) {
   Perso& p = PersoTable[row];
   const uint32_t flags = FlagsFor(mode);
   EvaluateTracks(nullptr, PersoAnimSlot(p, p.prevPosture, p.prevAction), p.prevActionTime, p.model, flags);
-  ResetRootBone(p);
+  ResetPersoRootBone(row);
   BlendTracks(nullptr, PersoAnimSlot(p, p.posture, p.stateCode), p.actionStartFrame,
               BlendWeight(p.actionTime, p.actionBlend), p.model, flags);
 }
@@ -133,7 +133,7 @@ void PosePrimaryLowerBlend(int row, int mode) {
   Perso& p = PersoTable[row];
   const uint32_t flags = FlagsFor(mode);
   EvaluateTracks(&LowerBodyNodes, PersoAnimSlot(p, p.prevPosture, p.prevAction), p.prevActionTime, p.model, flags);
-  ResetRootBone(p);
+  ResetPersoRootBone(row);
   BlendTracks(&LowerBodyNodes, PersoAnimSlot(p, p.posture, p.stateCode), p.actionStartFrame,
               BlendWeight(p.actionTime, p.actionBlend), p.model, flags);
   SetTorsoRest(p);

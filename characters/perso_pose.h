@@ -61,6 +61,11 @@ void BlendMaskedTracks(const BodyNodeSet& set, const std::vector<AnimTrack*>& tr
 void BlendAllTracks(const std::vector<AnimTrack*>& tracks, float frame, float weight, MeshObject& model,
                     uint32_t flags);
 
+// The root bone back on the model frame's origin, unturned: a blend starts
+// from where the last commit put the model, and a new game's hero stands
+// where his set-up places the model, whatever pose his last game left him in.
+void ResetPersoRootBone(int row);
+
 // The model's frame takes the root bone's world placement (its orientation
 // made a unit quaternion) and the root bone keeps its world orientation, so
 // the next pose starts from the ground the animation covered.

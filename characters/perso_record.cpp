@@ -110,6 +110,10 @@ void ResetPersoRecord(int row) {
   p.deadBodyTime = 6.0f;
   p.doorBits = 0;
   p.finishingTarget = -1;
+  // No target and no attacker: the row's next occupant (a character of a new
+  // game, or the hero of the next one) does not take over the last one's.
+  p.targetRow = -1;
+  p.lastAttackerRow = -1;
   p.viewDistance = 800.0f;
   p.fieldOfView = 2000;
   p.modelAlpha = 0.0f;

@@ -42,7 +42,7 @@ int FindSeenEntry(const Perso* record, int row) {
 int FindSeenTarget(const Perso* record) { return record ? FindSeenEntry(record, record->targetRow) : -1; }
 
 int FindPersoAttack(int row, int kind, float distance) {
-  if (row < 0 || row >= kPersoCount) return -1;
+  if (!ValidPersoRow(row)) return -1;
   const Perso& p = PersoTable[row];
   const int count = p.attackCount < uint32_t(kMaxPersoAttacks) ? int(p.attackCount) : kMaxPersoAttacks;
   for (int i = 0; i < count; ++i) {

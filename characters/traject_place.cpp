@@ -49,7 +49,7 @@ void CarryStandingCharacters(int object, const Vec3& delta) {
 }  // namespace
 
 void HandPersoToTrajectPlayer(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.patrolTraject = -1;
   p.flags |= kPersoFlagFreeSweep;
@@ -59,7 +59,7 @@ void HandPersoToTrajectPlayer(int row) {
 void PlaceTrajectCharacter(int slot, bool smooth) {
   const TrajectoryPlayer& t = TrajectoryPlayers[slot];
   const int row = t.target;
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   Quaternion q;
   QuatMultiply(&q, t.currentOrientation, QuatFromAxisAngle(NegUnitY, kPi));

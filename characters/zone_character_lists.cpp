@@ -9,7 +9,7 @@ ZoneCharacterList ZoneCharacterLists[kZoneCharacterListCount];
 static_assert(std::size(ZoneCharacterLists) == 5);
 
 int AttachPersoToZone(int record, int row, int32_t data) {
-  if (record < 0 || record >= kZoneCharacterListCount || row < 0 || row >= kPersoCount) return 0;
+  if (record < 0 || record >= kZoneCharacterListCount || !ValidPersoRow(row)) return 0;
   ZoneCharacterList& list = ZoneCharacterLists[record];
   if (list.count >= kZoneCharacterListCapacity) return 0;
   PersoTable[row].zoneAttachment = list.zoneId;

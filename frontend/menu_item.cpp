@@ -107,7 +107,12 @@ int MenuItem::Waiting() const { return keyBox && keyBox->editing; }
 void MenuItem::Reset() {
   selected = closed = 0;
   openDuration = openTimeLeft = 0.0f;
-  if (keyBox) keyBox->editing = 0;
+  if (keyBox) {
+    // The box closed with the page last time: it opens again with the item
+    // (a closed box draws no key name), and stops waiting for a key.
+    keyBox->Reset();
+    keyBox->editing = 0;
+  }
 }
 
 float MenuItem::WidgetWidth() const {

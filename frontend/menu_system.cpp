@@ -140,14 +140,17 @@ void SetRootPanel(MenuPanel* panel) {
 }
 
 void OpenPanel(MenuPanel* panel) {
-  CurrentMenuPanel = panel;
   CurrentMenuList = nullptr;
-  if (!panel) {
+  if (!panel || MenuLeaving) {
     // A panel that closes while the menus leave hands over to nothing: the
-    // leaving already runs and keeps its time.
+    // leaving already runs and keeps its time, and a parent opened now (the
+    // main panel behind the in-game one on Resume) would show its items in
+    // the last moments before the game comes back.
+    CurrentMenuPanel = nullptr;
     if (!MenuLeaving) LeaveMenus();
     return;
   }
+  CurrentMenuPanel = panel;
   PlaySelect();
   DebugStream << "Menus: panel \"" << panel->titleText << "\" opened\n";
   panel->Reset();

@@ -1,5 +1,6 @@
 #include "frontend/screen_frame.h"
 
+#include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "render/render_services.h"
@@ -12,7 +13,6 @@
 
 #include "platform/device3d.h"
 
-#include <thread>
 
 bool ScreenFrameDeviceReady() {
   return Zentrik::D3DDeviceObject && Zentrik::D3DViewportObject && ScreenWidth > 0 && ScreenHeight > 0;
@@ -53,7 +53,7 @@ void ScreenFrameClock::Start() {
 double ScreenFrameClock::Lap() {
   double now = GameTimeNow();
   for (int still = 0; now - previous_ < kFramePeriod && still < kStalledReadLimit;) {
-    std::this_thread::yield();
+    platform::Get().clock->Idle();
     const double later = GameTimeNow();
     still = later == now ? still + 1 : 0;
     now = later;

@@ -22,6 +22,7 @@
 #include "fx/mesh_to_dust.h"
 #include "fx/particle_system.h"
 #include "fx/wall_hit_table.h"
+#include "fuzz/fuzz_directory.h"
 #include "image/texture/texture_manager.h"
 #include "math/frame.h"
 #include "platform/ascii.h"
@@ -39,12 +40,9 @@
 #include "view/view_services.h"
 #include "weapons/world_objects.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,17 +92,15 @@ constexpr const char* kPartNames[] = {"A", "B", "C"};
 
 void QuietLine(const char*) {}
 
-// The game directory of the target, made once and emptied at exit.
+// The game directory of the target, made once and removed at exit.
 const fs::path& GameDirectory() {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "kvx-effect-files-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    fs::path made(pattern);
-    for (const EffectFile& f : kEffectFiles) fs::create_directories(made / f.folder);
-    std::atexit([] { std::error_code ignored; fs::remove_all(GameDirectory(), ignored); });
-    return made;
+  static const FuzzDirectory dir("kvx-effect-files-");
+  static const bool folders = [] {
+    for (const EffectFile& f : kEffectFiles) fs::create_directories(dir.Path() / f.folder);
+    return true;
   }();
-  return dir;
+  (void)folders;
+  return dir.Path();
 }
 
 // The current directory is the game directory while it lives.

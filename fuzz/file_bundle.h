@@ -2,8 +2,8 @@
 // each other (a definition file and the models it names, a level and its
 // trajectories): each file is a line "==> PATH" followed by its bytes and
 // one line feed. Mutations then change the files' contents and names
-// rather than a container's counts and offsets. fuzz/tuning_corpus.sh
-// writes bundles from files the data tool made.
+// rather than a container's counts and offsets. fuzz/make_seed_corpora.sh
+// writes the seed bundles from files the data tool made.
 #pragma once
 
 #include <cstddef>

@@ -1,13 +1,13 @@
 // Fuzz target: the file library's archive reader on arbitrary bytes, then
 // every file of an archive it accepted read whole through the library
 // (stored entries and compressed streams) from the bytes in memory.
+#include "fuzz/fuzz_directory.h"
 #include "media/file_lib/file_library.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,12 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackArchive archive;
   std::string error;
   if (!ParsePackArchive(bytes, size, archive, error)) return 0;
-  // The library opens archives by path: the bytes go to a temporary file.
-  char path[] = "/tmp/fuzz_filelib_XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return 0;
-  const bool written = write(fd, data, size) == ssize_t(size);
-  close(fd);
+  // The library opens archives by path: the bytes go to a file in the
+  // target's own folder, removed at exit.
+  static const FuzzDirectory folder("kvx_fuzz_filelib_");
+  const std::string path = (folder.Path() / "archive.pak").string();
+  bool written = false;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    written = bool(out.write(reinterpret_cast<const char*>(data), std::streamsize(size)));
+  }
   if (written) {
     FileLibrary lib(8);
     if (lib.LoadArchive(path)) {
@@ -39,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  unlink(path);
   return 0;
 }

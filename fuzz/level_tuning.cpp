@@ -15,6 +15,7 @@
 #include "characters/perso_record.h"
 #include "characters/perso_types.h"
 #include "fuzz/file_bundle.h"
+#include "fuzz/fuzz_directory.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
 #include "resources/level/definition_tables.h"
@@ -44,17 +45,10 @@ constexpr int kLevel = 25;
 constexpr size_t kMostFiles = 64;
 
 // Where the inputs are written; the game's directory while one runs.
+// Removed at exit.
 const fs::path& GameDirectory() {
-  static const fs::path directory = [] {
-    std::string pattern = (fs::temp_directory_path() / "kvx_fuzz_level_XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(GameDirectory(), ec);
-    });
-    return fs::path(pattern);
-  }();
-  return directory;
+  static const FuzzDirectory directory("kvx_fuzz_level_");
+  return directory.Path();
 }
 
 void WriteFile(const fs::path& path, std::string_view bytes) {

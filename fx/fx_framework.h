@@ -14,6 +14,7 @@
 class CompiledMesh;
 class Frame;
 class FXEmitter;
+class FxPolygonStore;
 
 class FXGenManager {
  public:
@@ -113,6 +114,9 @@ class FXList {
   // Instances that follow the frame (the model) are released from it.
   virtual void DetachNode(Frame* node, float fadeSeconds) = 0;
   virtual void DetachModel(CompiledMesh* model, float fadeSeconds) = 0;
+  // The polygon store is about to be deleted (its mesh goes): instances
+  // that keep polygons in it let go of them now. Most kinds keep none.
+  virtual void ReleaseStore(FxPolygonStore*) {}
   virtual void Update(int32_t frameNumber, float dt) = 0;
   // Draws the instances whose first or second code is the pass's.
   virtual void Draw(int32_t frameNumber, float dt, const char* pass) = 0;

@@ -61,6 +61,10 @@ void FXListRegistry::DrawDebugAll(const char* passCode) {
 
 void FXListRegistry::DetachModelAll(CompiledMesh* model, float fadeSeconds) {
   for (FXList* l = first; l; l = l->next) l->DetachModel(model, fadeSeconds);
+}
+
+void FXListRegistry::ReleaseModelAll(CompiledMesh* model) {
+  DetachModelAll(model, 0.0f);
   if (model) DestroyStoreOf(model);
 }
 
@@ -89,14 +93,12 @@ void FXListRegistry::DestroyAll() {
 }
 
 void FXListRegistry::DestroyStores() {
+  // Each store leaves the chain before anything is told, so that nothing
+  // the detach does can reach a store on its way out.
   while (FxPolygonStore* store = firstStore) {
-    // Effects that keep polygons in the store let go of them first; the
-    // store goes with them.
+    firstStore = store->next;
     if (store->owner) DetachModelAll(store->owner, 0.0f);
-    if (firstStore == store) {  // a store of no mesh
-      firstStore = store->next;
-      delete store;
-    }
+    DeleteStore(store);
   }
   storeCount = 0;
 }
@@ -106,8 +108,13 @@ void FXListRegistry::DestroyStoreOf(const CompiledMesh* mesh) {
     FxPolygonStore* store = *link;
     if (store->owner != mesh) continue;
     *link = store->next;
-    delete store;
-    --storeCount;
+    DeleteStore(store);
     return;
   }
+}
+
+void FXListRegistry::DeleteStore(FxPolygonStore* store) {
+  for (FXList* l = first; l; l = l->next) l->ReleaseStore(store);
+  delete store;
+  --storeCount;
 }

@@ -38,23 +38,30 @@ struct FXListRegistry {
   // Every list's debug drawing, with the debug overlay image locked for
   // writing around the calls (when the overlay exists).
   void DrawDebugAll(const char* passCode);
-  // Every list releases the instances that follow the model (the frame).
-  // Nothing that lasts is left in the model's store then, and the store
-  // goes too: it follows a frame of the model, which may go next.
+  // Every list releases the instances that follow the model (the frame),
+  // at once or over the fade where its kind fades. The model's polygon
+  // store stays: a killed character's body lies on with what it carries.
   void DetachModelAll(CompiledMesh* model, float fadeSeconds);
   void DetachNodeAll(Frame* node, float fadeSeconds);
+  // The model goes (a removed character, a destroyed object): every list
+  // releases what follows it at once, then its store goes, each list
+  // letting go of the store first (the store follows a frame of the
+  // model, which may go next).
+  void ReleaseModelAll(CompiledMesh* model);
   // The store of that mesh, made for (mesh, frame) and pushed at the head
   // when the mesh has none.
   FxPolygonStore* GetObjectNode(CompiledMesh* mesh, Frame* frame);
   // Deletes every list and store; the heads are left empty.
   void DestroyAll();
   // Deletes every store (their meshes are about to go), each after every
-  // list has let go of its model.
+  // list has let go of its model and of the store.
   void DestroyStores();
 
  private:
   // Unlinks and deletes the store of that mesh, if there is one.
   void DestroyStoreOf(const CompiledMesh* mesh);
+  // Every list lets go of the store, unlinked already; then it is deleted.
+  void DeleteStore(FxPolygonStore* store);
 };
 
 // The level's registry: none from FreeAllGenManagers to the next

@@ -107,21 +107,18 @@ GyroEmitter* GyroFXGenerator::CreateEmitter(const char* emitterName, const char*
 GyroEmitter::~GyroEmitter() {
   RemoveGroupHalos(startedHalos);
   for (DynamicLight* light : startedLights) ReleaseGroupLight(light);
-  // The meshes stay in their list until its next purge: off the turning
-  // frame (which goes now), where they stand. The glare list never purges
-  // (nor ages) its meshes: a glow mesh leaves it now.
+  // The meshes stay in their list (the plain one or the glare) until its
+  // next purge: off the turning frame (which goes now), where they stand.
   // Without the lists (between levels) the meshes went with them.
   if (FXListRegistryInstance) {
-    const bool plain = FXListRegistryInstance->FindList(MeshFXList::kName) != nullptr;
-    auto* glare = dynamic_cast<MeshFXList*>(FXListRegistryInstance->FindList(kSceneGlareListName));
+    const FXList* plain = FXListRegistryInstance->FindList(MeshFXList::kName);
+    const FXList* glare = FXListRegistryInstance->FindList(kSceneGlareListName);
     for (MeshInstance* mesh : startedMeshes) {
-      if (glare && mesh->list == glare) {
-        glare->RemoveMesh(mesh);
-      } else if (plain) {
-        mesh->flags &= ~kMeshEffectEndless;
-        mesh->appearLeft = mesh->stayLeft = mesh->disappearLeft = 0.0f;
-        mesh->AttachToFrame(nullptr);
-      }
+      const FXList* list = mesh->list;
+      if (!list || (list != plain && list != glare)) continue;
+      mesh->flags &= ~kMeshEffectEndless;
+      mesh->appearLeft = mesh->stayLeft = mesh->disappearLeft = 0.0f;
+      mesh->AttachToFrame(nullptr);
     }
   }
   RemoveGroupProjectors(startedProjectors);

@@ -56,7 +56,7 @@ HaloLightFXList* HaloList() {
 // a level object's face turned by the object. False when unknown.
 bool LastHitNormal(Vec3* out) {
   if (LastHit.kind == kLastHitPerso) {
-    if (LastHit.objectIndex < 0 || LastHit.objectIndex >= kPersoCount) return false;
+    if (!ValidPersoRow(LastHit.objectIndex)) return false;
     Perso& p = PersoTable[LastHit.objectIndex];
     const CompiledMesh* mesh = p.model.nodes.empty() ? nullptr : PersoSkinMesh(p);
     if (!mesh) return false;
@@ -381,11 +381,20 @@ bool LasersFXList::RemoveLaser(LaserInstance* laser) {
 // No model detaches nothing: the lasers that belong to none (the hero's
 // sight, the scripts' beams) are not anyone's.
 void LasersFXList::DetachModel(CompiledMesh* model, float) {
-  if (!model) return;
+  if (model) ReleaseFollowing(model, nullptr);
+}
+
+// No frame detaches nothing: lasers without a frame stand in the world.
+void LasersFXList::DetachNode(Frame* node, float) {
+  if (node) ReleaseFollowing(nullptr, node);
+}
+
+void LasersFXList::ReleaseFollowing(const CompiledMesh* model, const Frame* node) {
   for (LaserGroup* g = groups; g; g = g->next) {
     LaserInstance** link = &g->head;
     while (LaserInstance* laser = *link) {
-      if (laser->ownerModel != model) {
+      const bool follows = (model && laser->ownerModel == model) || (node && laser->frame == node);
+      if (!follows) {
         link = &laser->next;
         continue;
       }

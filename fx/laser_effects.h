@@ -2,8 +2,9 @@
 // direction until it meets a wall or a character, with a flat pointer
 // sprite on the surface it hits and halos at its ends. Definitions come
 // from Laser.GEN; live beams are in "Lasers FX" until removed (by their
-// starter, by their owner model's detach, or with the list). Scripts start
-// them by name; the hero's laser sight drives one by hand (SetBeam).
+// starter, by the detach of their owner model or of the frame they follow,
+// or with the list). Scripts start them by name; the hero's laser sight
+// drives one by hand (SetBeam).
 #pragma once
 
 #include "fx/effect_definition_file.h"
@@ -129,6 +130,9 @@ class LasersFXList : public QuietFXList {
   void Draw(int32_t frameNumber, float dt, const char* pass) override;
   // Gives back every laser of the model.
   void DetachModel(CompiledMesh* model, float fadeSeconds) override;
+  // Gives back every laser on the frame, which is about to go (a character
+  // without a skin gives its beams no model: they go by their node).
+  void DetachNode(Frame* node, float fadeSeconds) override;
 
   // A pooled laser filed in the group of the pass code; with a frame, the
   // start and direction are kept in its local space.
@@ -145,4 +149,7 @@ class LasersFXList : public QuietFXList {
 
  private:
   void Release(LaserInstance* laser);
+  // Gives back every laser of the model (when set) or on the frame (when
+  // set).
+  void ReleaseFollowing(const CompiledMesh* model, const Frame* node);
 };

@@ -402,11 +402,15 @@ void MeshFXList::Draw(int32_t frameNumber, float, const char* pass) {
   }
 }
 
+bool MeshFXList::StillLives(const MeshInstance& m) const {
+  return (m.flags & kMeshEffectEndless) || m.disappearLeft > 0.0f;
+}
+
 void MeshFXList::PurgeDead(int32_t, float) {
   for (MeshPassGroup* g = groups; g; g = g->next) {
     MeshInstance** link = &g->head;
     while (MeshInstance* m = *link) {
-      if ((m->flags & kMeshEffectEndless) || m->disappearLeft > 0.0f) {
+      if (StillLives(*m)) {
         link = &m->next;
         continue;
       }

@@ -152,6 +152,10 @@ class MeshFXList : public QuietFXList {
   MeshPassGroup* groups = nullptr;  // newest first
   int32_t groupCount = 0;
 
+ protected:
+  // The purge keeps the instance: endless, or still disappearing.
+  virtual bool StillLives(const MeshInstance& mesh) const;
+
  private:
   MeshPassGroup* GroupFor(const char* code, const char* secondCode);
   void File(MeshInstance* mesh, const char* code, const char* secondCode);

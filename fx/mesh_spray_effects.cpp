@@ -112,6 +112,8 @@ void MeshSprayEmitter::Setup(MeshSprayGenerator* owner, const char* pass, float 
   thrownLastStep = 0;
 }
 
+Frame* MeshSprayEmitter::GetAttachedNode() { return frame == WorldFrame() ? nullptr : frame; }
+
 void MeshSprayEmitter::SetLife(float seconds) {
   flags &= ~kEmitterInfiniteLife;
   life = fadeOutTotal = fadeOutLeft = seconds;

@@ -28,6 +28,8 @@ class MeshSprayEmitter : public FXEmitter {
  public:
   FXEmitter* GetObject() override { return this; }
   CompiledMesh* GetAttachedModel() override { return model; }
+  // The frame it throws from; none when that is the world.
+  Frame* GetAttachedNode() override;
   // Clears the infinite bit; the spray fades out over `seconds` (its stay
   // time is left as it is).
   void SetLife(float seconds) override;

@@ -18,7 +18,7 @@ void ReleaseModelEffects(CompiledMesh* mesh, std::initializer_list<const MeshObj
     return frame && std::find(frames.begin(), frames.end(), frame) != frames.end();
   };
   if (FXListRegistryInstance) {
-    FXListRegistryInstance->DetachModelAll(mesh, 0.0f);
+    FXListRegistryInstance->ReleaseModelAll(mesh);
     for (Frame* frame : frames) FXListRegistryInstance->DetachNodeAll(frame, 0.0f);
   }
   if (!GenManagerList) return;

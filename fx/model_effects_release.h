@@ -1,9 +1,10 @@
 // What the effects let go of when a model goes away (a character removed
 // from its row): the lists release whatever follows its mesh or one of its
-// node frames, the emitters on its nodes end at once, before the nodes are
-// freed, and those on its mesh are told to end. A killed character's body
-// stays for a while: its effects only fade (the registry's and the
-// emitter list's own calls).
+// node frames and the mesh's polygon store goes, the emitters on its nodes
+// end at once, before the nodes are freed, and those on its mesh are told
+// to end. A killed character's body stays for a while: its effects only
+// fade and its store stays (the registry's and the emitter list's own
+// calls).
 #pragma once
 
 #include <initializer_list>

@@ -82,6 +82,12 @@ SceneGlareFXList::~SceneGlareFXList() {
   target = nullptr;
 }
 
+void SceneGlareFXList::Update(int32_t, float dt) {
+  for (MeshPassGroup* g = groups; g; g = g->next)
+    for (MeshInstance* m = g->head; m; m = m->next)
+      if (!(m->flags & kMeshEffectEndless)) m->Update(dt);
+}
+
 void SceneGlareFXList::Draw(int32_t, float, const char* pass) {
   if (!pass || !FindGroup(pass, kNoPassCode)) return;
   hasWork = 1;
@@ -152,7 +158,16 @@ void SceneGlareFXList::EndDraw() {
   hasWork = 0;
 }
 
-void SceneGlareFXList::PurgeDead(int32_t frameNumber, float) {
+bool SceneGlareFXList::StillLives(const MeshInstance& m) const {
+  return (m.flags & kMeshEffectEndless) || m.stayLeft > 0.0f || m.disappearLeft > 0.0f;
+}
+
+void SceneGlareFXList::PurgeDead(int32_t frameNumber, float dt) {
+  AddGlowOverScreen(frameNumber);
+  MeshFXList::PurgeDead(frameNumber, dt);
+}
+
+void SceneGlareFXList::AddGlowOverScreen(int32_t frameNumber) {
   platform::Device3D* device = Zentrik::D3DDeviceObject;
   if (frameNumber != lastRender || !materialsMade || !device) return;
   device->BeginScene();

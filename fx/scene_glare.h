@@ -4,7 +4,11 @@
 // belongs to a drawn pass, the list, which is also a scene pass, renders
 // them into a small picture over a depth-only copy of the scene, smears
 // that picture with the last frame's (a feedback blur), and at the purge
-// adds it over the whole screen.
+// adds it over the whole screen. A glare mesh that is not endless (a
+// one-shot glow, a thrown one, one its action point or light group let go
+// of) ages as a plain mesh effect does and goes once its stay and its
+// disappear time have both run out; the endless ones are left as they are
+// until their owner lets go of them.
 #pragma once
 
 #include "fx/mesh_effects.h"
@@ -31,11 +35,13 @@ class SceneGlareFXList : public MeshFXList, public ScenePass {
   // Unregisters the pass, gives back the target and its materials.
   ~SceneGlareFXList() override;
   const char* GetName() const override { return kName; }
-  // The glare meshes are neither aged nor purged here.
-  void Update(int32_t, float) override {}
+  // Ages the glare meshes that are not endless (the endless ones are not
+  // touched).
+  void Update(int32_t frameNumber, float dt) override;
   // Notes the pass when this list holds glare meshes for it; draws nothing.
   void Draw(int32_t frameNumber, float dt, const char* pass) override;
-  // Adds the glow over the screen in a frame the glare was rendered.
+  // Adds the glow over the screen in a frame the glare was rendered; then
+  // the meshes whose time ran out go.
   void PurgeDead(int32_t frameNumber, float dt) override;
 
   int32_t WantsRender(int32_t frameNumber) override;
@@ -58,4 +64,14 @@ class SceneGlareFXList : public MeshFXList, public ScenePass {
   int32_t hasWork = 0;
   int32_t lastRender = -1;
   uint32_t clearColour = 0;
+
+ protected:
+  // Endless, or still staying or disappearing: a glow written without a
+  // disappear time glows its stay time (the plain list would drop it at
+  // its first purge).
+  bool StillLives(const MeshInstance& mesh) const override;
+
+ private:
+  // The glow picture added over the screen, in a frame the glare rendered.
+  void AddGlowOverScreen(int32_t frameNumber);
 };

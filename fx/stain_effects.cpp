@@ -168,10 +168,10 @@ void StainGroup::PurgeDead(StainEntry*& freeEntries) {
   }
 }
 
-void StainGroup::DropModel(const CompiledMesh* model, StainEntry*& freeEntries) {
+void StainGroup::DropStore(const FxPolygonStore* store, StainEntry*& freeEntries) {
   StainEntry** link = &entries;
   while (StainEntry* e = *link) {
-    if (!e->store || e->store->owner != model) {
+    if (e->store != store) {
       link = &e->next;
       continue;
     }
@@ -181,9 +181,9 @@ void StainGroup::DropModel(const CompiledMesh* model, StainEntry*& freeEntries) 
   }
 }
 
-void TachesFXList::DetachModel(CompiledMesh* model, float) {
-  if (!model) return;
-  for (StainGroup* g = groups; g; g = g->next) g->DropModel(model, freeEntries);
+void TachesFXList::ReleaseStore(FxPolygonStore* store) {
+  if (!store) return;
+  for (StainGroup* g = groups; g; g = g->next) g->DropStore(store, freeEntries);
   entry = nullptr;
 }
 

@@ -100,8 +100,8 @@ struct StainGroup {
   void Update(float dt);
   // Entries whose disappear ran out leave their stores and go to `freeEntries`.
   void PurgeDead(StainEntry*& freeEntries);
-  // Entries on the model's store leave it at once and go to `freeEntries`.
-  void DropModel(const CompiledMesh* model, StainEntry*& freeEntries);
+  // Entries on the store leave it at once and go to `freeEntries`.
+  void DropStore(const FxPolygonStore* store, StainEntry*& freeEntries);
 };
 
 class TachesFXList : public QuietFXList {
@@ -111,9 +111,10 @@ class TachesFXList : public QuietFXList {
   // The groups and free entries; the polygons belong to the stores.
   ~TachesFXList() override;
   const char* GetName() const override { return kName; }
-  // The stains on the model leave its store at once (its store is about to
-  // go: the level unloads, the object is destroyed).
-  void DetachModel(CompiledMesh* model, float fadeSeconds) override;
+  // Stains follow no model: a killed character's body keeps its stains
+  // for their time. When a store goes (the level unloads, an object is
+  // destroyed, a character removed), the stains on it leave it at once.
+  void ReleaseStore(FxPolygonStore* store) override;
   void Update(int32_t frameNumber, float dt) override;
   // Notes the frame on the groups of the pass (the stores draw).
   void Draw(int32_t frameNumber, float dt, const char* pass) override;

@@ -22,6 +22,8 @@ constexpr uint32_t kGaugeFlags = 0x8000;
 constexpr uint32_t kCounterFlags = 0x8000;
 constexpr uint32_t kSpectreFlags = 0x200A;
 constexpr float kHighlightSeconds = 0.2f;
+// A character's life word holds 1 while it lies dead (0 in a free row).
+constexpr int32_t kDeadBodyLife = 1;
 
 Bitmap2D* Highlighter(const char* directory, const char* file) {
   auto* b = new Bitmap2D("Select", directory, file, kHighlightFlags);
@@ -237,7 +239,9 @@ void LifeInterface::SetLife(int32_t life) {
 
 void LifeInterface::Update(float dt) {
   StepTimers(dt);
-  if (HeroPerso) SetLife(HeroPerso->life);
+  // A dead hero has no life left: his life word's 1 marks the body, it is
+  // no point of life to count.
+  if (HeroPerso) SetLife(HeroPerso->life > kDeadBodyLife ? HeroPerso->life : 0);
   float d = 0.0f;
   if (state == kHudHidden) {
     panel.reset();

@@ -74,6 +74,9 @@ class TextBox {
   void GetXExtent(float* left, float* right) const;
   void GetYExtent(float* top, float* bottom) const;
   void PushUp(int pixels);
+  // The screen rectangle the placed rows cover (their centres, half widths
+  // and half the line height; the effects' offsets aside), in pixels.
+  void PlacedRowsExtent(int* left, int* top, int* right, int* bottom) const;
 
   void DrawStatic();
   int Scroll(int step);

@@ -78,6 +78,22 @@ void TextBox::PlaceLines() {
   }
 }
 
+void TextBox::PlacedRowsExtent(int* left, int* top, int* right, int* bottom) const {
+  const int halfHeight = int(halfLineHeight);
+  bool any = false;
+  for (const TextPiece* p = pieces_.get(); p; p = p->next.get())
+    for (int k = 0; k < p->rowCount; ++k) {
+      const int l = p->rowX[k] - p->rowHalfWidth[k], r = p->rowX[k] + p->rowHalfWidth[k];
+      const int t = p->rowY[k] - halfHeight, b = p->rowY[k] + halfHeight;
+      *left = any ? std::min(*left, l) : l;
+      *right = any ? std::max(*right, r) : r;
+      *top = any ? std::min(*top, t) : t;
+      *bottom = any ? std::max(*bottom, b) : b;
+      any = true;
+    }
+  if (!any) *left = *top = *right = *bottom = 0;
+}
+
 void TextBox::MoveRowsUp(int pixels) {
   for (TextPiece* p = pieces_.get(); p; p = p->next.get())
     for (int k = 0; k < p->rowCount; ++k) p->rowY[k] -= pixels;

@@ -19,6 +19,9 @@ void TextBox::Reset() {
   textRight = textBottom = 255;
   ClearLines();
   pieceCount = 0;
+  // No rows, none placed: the next layout's rows are placed again where
+  // they belong (a slot's box is laid out afresh for every text it shows).
+  placed = 0;
   alphaState = scaleState = slideXState = slideYState = stretchXState = stretchYState = 0;
   slideX = slideY = 0;
   scale = 0.0f;

@@ -186,6 +186,7 @@ void TextManager::LoadColors() {
 
 void TextManager::FreeSlot(TextSlot& s) {
   s.state = kSlotFree;
+  s.placementNoted = 0;
   s.appearMask = s.leaveMask = 0;
   s.id = 0;
   s.elapsed = s.duration = 0.0f;
@@ -270,6 +271,7 @@ int TextManager::Show(int id, int kind, uint32_t appearMask, int row, int voiceA
   if (shown) {
     boxHeight = slot->box.Layout(record->text, hud, GdiColour(uid), true);
     slot->id = uid;
+    slot->placementNoted = 0;
     if (kind == kShowTicker) {
       slot->appearMask = slot->leaveMask = 0;
       slot->state = kSlotTicker;

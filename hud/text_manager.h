@@ -39,6 +39,9 @@ struct TextSlot {
   uint32_t appearMask = 0, leaveMask = 0;
   float elapsed = 0.0f, duration = 0.0f;
   uint8_t state = kSlotFree;
+  // 1 once the debug line saying where the box's rows are drawn was written
+  // (a subtitle box's first frame).
+  uint8_t placementNoted = 0;
 };
 
 class TextManager {

@@ -2,7 +2,9 @@
 // ticker's slow-motion speed, the gradient band and each slot by its state.
 #include "hud/text_manager.h"
 
+#include "shell/debug_stream.h"
 #include "shell/frame_state.h"
+#include "shell/screen_size.h"
 
 #include <cmath>
 
@@ -16,6 +18,21 @@ constexpr SlowMotionStep kSlowMotionSteps[] = {{1.0f, 7.0f}, {0.5f, 3.5f}, {0.2f
 static_assert(std::size(kSlowMotionSteps) == 5);
 constexpr float kBandFrameRate = 30.0f;
 constexpr float kPauseTextSeconds = 1.0f;
+
+bool IsBoxState(uint8_t state) {
+  return state == kSlotAppearing || state == kSlotAppearingPlain || state == kSlotHeld || state == kSlotLeaving;
+}
+
+// Where a subtitle box's rows are drawn, once, at its first frame: the
+// end-to-end runs read it.
+void NotePlacement(int index, TextSlot& s) {
+  int left, top, right, bottom;
+  s.box.PlacedRowsExtent(&left, &top, &right, &bottom);
+  DebugStream << "Text " << s.id << " drawn in slot " << index << ": " << s.box.lineCount << " line(s) from (" << left
+              << ", " << top << ") to (" << right << ", " << bottom << ") of " << ScreenWidth << " x " << ScreenHeight
+              << '\n';
+  s.placementNoted = 1;
+}
 
 }  // namespace
 
@@ -83,7 +100,8 @@ void TextManager::DrawAll() {
   }
 
   // 5: every slot by its state.
-  for (TextSlot& s : slots_) {
+  for (int index = 0; index < kSlotCount; ++index) {
+    TextSlot& s = slots_[index];
     if (s.box.pieceCount == 0) continue;
     const bool pauseText = s.id == kPauseText;
     switch (s.state) {
@@ -121,5 +139,6 @@ void TextManager::DrawAll() {
         break;
       default: break;
     }
+    if (!s.placementNoted && s.box.placed && IsBoxState(s.state)) NotePlacement(index, s);
   }
 }

@@ -104,14 +104,19 @@ WeaponInterface::WeaponInterface(std::string interfaceName) : HudInterface(std::
 WeaponElem* WeaponInterface::CreateWeaponElem(const std::string& weaponPicture, const std::string& ammoPicture,
                                               const int32_t* count) {
   Bitmap2D* ammoBox = Box("Bullet", "fondMuni02.tga", Icon(ammoPicture), "neonMuni02.tga");
-  Bitmap2D* countBox = Box("Numbers", "fondMuni.tga", Counter(DigitNumber::kLeadingZeros, 0.4f, 0.45f, count),
-                           "neonMuni.tga");
+  DigitNumberAuto* ammoCount = Counter(DigitNumber::kLeadingZeros, 0.4f, 0.45f, count);
+  Bitmap2D* countBox = Box("Numbers", "fondMuni.tga", ammoCount, "neonMuni.tga");
   auto* ammo = new Element2DPairVert("Bullet", ammoBox, countBox);
   Bitmap2D* weapon = Box("Weapon", "fond.tga", Icon(weaponPicture), "neon.tga");
   auto* entry = new WeaponElem("NameWeapon", ammo, weapon);
   entry->weaponPicture = weaponPicture;
   entry->ammoPicture = ammoPicture;
+  entry->ammoCount = ammoCount;
   return entry;
+}
+
+void WeaponInterface::FollowAmmo(WeaponElem& entry) {
+  if (entry.ammoCount) entry.ammoCount->followed = FindAmmoQuantity(entry.weaponIndex);
 }
 
 int32_t* WeaponInterface::FindAmmoQuantity(int weaponIndex) {
@@ -198,6 +203,7 @@ void WeaponInterface::Update(float dt) {
   StepTimers(dt);
   if (state == kHudAppearing || state == kHudHiding || rowShown) {
     for (auto& e : row) {
+      FollowAmmo(*e);
       e->Update(dt);
       if (enabled) e->Draw();
     }
@@ -206,6 +212,7 @@ void WeaponInterface::Update(float dt) {
       if (enabled) selectionPanel->Draw();
     }
   }
+  FollowAmmo(*equipped);
   equipped->Update(dt);
   if (enabled) equipped->Draw();
 }

@@ -23,6 +23,7 @@ class WeaponElem : public Element2DPairVert {
 
   std::string weaponPicture, ammoPicture;
   int32_t weaponIndex = -1;
+  DigitNumberAuto* ammoCount = nullptr;  // in the count box; null without the font
 
  private:
   static void FadeHighlights(Element2DPairVert* pair, float to, float duration);
@@ -64,6 +65,10 @@ class WeaponInterface : public HudInterface {
   WeaponElem* CreateWeaponElem(const std::string& weaponPicture, const std::string& ammoPicture,
                                const int32_t* count);
   static int32_t* FindAmmoQuantity(int weaponIndex);
+  // Points the entry's count at its weapon's ammunition entry as the
+  // inventory holds it now: the entry may come after the weapon, and
+  // entries move up when one before them goes.
+  static void FollowAmmo(WeaponElem& entry);
   static const int32_t* GetLoadedCountPtr(int weaponIndex);
   static const int32_t* GetMagazineSizePtr(int weaponIndex);
   // The weapon index of the equipped display (-1 for the empty one).

@@ -71,8 +71,17 @@ uint32_t TgaPaletteWidth(const TgaHeader& header);
 // below the first index are set to 0. True-colour types skip a map that is
 // present, so that the pixels are found after it.
 bool ReadTgaColourMap(TgaInput& input, const TgaHeader& header, Image& palette);
+// Whether the pixel data the header describes can come from the bytes left
+// in `input` (positioned at the pixels): one of the four image types, a
+// known depth, and no more pixels than those bytes can hold (uncompressed:
+// every pixel; run-length: a packet of 1 + b bytes gives at most 128
+// pixels of b bytes). Checked before the picture is allocated, so that a
+// damaged header never asks for memory the file cannot fill. False with
+// the reason in input.error.
+bool CheckTgaPixelData(TgaInput& input, const TgaHeader& header);
 // Reads the pixels into `image` (locked by the caller; at least the header's
 // size in TgaPictureFormat); image row 0 is always the top of the picture.
+// Refuses what CheckTgaPixelData refuses.
 bool ReadTgaPixels(TgaInput& input, const TgaHeader& header, Image& image);
 
 // A whole picture as read from a file: the picture in TgaPictureFormat and,

@@ -9,14 +9,6 @@ bool ReadTgaPicture(std::span<const uint8_t> bytes, std::string_view name, TgaPi
   TgaInput input(bytes);
   bool ok = ReadTgaHeader(input, out.header);
   const TgaHeader& header = out.header;
-  if (ok && header.imageType != kTgaColourMapped && header.imageType != kTgaTrueColour &&
-      header.imageType != kTgaColourMappedRle && header.imageType != kTgaTrueColourRle) {
-    ok = input.Fail("unsupported image type " + std::to_string(header.imageType));
-  }
-  const PixelFormat pictureFormat = TgaPictureFormat(header);
-  if (ok && pictureFormat.bitCount == 0) {
-    ok = input.Fail("unsupported pixel depth " + std::to_string(header.pixelDepth));
-  }
   const bool mapped = header.imageType == kTgaColourMapped || header.imageType == kTgaColourMappedRle;
   if (ok && mapped) {
     const PixelFormat mapFormat = TgaColourMapFormat(header);
@@ -34,22 +26,11 @@ bool ReadTgaPicture(std::span<const uint8_t> bytes, std::string_view name, TgaPi
   } else if (ok) {
     ok = ReadTgaColourMap(input, header, out.palette);
   }
+  // The type, the depth and the size against the bytes left, before the
+  // picture is allocated.
+  if (ok) ok = CheckTgaPixelData(input, header);
   if (ok) {
-    // Uncompressed pixels must all be present; run-length ones expand at most
-    // 128 times. Checked here too, so a huge header is refused before the
-    // picture is allocated.
-    const std::size_t pictureBytes = static_cast<std::size_t>(header.width) * header.height *
-                                     pictureFormat.BytesPerPixel();
-    const bool runLength = header.imageType >= kTgaColourMappedRle;
-    const std::size_t limit = runLength ? input.Remaining() * 128 : input.Remaining();
-    if (pictureBytes > limit) {
-      ok = input.Fail("pixel data too short for " + std::to_string(header.width) + " x " +
-                      std::to_string(header.height) + " pixels of " +
-                      std::to_string(header.pixelDepth) + " bits");
-    }
-  }
-  if (ok) {
-    out.picture.Create(header.width, header.height, pictureFormat, 0, 1);
+    out.picture.Create(header.width, header.height, TgaPictureFormat(header), 0, 1);
     out.picture.flags |= kImageLockRead | kImageLockWrite;
     out.picture.Lock(0);
     ok = ReadTgaPixels(input, header, out.picture);

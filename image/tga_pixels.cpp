@@ -1,11 +1,16 @@
-// TGA pixel data: uncompressed and run-length rows, either row order.
+// TGA pixel data: the check of its size against the bytes left, and
+// uncompressed and run-length rows, either row order.
 #include "image/tga.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The most pixels one run-length packet gives.
+constexpr std::size_t kRunLengthMostPixels = 128;
 
 // Image row that file row `fileRow` lands in.
 int32_t ImageRowOf(const TgaHeader& header, uint32_t fileRow) {
@@ -46,17 +51,32 @@ bool DecodeRunLength(TgaInput& input, std::size_t pixelBytes, std::vector<uint8_
 
 }  // namespace
 
-bool ReadTgaPixels(TgaInput& input, const TgaHeader& header, Image& image) {
+bool CheckTgaPixelData(TgaInput& input, const TgaHeader& header) {
   const bool runLength =
       header.imageType == kTgaColourMappedRle || header.imageType == kTgaTrueColourRle;
   if (!runLength && header.imageType != kTgaColourMapped && header.imageType != kTgaTrueColour) {
     return input.Fail("unsupported image type " + std::to_string(header.imageType));
   }
-  const PixelFormat format = TgaPictureFormat(header);
-  const std::size_t pixelBytes = format.BytesPerPixel();
+  const std::size_t pixelBytes = TgaPictureFormat(header).BytesPerPixel();
   if (pixelBytes == 0) {
     return input.Fail("unsupported pixel depth " + std::to_string(header.pixelDepth));
   }
+  const std::size_t left = input.Remaining();
+  const std::size_t most = runLength ? left / (1 + pixelBytes) * kRunLengthMostPixels : left / pixelBytes;
+  if (static_cast<std::size_t>(header.width) * header.height > most) {
+    return input.Fail(std::string(runLength ? "run-length pixel data" : "pixel data") + " of " +
+                      std::to_string(left) + " bytes cannot hold " + std::to_string(header.width) +
+                      " x " + std::to_string(header.height) + " pixels of " +
+                      std::to_string(header.pixelDepth) + " bits");
+  }
+  return true;
+}
+
+bool ReadTgaPixels(TgaInput& input, const TgaHeader& header, Image& image) {
+  if (!CheckTgaPixelData(input, header)) return false;
+  const bool runLength =
+      header.imageType == kTgaColourMappedRle || header.imageType == kTgaTrueColourRle;
+  const std::size_t pixelBytes = TgaPictureFormat(header).BytesPerPixel();
   if (image.pixels == nullptr || image.BytesPerPixel() != pixelBytes ||
       image.width < header.width || image.height < header.height) {
     return input.Fail("image does not fit the picture");
@@ -66,23 +86,12 @@ bool ReadTgaPixels(TgaInput& input, const TgaHeader& header, Image& image) {
   if (pictureBytes == 0) return true;
 
   if (!runLength) {
-    if (pictureBytes > input.Remaining()) {
-      return input.Fail("pixel data has " + std::to_string(input.Remaining()) + " of " +
-                        std::to_string(pictureBytes) + " bytes");
-    }
     for (uint32_t row = 0; row < header.height; ++row) {
       input.Read(image.Row(ImageRowOf(header, row)), rowBytes);
     }
     return true;
   }
 
-  // A packet of 1 + pixelBytes bytes yields at most 128 pixels: refuse sizes
-  // the remaining bytes cannot hold before allocating for them.
-  if (pictureBytes / 128 > input.Remaining()) {
-    return input.Fail("run-length data of " + std::to_string(input.Remaining()) +
-                      " bytes cannot hold " + std::to_string(header.width) + " x " +
-                      std::to_string(header.height) + " pixels");
-  }
   std::vector<uint8_t> buffer(pictureBytes);
   if (!DecodeRunLength(input, pixelBytes, buffer)) return false;
   for (uint32_t row = 0; row < header.height; ++row) {

@@ -3,7 +3,8 @@
 // unique name in the same directory (so it fits the file system's name
 // limit whatever the final name is), which is then renamed over the target:
 // readers see the old file or the new one, never half of one. A failure
-// removes the temporary file and leaves the old file as it was.
+// removes the temporary file and leaves the old file as it was. A file the
+// program may not write (read-only) is not replaced.
 #pragma once
 
 #include <cstdint>

@@ -62,10 +62,15 @@ struct WaveSamples {
 
 using WaveId = uint32_t;  // 0: none
 
+// How a sound in the world fades with its distance from the listener: at
+// full volume up to the minimum distance, then evenly (times the roll-off
+// factor) down to silence at the maximum. The game's mappings rely on it:
+// its weapons sound from 1 unit to 2000, heard from a camera behind the
+// hero, and sounds that are never meant to carry stop at their maximum.
 struct DistanceMapping {
-  float minDistance = 1.0f;  // full volume up to here
-  float maxDistance = 1000.0f;  // no further attenuation past here
-  float scale = 1.0f;  // world units are multiplied by it
+  float minDistance = 1.0f;     // full volume up to here
+  float maxDistance = 1000.0f;  // silent from here on
+  float scale = 1.0f;           // world units are multiplied by it
 };
 
 struct SoundCone {
@@ -104,7 +109,8 @@ class SoundMixer {
   virtual bool OpenSession(const SoundSessionConfig& config) = 0;
   // Stops every channel, frees every wave, drops pending end events.
   virtual void CloseSession() = 0;
-  // Pauses or resumes the whole output (window focus); 0 or an error code.
+  // Silences or restores the whole output (window focus), at once; a new
+  // session starts active. 0 or an error code.
   virtual int Activate(bool active) = 0;
   virtual std::string ErrorText(int code) = 0;
 

@@ -55,6 +55,17 @@ void LoadCharacter(uint32_t instance, uint32_t definition) {
   if (clockRunning) ResumeGameTime();
 }
 
+// Opcode 46, with a debug line saying where the character stands (the
+// end-to-end runs read where a level's characters start).
+void PlaceCharacter(int row, const Vec3& position) {
+  PlacePerso(row, position);
+  if (!ValidPersoRow(row)) return;
+  const Perso& p = PersoTable[row];
+  DebugStream << "Script " << (CurrentScriptSlot ? CurrentScriptSlot->name : std::string("?")) << ": " << p.instanceName << " placed at ("
+              << std::lround(p.position.x) << ", " << std::lround(p.position.y) << ", " << std::lround(p.position.z)
+              << ")\n";
+}
+
 // Opcodes 49 and 50. A script action name the action table lacks names no
 // action: nothing starts and nothing waits.
 void StartScriptAction(int row, uint32_t position, bool wait) {
@@ -178,7 +189,7 @@ void RunCharacterCommand(uint32_t opcode, const ScriptOperands& ops) {
   Perso* p = ValidPersoRow(cur) ? &PersoTable[cur] : nullptr;
   switch (opcode) {
     case 45: LoadCharacter(v[0].word, v[1].word); break;
-    case 46: PlacePerso(cur, Vec3{v[0].f, v[1].f, v[2].f}); break;
+    case 46: PlaceCharacter(cur, Vec3{v[0].f, v[1].f, v[2].f}); break;
     case 47: {
       // A dead body (life 1) is found by its name but not chosen.
       const int row = NamedRow(v[0].word);

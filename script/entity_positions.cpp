@@ -63,7 +63,7 @@ int GetEntityPosAndDir(int kind, int n, Vec3* position, Vec3* direction) {
     return 1;
   }
   if (kind == kCharacterEntity) {
-    if (n < 0 || n >= kPersoCount || !IsPersoPresent(&PersoTable[n])) return 0;
+    if (!ValidPersoRow(n) || !IsPersoPresent(&PersoTable[n])) return 0;
     Perso& p = PersoTable[n];
     *position = p.position;
     // The look comes from the eye node; a character without one looks along

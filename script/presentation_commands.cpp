@@ -174,7 +174,7 @@ void StartEclairsFX(uint32_t scriptPosition, uint32_t effectPosition, uint32_t a
 // given up its effects already, and nothing would take the laser and its
 // record away again before the level ends.
 void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPosition) {
-  if (!EffectListsReady("StartLaserFX") || row < 0 || row >= kPersoCount) return;
+  if (!EffectListsReady("StartLaserFX") || !ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (!IsPersoAlive(&p)) return;
   const std::string* a = ScriptListEntry(kCharActionPointList, nodeA);
@@ -199,7 +199,7 @@ void StartLaserFX(int row, uint32_t nodeA, uint32_t nodeB, uint32_t effectPositi
 }  // namespace
 
 void PersoSay(int text, int appearMask, int spare, int row, int voiceArgument, int speechId) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   if (TextManagerInstance.ShowSpeech(text, uint32_t(appearMask), uint32_t(spare), row, voiceArgument) == 0) return;
   PersoTable[row].speechActive = 1;
   PersoTable[row].speechId = speechId;
@@ -211,7 +211,7 @@ void StartFadeOut(float seconds) { StartFade(kFadeToClear, seconds); }
 void StartActionPointFXOnPerso(int row, const char* script, const char* nodeA, const char* nodeB, const char* effect,
                                float x, float y, float z) {
   if (!EffectListsReady("StartActionPointFXOnPerso") || !GenManagerList || !effect) return;
-  if (row < 0 || row >= kPersoCount || !nodeA) return;
+  if (!ValidPersoRow(row) || !nodeA) return;
   auto* manager =
       static_cast<ActionPointFXGenManager*>(GenManagerList->FindManager(ActionPointFXGenerator::kManagerName));
   auto* generator = manager ? static_cast<ActionPointFXGenerator*>(manager->FindGenerator(effect)) : nullptr;
@@ -256,7 +256,7 @@ void StartMeshFXOnObject(const char* object, const char* script, const char* eff
 }
 
 void StartMeshFXOnPerso(int row, const char* script, const char* effect, float x, float y, float z) {
-  if (!EffectListsReady("StartMeshFXOnPerso") || row < 0 || row >= kPersoCount || !effect) return;
+  if (!EffectListsReady("StartMeshFXOnPerso") || !ValidPersoRow(row) || !effect) return;
   Perso& p = PersoTable[row];
   if (!IsPersoPresent(&p)) return;
   MeshFXGenerator* generator = MeshFXByName(effect);
@@ -270,7 +270,7 @@ void StartMeshFXOnPerso(int row, const char* script, const char* effect, float x
 }
 
 void RemovePersoLaser(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (!p.laserFx) return;
   if (FXListRegistryInstance)

@@ -18,7 +18,7 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < kScriptSlotCount; }
 
 // The character a slot owns goes out of play while the slot is paused.
 void SetOwnerOutOfPlay(const ScriptSlot& s, bool out) {
-  if (s.ownerRow < 0 || s.ownerRow >= kPersoCount) return;
+  if (!ValidPersoRow(s.ownerRow)) return;
   uint32_t& flags = PersoTable[s.ownerRow].flags;
   flags = out ? (flags | kPersoFlagRemoved) : (flags & ~kPersoFlagRemoved);
 }

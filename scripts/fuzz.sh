@@ -10,9 +10,11 @@
 # run on the fake platform, as the replay tests do, with the game's debug lines
 # dropped (fuzz/fuzz_environment.cpp). Each target writes its output to
 # build-fuzz/fuzz-logs/<reader>.log and the inputs that make it fail (crash,
-# leak, sanitizer report, time-out) to build-fuzz/findings/. A table of
-# executions, corpus sizes and findings ends the run, which fails when any
-# target found something.
+# leak, sanitizer report, time-out) to build-fuzz/findings/. Each target
+# runs with a temporary folder of its own ($TMPDIR), removed after it; a
+# target that ends normally and leaves anything there has a finding too.
+# A table of executions, corpus sizes and findings ends the run, which
+# fails when any target found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -40,17 +42,24 @@ findings=$PWD/build-fuzz/findings
 rm -rf "$logs"
 mkdir -p "$logs" "$findings"
 
-# One target on a scratch copy of its seed corpus; the corpus size it ends
-# with is kept beside its log.
+# One target on a scratch copy of its seed corpus, with a temporary folder
+# of its own ($TMPDIR) that is removed with the copy, even after a crash;
+# the corpus size it ends with is kept beside its log, and what a target
+# that ended normally left in its temporary folder is a finding.
 run_target() {
   local t=$1 work rc=0
   work=$(mktemp -d)
-  cp -r "fuzz/corpus/$t/." "$work/" 2>/dev/null || true
-  "build-fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
-    -artifact_prefix="$findings/$t-" "$work" >"$logs/$t.log" 2>&1 || rc=$?
-  find "$work" -type f | wc -l >"$logs/$t.corpus"
+  # shellcheck disable=SC2064  # the folder of this target, fixed now
+  trap "rm -rf '$work'" EXIT
+  mkdir "$work/corpus" "$work/temp"
+  cp -r "fuzz/corpus/$t/." "$work/corpus/" 2>/dev/null || true
+  TMPDIR="$work/temp" "build-fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$findings/$t-" "$work/corpus" >"$logs/$t.log" 2>&1 || rc=$?
+  find "$work/corpus" -type f | wc -l >"$logs/$t.corpus"
+  if [ "$rc" = 0 ] && [ -n "$(ls -A "$work/temp")" ]; then
+    echo "left in its temporary folder: $(ls -A "$work/temp" | tr '\n' ' ')" >"$logs/$t.left"
+  fi
   echo "$rc" >"$logs/$t.rc"
-  rm -rf "$work"
   echo "== fuzz_$t done (exit $rc)"
 }
 
@@ -70,6 +79,9 @@ for t in "${targets[@]}"; do
   if [ "$rc" != 0 ]; then
     status=1
     found="exit $rc: $(grep -m1 -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$logs/$t.log" || echo "see $logs/$t.log")"
+  elif [ -f "$logs/$t.left" ]; then
+    status=1
+    found=$(cat "$logs/$t.left")
   fi
   printf '%-16s %12s %8s  %s\n' "$t" "${execs:-?}" "$(cat "$logs/$t.corpus")" "$found"
 done

@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 #include "platform/process.h"
 #include "shell/command_line.h"
-#include "shell/debug_stream.h"
 #include "shell/scheduler.h"
 
 #include <cstdlib>
@@ -72,8 +71,10 @@ void FrameworkExit(int code) {
     try {
       ExitCallback(&g_framework);
     } catch (const std::exception& e) {
-      DebugStream << "Error during shutdown: " << e.what() << '\n';
-      DebugStream.flush();
+      // Reported as in FrameworkMain (settings that could not be saved): the
+      // error box, whose callback comes back here with the exit done.
+      code = kFatalExitCode;
+      CallErrorCallback(e);
     }
   }
   platform::Get().process->Exit(code);

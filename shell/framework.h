@@ -29,8 +29,9 @@ int WinMain(void* instance, void* previousInstance, const char* commandLine, int
 // exception escaping any of them goes to the error callback instead.
 [[noreturn]] void FrameworkMain(int argumentCount, char** argumentVector);
 
-// Runs the exit callback (once per process; an exception escaping it is
-// logged and dropped) and ends the process with `code`.
+// Runs the exit callback (once per process) and ends the process with
+// `code`. An exception escaping the exit callback goes to the error
+// callback, and the process ends as failed.
 [[noreturn]] void FrameworkExit(int code);
 
 // Exit code after a fatal error.

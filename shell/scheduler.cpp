@@ -2,6 +2,9 @@
 
 #include "shell/clock.h"
 
+#include "platform/clock.h"
+#include "platform/platform.h"
+
 #include <algorithm>
 
 double SchedulerTime = 0.0;
@@ -15,6 +18,9 @@ TaskList& TaskListInstance() {
 }
 
 namespace {
+// Counts beyond a 64-bit clock's range (a due time that never comes).
+constexpr double kLastCount = 1.8e19;
+
 void Unlink(Task* task) {
   TaskList& list = TaskListInstance();
   TaskListNode* node = task->listPosition;
@@ -111,7 +117,16 @@ void RunTaskLoop() {
   TaskLoopStarted = 1;
   SchedulerStartTime = ClockNow();
   TaskList& list = TaskListInstance();
-  while (!list.empty()) RunDueTasks();
+  platform::Clock& clock = *platform::Get().clock;
+  while (!list.empty()) {
+    RunDueTasks();
+    // The first task is not due yet: a clock that moves only as it is read
+    // may move to its time at once.
+    if (const Task* next = list.first()) {
+      const double due = (SchedulerStartTime + next->dueTime) * ClockFrequency;
+      if (due >= 0.0 && due < kLastCount) clock.Await(static_cast<uint64_t>(due) + 1);
+    }
+  }
 }
 
 void ResetTaskLoopForTests() {

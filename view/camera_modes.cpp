@@ -86,7 +86,7 @@ void UpdateFollowCamera(int camera) {
 
 void ComputeFollowTarget(int camera) {
   CameraSlot& c = CameraTable[camera];
-  if (c.followedRow < 0 || c.followedRow >= kPersoCount) return;
+  if (!ValidPersoRow(c.followedRow)) return;
   Frame* model = CharacterRootFrame(PersoTable[c.followedRow]);
   c.targetPoint = PointInFrame(model, kFollowTargetOffset);
   Vec3 direction;
@@ -170,7 +170,7 @@ void UpdateCameraZoom(int camera) {
 }
 
 Perso* CameraCharacter(int row) {
-  if (row < 0 || row >= kPersoCount) return nullptr;
+  if (!ValidPersoRow(row)) return nullptr;
   Perso& p = PersoTable[row];
   return IsPersoPresent(&p) ? &p : nullptr;
 }

@@ -79,7 +79,7 @@ Vec3 ChaseCameraWallPoint(const Vec3& start, const Vec3& end) {
 }
 
 void UpdateCameraPivot(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   Frame* head = p.bodyNodes[kBodyNodeHead];
   if (!head) return;

@@ -23,7 +23,7 @@ constexpr int kSlowMotionCameraLevel = 3;
 void StartSlowMotionCamera(int row, int trajectory, float speed) {
   const bool heroDead = HeroPerso && HeroPerso->life == 1;
   if (!heroDead && !(GameOptionFlags & kOptionSlowMotionCamera)) return;
-  if (row < 0 || row >= kPersoCount) {
+  if (!ValidPersoRow(row)) {
     DebugStream << "StartSlowMotionCamera: no character row " << row << '\n';
     return;
   }

@@ -164,7 +164,7 @@ void LowerMorale(Perso& victim, int doubledDamage) {
 }
 
 bool DamagePerso(int row, int damage, int altReaction, int projectile) {
-  if (row < 0 || row >= kPersoCount) return false;
+  if (!ValidPersoRow(row)) return false;
   Perso& p = PersoTable[row];
   if (row == HeroRow && (p.flags & kPersoFlagIgnoreHits)) return false;
   const bool reactionAllowed = !(p.flags & kNoReactionFlags) && !RunningState(p.stateCode);
@@ -224,7 +224,7 @@ bool HitPerso(int row, int damage, int altReaction, int projectile) {
 }
 
 int DamageCharacter(int row, int points) {
-  if (row < 0 || row >= kPersoCount) return 0;
+  if (!ValidPersoRow(row)) return 0;
   Perso& p = PersoTable[row];
   if (p.flags & kPersoFlagIgnoreHits) return 0;
   if (p.flags & kPersoFlagDead) return 1;
@@ -244,14 +244,14 @@ int DamageCharacter(int row, int points) {
 }
 
 void HealCharacter(int row, int points) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.life <= 1 || (p.flags & kPersoFlagDead)) return;
   p.life = std::min(kMaxLife, p.life + points);
 }
 
 void InitBodyPartLife(int row, int lifePoints) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   int32_t* part = PersoTable[row].bodyPartLife;
   std::fill(part, part + kBodyPartLifeCount, 0);
   const int32_t l = lifePoints;
@@ -263,7 +263,7 @@ void InitBodyPartLife(int row, int lifePoints) {
 }
 
 void RemoveBodyPartFaces(int row, int flagType) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   const CompiledMesh* mesh = PersoSkinMesh(p);
   if (!mesh) return;

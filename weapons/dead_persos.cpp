@@ -57,7 +57,7 @@ void HeroDeath() {
 }  // namespace
 
 void KillCharacter(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   p.life = 1;
   // Its effects fade out over a second.
@@ -70,7 +70,7 @@ void KillCharacter(int row) {
 }
 
 void FinishCharacter(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (row != HeroRow) {
     StopPersoTrajects(row);

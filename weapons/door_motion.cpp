@@ -141,7 +141,7 @@ void GereAllObjAction() {
   }
   for (int i = 0; i < ObjActionCount; ++i) {
     ObjAction& r = ObjActionTable[i];
-    if (r.opener != -1 && (r.opener < 0 || r.opener >= kPersoCount || !IsPersoPresent(&PersoTable[r.opener])))
+    if (r.opener != -1 && (!ValidPersoRow(r.opener) || !IsPersoPresent(&PersoTable[r.opener])))
       r.opener = -1;
     if (r.kind != kObjActionHinged && r.kind != kObjActionSliding) continue;
     switch (r.state) {

@@ -172,7 +172,7 @@ void OpenObjActionForCharacter(int row, int door) {
 }
 
 int FindObjActionInFront(int row, const Vec3& offset) {
-  if (row < 0 || row >= kPersoCount) return -1;
+  if (!ValidPersoRow(row)) return -1;
   Frame* frame = &PersoTable[row].model.frame;
   Vec3 start, turned;
   GetWorldPosition(&start, frame);

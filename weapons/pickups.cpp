@@ -121,7 +121,7 @@ void SetPickupPosition(int n, const Vec3& position) {
 }
 
 void DropPersoItem(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& c = PersoTable[row];
   if (c.item == -1) return;
   Vec3 at = c.position;

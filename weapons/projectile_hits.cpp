@@ -38,7 +38,7 @@ MeshNode* HitObjectNode(int index) {
 void BodyHit(int i) {
   Projectile& p = ProjectilePool[i];
   const int victimRow = p.hitIndex;
-  if (victimRow < 0 || victimRow >= kPersoCount) {
+  if (!ValidPersoRow(victimRow)) {
     ReleaseProjectile(i);
     return;
   }
@@ -157,8 +157,8 @@ bool DamageSceneObject(int points) {
   if (object.hitPoints > 0) return true;
   object.hitPoints = 0;
   ClearLevelObjectFlags(LastHit.objectIndex);
-  // The effects that follow the object go with it.
-  if (FXListRegistryInstance) FXListRegistryInstance->DetachModelAll(node->mesh, 0.0f);
+  // The effects that follow the object go with it, and the marks on it.
+  if (FXListRegistryInstance) FXListRegistryInstance->ReleaseModelAll(node->mesh);
   if (GenManagerList) GenManagerList->SetModelEmittersLife(node->mesh, 0.0f);
   ReleaseStuckProjectiles(kLastHitObject, LastHit.objectIndex);
   return false;

@@ -1,7 +1,7 @@
 // The characters' light memories: emptied together when a level goes, and
 // kept in light order without growing. The hero's light: made from his
 // model's light nodes once however often it is switched on, removed by the
-// switch off.
+// switch off, its cone from the glare list too when its definition glows.
 #include "characters/draw_styles.h"
 #include "characters/perso.h"
 #include "characters/perso_lights.h"
@@ -10,7 +10,9 @@
 #include "fx/light_effects.h"
 #include "fx/mesh_effects.h"
 #include "fx/projector_effects.h"
+#include "fx/scene_glare.h"
 #include "math/frame.h"
+#include "render/scene_passes.h"
 #include "resources/scene/mesh_object.h"
 #include "view/dynamic_lights.h"
 
@@ -199,6 +201,27 @@ TEST_F(HeroLight, OnMakesEachEffectOnceAtTheLightNodeAimedAtItsTarget) {
   SwitchHeroLight(&style, 0);  // off again: nothing to remove
   SwitchHeroLight(&style, 1);  // and on again
   EXPECT_EQ(Alive(), (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(HeroLight, AGlowingConeLeavesTheGlareListAtEachSwitchOff) {
+  ScenePassList passes;
+  ScenePassList* const savedPasses = ScenePassListInstance;
+  ScenePassListInstance = &passes;
+  auto* glare = new SceneGlareFXList;
+  lists_.AddList(glare);
+  AddNode("Light", Vec3{0, 10, 0});
+  AddNode("LightD", Vec3{0, 10, 4});
+  static_cast<MeshGenerator*>(meshes_->GetOrCreate("VOLUMELIGHT"))->objInGlareScene = 1;
+  HeroDraw style;
+  for (int round = 0; round < 1000; ++round) {
+    SwitchHeroLight(&style, 1);
+    ASSERT_EQ(glare->MeshCount(), 1) << round;
+    SwitchHeroLight(&style, 0);
+    ASSERT_EQ(glare->MeshCount(), 0) << round;
+  }
+  EXPECT_EQ(meshList_->MeshCount(), 0);
+  lists_.DestroyAll();
+  ScenePassListInstance = savedPasses;
 }
 
 // Only what is missing is made: a generator that appears later adds its

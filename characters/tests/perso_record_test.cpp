@@ -84,6 +84,19 @@ TEST_F(PersoRecordTest, ResetGivesTheTableValuesAndDrawsWithinBounds) {
 
 // What the model and the type binding gave a row survives its reset (the
 // hero's at every new game); the start-up reset frees the binding.
+// A row's next occupant (a character a new game's script loads into it, or
+// the hero of the next game) has no target and no attacker: it does not
+// take over those of the character that fought in it before.
+TEST_F(PersoRecordTest, ARowsNextOccupantHasNoTargetOrAttackerOfTheLastOne) {
+  Perso& p = PersoTable[1];
+  p.life = 60;
+  p.targetRow = 0;
+  p.lastAttackerRow = 0;
+  ResetPersoRecord(1);
+  EXPECT_EQ(p.targetRow, -1);
+  EXPECT_EQ(p.lastAttackerRow, -1);
+}
+
 TEST_F(PersoRecordTest, ResetKeepsTheModelAndTypeBinding) {
   Perso& p = PersoTable[0];
   Frame torso;

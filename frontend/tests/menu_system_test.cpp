@@ -1,12 +1,15 @@
 // The menus' input routine and frame on the fake device: the repeat times
 // of held inputs, Escape acting once per press and only on one level, the
 // inputs a dialog keeps from the panel behind it, inputs held from before
-// the menus opened, the longest frame step, and the program's end after
-// the menus left with no continuation.
+// the menus opened, the longest frame step, the program's end after the
+// menus left with no continuation, a page of key boxes that shows its key
+// names each time it opens, and Resume leaving without the main panel.
 #include "frontend/menu_dialog.h"
 #include "frontend/menu_item.h"
 #include "frontend/menu_panel.h"
 #include "frontend/menu_system.h"
+#include "frontend/menus.h"
+#include "frontend/option_handlers.h"
 #include "frontend/slider.h"
 #include "frontend/text_field.h"
 #include "frontend/tests/menu_widget_fixture.h"
@@ -14,17 +17,23 @@
 #include "shell/input/input_dispatch.h"
 #include "shell/key_tables.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 // Key numbers.
-constexpr int kEscapeKey = 1, kLetterAKey = 30, kRightKey = 112, kDownKey = 114, kInsertKey = 116;
+constexpr int kEscapeKey = 1, kOpenBracketKey = 26, kEnterKey = 28, kLetterAKey = 30, kLetterZKey = 44,
+              kRightKey = 112, kDownKey = 114, kInsertKey = 116;
 
 int Moves = 0;
 void CountMove(MenuItem*, double) { ++Moves; }
+int Resumes = 0;
+void CountResume() { ++Resumes; }
 
 struct ProgramEnded {
   int code;
@@ -52,6 +61,21 @@ class MenuSystemTest : public MenuWidgetTest {
     MenuWidgetTest::TearDown();
   }
   static void Hold(int key, bool down) { KeyStateTable[KeyCodeTable[key]] = down ? 1 : 0; }
+  // The draws since draw number `from` with a corner at the top left of the
+  // text of a widget centred at (cx, cy) with the size (w, h): the text
+  // itself (its shadow lies a few pixels lower and to the right).
+  static int DrawsWithCorner(size_t from, float cx, float cy, float w, float h) {
+    const float sw = float(ScreenWidth - 1), sh = float(ScreenHeight - 1);
+    const float left = sw * (cx - w / 2), top = sh * (cy - h / 2);
+    int n = 0;
+    for (size_t i = from; i < Draws().size(); ++i)
+      for (const platform::TLVertex& v : Draws()[i].vertices)
+        if (std::fabs(v.x - left) < 0.01f && std::fabs(v.y - top) < 0.01f) {
+          ++n;
+          break;
+        }
+    return n;
+  }
   // `frames` input frames of `lap` seconds, each drawing the open panel
   // and dialog (their closing hands over as in the menu frame).
   static void Frames(int frames, double lap) {
@@ -145,6 +169,82 @@ TEST_F(MenuSystemTest, ADialogKeepsInsertAndLettersFromThePanelBehind) {
   ASSERT_NE(dialog.field, nullptr);
   EXPECT_EQ(dialog.field->realText, "a");
   OpenDialog(nullptr);
+}
+
+// The Keys page opened from the controls page by Enter, left by Escape and
+// opened again: every visit draws each key box's name once the page has
+// opened, the second as the first.
+TEST_F(MenuSystemTest, TheKeysPageDrawsItsKeyNamesOnEveryVisit) {
+  MenuPanel controls("Controls", false), keys("Keys", false);
+  std::vector<MenuItem*> boxes;
+  for (int key : {kLetterAKey, kLetterZKey, kOpenBracketKey}) {
+    boxes.push_back(keys.NewItem("Key", ItemKeyBox));
+    boxes.back()->SetKeyBinding(kBindKeyboard | key);
+  }
+  keys.Layout();
+  controls.NewItem("Keys", ItemText);
+  controls.LinkPanel(&keys);
+  controls.Layout();
+  SetRootPanel(&controls);
+  Frames(70, 0.01);
+  const auto press = [](int key) {
+    Hold(key, true);
+    Frames(1, 0.01);
+    Hold(key, false);
+  };
+  for (int visit = 1; visit <= 2; ++visit) {
+    SCOPED_TRACE("visit " + std::to_string(visit));
+    press(kEnterKey);
+    Frames(70, 0.01);  // opened
+    ASSERT_EQ(CurrentMenuPanel, &keys);
+    const size_t before = Draws().size();
+    Frames(1, 0.01);
+    for (MenuItem* box : boxes) {
+      const TextField& f = *box->keyBox;
+      EXPECT_EQ(DrawsWithCorner(before, f.centreX, f.centreY, f.textWidth * f.scaleX, f.textHeight * f.scaleY), 1)
+          << f.displayText;
+    }
+    press(kEscapeKey);
+    Frames(100, 0.01);  // closed: the controls page is back
+    ASSERT_EQ(CurrentMenuPanel, &controls);
+  }
+  SetRootPanel(nullptr);
+}
+
+// Resume on the in-game panel, whose parent is the main panel: the menus
+// close over their second and hand the player back to the game, and no
+// frame on the way opens the main panel or draws its items.
+TEST_F(MenuSystemTest, ResumingNeverShowsTheMainPanelBehindTheInGameOne) {
+  MenuPanel mainPanel("Main", true), inGame("In game", true);
+  mainPanel.NewItem("New game", ItemText);
+  mainPanel.Layout();
+  inGame.NewItem("Resume", ItemText);
+  inGame.LinkCall(&MenuResume);
+  inGame.Layout();
+  inGame.parent = &mainPanel;
+  const MenuContinuations saved = GameFlowForMenus;
+  GameFlowForMenus.resumeGame = &CountResume;
+  Resumes = 0;
+  double now = 0.0;
+  platform::fake::SetTime(now);
+  MenuClock.base = GameTimeNow();
+  SetRootPanel(&inGame);
+  int frames = 0, framesOnTheMainPanel = 0, drawsAfterTheInGamePanel = 0;
+  for (; frames < 300 && Resumes == 0; ++frames) {
+    Hold(kEnterKey, frames == 70);  // once the panel has opened
+    now += 0.01;
+    platform::fake::SetTime(now);
+    const size_t before = Draws().size();
+    MenuFrame(nullptr);
+    if (CurrentMenuPanel == &mainPanel) ++framesOnTheMainPanel;
+    if (CurrentMenuPanel != &inGame) drawsAfterTheInGamePanel += int(Draws().size() - before);
+  }
+  EXPECT_EQ(Resumes, 1);
+  EXPECT_GE(frames, 70 + 100) << "not before the 1 s of closing";
+  EXPECT_EQ(framesOnTheMainPanel, 0);
+  EXPECT_EQ(drawsAfterTheInGamePanel, 0) << "something was drawn once the in-game panel had closed";
+  GameFlowForMenus = saved;
+  SetRootPanel(nullptr);
 }
 
 TEST_F(MenuSystemTest, InputsHeldWhenTheMenusOpenWaitForTheirRelease) {

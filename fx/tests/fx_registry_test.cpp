@@ -1,5 +1,8 @@
 // The effect-list registry's per-frame broadcasts to its lists and to the
-// polygon stores of the meshes, and the store made once per mesh.
+// polygon stores of the meshes, the store made once per mesh, and a store
+// that goes: kept through a model's detach, gone with the model, each list
+// told of it after the store has left the registry and before it is
+// deleted.
 #include "fx/fx_framework.h"
 #include "fx/fx_managers.h"
 #include "render/fx_polygon_store.h"
@@ -79,6 +82,56 @@ TEST(FxRegistry, AMeshHasOneStoreThatLetsGoOfItWhenDestroyed) {
   EXPECT_EQ(wall.fxPolygons, nullptr);
   EXPECT_EQ(crate.fxPolygons, nullptr);
   EXPECT_EQ(registry.storeCount, 0);
+}
+
+// A list that notes, for each model detached, whether its store is still
+// in the registry's chain, and each store it is told is going.
+class StoreWatchingList : public QuietFXList {
+ public:
+  StoreWatchingList(FXListRegistry* registry, std::vector<std::string>* notes) : registry_(registry), notes_(notes) {}
+  const char* GetName() const override { return "Watcher"; }
+  void DetachModel(CompiledMesh* model, float) override {
+    bool linked = false;
+    for (FxPolygonStore* s = registry_->firstStore; s; s = s->next) linked = linked || s->owner == model;
+    notes_->push_back("detach " + model->name + (linked ? " linked" : " unlinked"));
+  }
+  void ReleaseStore(FxPolygonStore* store) override { notes_->push_back("store " + store->owner->name); }
+
+ private:
+  FXListRegistry* registry_;
+  std::vector<std::string>* notes_;
+};
+
+TEST(FxRegistry, AStoreOutlivesItsModelsDetachAndGoesWithTheModel) {
+  CompiledMesh wall, crate, door;
+  wall.name = "WALL";
+  crate.name = "CRATE";
+  door.name = "DOOR";
+  Frame frame;
+  std::vector<std::string> notes;
+  FXListRegistry registry;
+  registry.AddList(new StoreWatchingList(&registry, &notes));
+  registry.GetObjectNode(&wall, &frame);
+  registry.GetObjectNode(&crate, &frame);
+  registry.GetObjectNode(&door, &frame);
+
+  // A killed character's detach: its store stays.
+  registry.DetachModelAll(&door, 1.0f);
+  EXPECT_EQ(registry.storeCount, 3);
+  EXPECT_NE(door.fxPolygons, nullptr);
+  // The model goes: its effects, then its store.
+  registry.ReleaseModelAll(&door);
+  EXPECT_EQ(registry.storeCount, 2);
+  EXPECT_EQ(door.fxPolygons, nullptr);
+  // The level's meshes go: each store leaves the chain before its model's
+  // detach, so nothing that the detach does reaches it, and every list is
+  // told of it before it is deleted.
+  registry.DestroyStores();
+  EXPECT_EQ(registry.firstStore, nullptr);
+  EXPECT_EQ(registry.storeCount, 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{"detach DOOR linked", "detach DOOR linked", "store DOOR",
+                                             "detach CRATE unlinked", "store CRATE", "detach WALL unlinked",
+                                             "store WALL"}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The HUD on the real OpenGL device headless with the demo's pictures and
 // digit font, over a dark screen, compared with committed pictures
 // (tests/goldens/) at 640 x 480 and 1024 x 768: the HUD in play, the
-// registry open with the weapon row focused, life 15 with its warning, the
+// registry open with the weapon row focused (the life panel with the
+// medikit and the lamp switch beside it), life 15 with its warning, the
 // fade half way, the new-item window with the demo's medikit model turning
 // in it, and the scope overlay.
 #include "characters/perso.h"
@@ -174,6 +175,7 @@ TEST_P(HudGolden, TheHudInPlay) {
 
 TEST_P(HudGolden, TheRegistryOpenWithTheWeaponRowFocused) {
   Play();
+  Get<LifeInterface>("LifeInterface")->SetItem101Shown();  // the lamp carried: its switch, off
   Frames(5, 1.0f / 30.0f);
   registry.OpenAll();
   ASSERT_EQ(registry.focused, registry.Find("WeaponInterface"));

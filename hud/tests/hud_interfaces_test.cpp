@@ -193,16 +193,32 @@ TEST_F(HudInterfaces, LifeWarningCounterPanelAndKeys) {
     const char* shown;
     float gauge;
   };
-  for (const Case& c : {Case{5, "005", 5}, Case{150, "150", 100}}) {
-    life->SetLife(c.life);
-    life->Update(0.6f);
+  // The counter's digits as drawn.
+  const auto counterText = [&] {
     life->counter->Draw();
     std::string s;
     for (const DigitNumber::Digit& d : life->counter->digits)
       s += char('0' + int(std::lround(d.quad.vertices[0].uv0.x * 10.0f)));
-    EXPECT_EQ(s, c.shown);
+    return s;
+  };
+  for (const Case& c : {Case{5, "005", 5}, Case{150, "150", 100}}) {
+    life->SetLife(c.life);
+    life->Update(0.6f);
+    EXPECT_EQ(counterText(), c.shown);
     EXPECT_FLOAT_EQ(life->gauge->target, c.gauge);
   }
+  // Each frame reads the hero's life word, in which 1 marks a dead body: a
+  // dead hero has no life left.
+  Perso hero;
+  Perso* const savedHero = HeroPerso;
+  HeroPerso = &hero;
+  for (const Case& c : {Case{2, "002", 2}, Case{1, "000", 0}}) {
+    hero.life = c.life;
+    life->Update(0.6f);
+    EXPECT_EQ(counterText(), c.shown) << "life word " << c.life;
+    EXPECT_FLOAT_EQ(life->gauge->target, c.gauge) << "life word " << c.life;
+  }
+  HeroPerso = savedHero;
   // "right" stays on the medikit without the lamp, alternates with it.
   registry.OpenAll();
   EXPECT_EQ(registry.focused, life);
@@ -302,6 +318,39 @@ TEST_F(HudInterfaces, WeaponRowPlacesReloadSignAndSelection) {
   weapons->RemoveWeapon(3);
   EXPECT_EQ(weapons->selected, nullptr);
   EXPECT_EQ(weapons->row.size(), 2u);
+}
+
+// A weapon's ammunition count follows the inventory entry that holds its
+// ammunition as it is now: a weapon picked up before its ammunition shows
+// the count once the ammunition is in, in the row as on the equipped
+// display, and still after an entry before it has gone.
+TEST_F(HudInterfaces, AWeaponsAmmunitionCountFollowsItsInventoryEntry) {
+  constexpr int kWeapon = 7, kFuel = 8, kKey = 40;
+  const int32_t savedReload = WeaponDefTable[kWeapon].reloadItem;
+  WeaponDefTable[kWeapon].reloadItem = kFuel;
+  auto* weapons = new WeaponInterface;
+  registry.Add(weapons);
+  const auto ammoShown = [](WeaponElem& e) {
+    auto* count = dynamic_cast<DigitNumber*>(static_cast<Element2DPairVert*>(e.first)->second->FindChild2("Numbers"));
+    return count ? int(count->shownValue) : -1;
+  };
+  InventoryTable[InventoryCount++] = {kInventoryObject, kKey, 1};
+  InventoryTable[InventoryCount++] = {kInventoryWeapon, kWeapon, 1};
+  weapons->AddWeapon("FLAMETHROWER.TGA", "FUEL.TGA", kWeapon, 0.5f, 0.5f);
+  weapons->Update(0.02f);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 0) << "no fuel yet";
+  InventoryTable[InventoryCount++] = {kInventoryAmmo, kFuel, 300};
+  weapons->SelectWeapon(kWeapon);
+  weapons->Show(0.5f);
+  weapons->Update(0.6f);
+  EXPECT_EQ(ammoShown(*weapons->equipped), 300);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 300) << "the row as the equipped display";
+  DeleteInventoryEntry(FindInventoryEntry(kKey));  // the entries after it move up
+  InventoryTable[FindInventoryEntry(kFuel)].quantity = 250;
+  weapons->Update(0.02f);
+  EXPECT_EQ(ammoShown(*weapons->equipped), 250);
+  EXPECT_EQ(ammoShown(*weapons->row.front()), 250);
+  WeaponDefTable[kWeapon].reloadItem = savedReload;
 }
 
 TEST_F(HudInterfaces, ItemColumnStacksLiftsAndRestacks) {

@@ -146,6 +146,39 @@ TEST_F(TextManagerTest, DuringPauseOnlyThePauseTextIsDrawnAndTimersStand) {
   EXPECT_GT(texts.slot(0).elapsed, elapsed);
 }
 
+// A subtitle is placed at the bottom centre whichever slot it gets: in a
+// slot an earlier subtitle used (freed when that one left, or by HideAll
+// when a new game starts) the new text is laid out afresh and its rows are
+// placed again, not drawn where a new box's unplaced rows lie (the top left
+// corner, cut in half).
+TEST_F(TextManagerTest, ASubtitleInASlotUsedBeforeIsDrawnAtTheBottomCentre) {
+  // "Ticker one": 80 pixels on one line, one line height (16) above the
+  // baseline (480 - 8 - 8), centred.
+  constexpr int kCentreX = 320, kCentreY = 480 - 8 - 8 - 16;
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "freed by HideAll" : "freed by its leave");
+    ASSERT_EQ(texts.ShowTextAt(1700101, 0, 0), 1);
+    texts.DrawAll();
+    ASSERT_EQ(texts.slot(0).box.placed, 1);
+    if (hidden) {
+      texts.HideAll();
+    } else {
+      for (int frame = 0; frame < 100 && texts.slot(0).state != kSlotFree; ++frame) texts.DrawAll();
+    }
+    ASSERT_EQ(texts.slot(0).state, kSlotFree);
+
+    ASSERT_EQ(texts.ShowTextAt(1700103, 0, 0), 1);
+    ASSERT_EQ(SlotOf(1700103), 0);
+    texts.DrawAll();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    texts.slot(0).box.PlacedRowsExtent(&left, &top, &right, &bottom);
+    EXPECT_EQ(right - left, 80);
+    EXPECT_EQ((left + right) / 2, kCentreX);
+    EXPECT_EQ((top + bottom) / 2, kCentreY);
+    texts.HideAll();
+  }
+}
+
 TEST(TextManagerFile, AMissingOrCutTextFileIsAFatalErrorKeepingNothing) {
   platform::fake::Use();
   TempGameDir dir;

@@ -175,8 +175,10 @@ TEST(TgaRead, DamagedFilesAreRefusedWithAReason) {
        "pixel data"},
       {"run-length ends early", Header(10, 4, 4, 24, 0) + Bytes{0x83, 1, 2, 3},
        "run-length data ends after 4 of 16 pixels"},
-      {"run packet without its pixel", Header(10, 4, 1, 24, 0) + Bytes{0x83, 1},
-       "run-length data ends after 0 of 4 pixels"},
+      {"run-length packets too few for the picture", Header(10, 4, 1, 24, 0) + Bytes{0x83, 1},
+       "run-length pixel data of 2 bytes cannot hold 4 x 1 pixels"},
+      {"run packet without its pixel", Header(10, 8, 1, 24, 0) + Bytes{0x83, 1, 2, 3, 0x83, 1},
+       "run-length data ends after 4 of 8 pixels"},
       {"raw packet past end", Header(10, 4, 1, 24, 0) + Bytes{0x03, 1, 2, 3},
        "run-length data ends"},
   };

@@ -115,6 +115,9 @@ void TextureManager::LoadImageIntoTexture(std::span<const uint8_t> bytes, Textur
   if (mipmapSwitch) surfaceOptions |= kSurfaceMipChain;
 
   if (!pictureFormat.Has(kPixelPalette)) {
+    // The pixels follow the identification field; the picture and its mip
+    // chain are allocated only once the file is known to hold them.
+    if (!CheckTgaPixelData(input, header)) return fail(input.error);
     MipImage picture(header.width, header.height, pictureFormat, 0, levels);
     LockForUse(picture, kImageLockRead | kImageLockWrite, 0);
     bool ok = ReadTgaPixels(input, header, picture);
@@ -141,18 +144,24 @@ void TextureManager::LoadImageIntoTexture(std::span<const uint8_t> bytes, Textur
   // Colour-mapped: one level, indices looked up in the colour map.
   const PixelFormat mapFormat = TgaColourMapFormat(header);
   if (mapFormat.bitCount == 0) return fail("unsupported colour map");
+  MipImage colours;
   MipImage palette(TgaPaletteWidth(header), 1, mapFormat, 0, 1);
-  MipImage indices(header.width, header.height, pictureFormat, 0, 1);
   LockForUse(palette, kImageLockRead | kImageLockWrite, 0);
-  LockForUse(indices, kImageLockRead | kImageLockWrite, 0);
-  bool ok = ReadTgaColourMap(input, header, palette) && ReadTgaPixels(input, header, indices);
-  MipImage colours(header.width, header.height, mapFormat, 0, 1);
+  // The index and colour pictures are allocated only once the file is known
+  // to hold the indices that follow the colour map.
+  bool ok = ReadTgaColourMap(input, header, palette) && CheckTgaPixelData(input, header);
   if (ok) {
-    LockForUse(colours, kImageLockRead | kImageLockWrite, 0);
-    ExpandIndices(indices, palette, colours);
-    UnlockAfterUse(colours);
+    MipImage indices(header.width, header.height, pictureFormat, 0, 1);
+    LockForUse(indices, kImageLockRead | kImageLockWrite, 0);
+    ok = ReadTgaPixels(input, header, indices);
+    if (ok) {
+      colours.Create(header.width, header.height, mapFormat, 0, 1);
+      LockForUse(colours, kImageLockRead | kImageLockWrite, 0);
+      ExpandIndices(indices, palette, colours);
+      UnlockAfterUse(colours);
+    }
+    UnlockAfterUse(indices);
   }
-  UnlockAfterUse(indices);
   UnlockAfterUse(palette);
   if (!ok) return fail(input.error);
   surface.Initialize(header.width, header.height, format, options | kTextureManaged);

@@ -75,7 +75,7 @@ void WritePersoResult(const PersoHit& best) {
 
 int CollideSegmentPerso(int slot, const Vec3* start, const Vec3* end) {
   ResetLastHit();
-  if (slot < 0 || slot >= kPersoCount) return 0;
+  if (!ValidPersoRow(slot)) return 0;
   PersoHit best;
   TestPerso(slot, *start, *end, false, best);
   if (best.slot < 0) return 0;

@@ -25,7 +25,7 @@ class RowTurns : public FeelerTurns {
 }  // namespace
 
 void SteerPersoFromWalls(int row) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   if (p.model.nodes.empty()) return;
   FeelerCharacter c;

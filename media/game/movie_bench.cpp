@@ -140,7 +140,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     player.Start(surfaces.movie.get(), kOutputSurface, nullptr, 16);
     while (player.Playing()) {
-      surfaces.PresentNewest(backBuffer.get());
+      surfaces.PresentNext(backBuffer.get());
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     player.Stop();
@@ -201,7 +201,7 @@ void BM_PresentStretched(benchmark::State& state) {
     state.PauseTiming();
     surfaces.exchange.Publish();
     state.ResumeTiming();
-    surfaces.PresentNewest(backBuffer.get());
+    surfaces.PresentNext(backBuffer.get());
   }
   state.counters["ratio_to_frame_period"] =
       benchmark::Counter(double(state.iterations()) * (kFramePeriodMs / 1000.0),

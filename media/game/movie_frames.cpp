@@ -52,17 +52,53 @@ void MovieSurfaces::Create(uint32_t width, uint32_t height, const platform::Devi
   presented = 0;
 }
 
+void MovieSurfaces::ReleaseWaits() {
+  {
+    std::lock_guard<std::mutex> hold(keptLock_);
+    released_ = true;
+  }
+  keptTaken_.notify_all();
+}
+
 void MovieSurfaces::FrameCallback(void* user) {
   auto* s = static_cast<MovieSurfaces*>(user);
   platform::LockedRect locked;
   if (s->movie->Lock(0, platform::LockAccess::ReadOnly, &locked) != platform::DD_OK) return;
+  if (s->keepEvery_) {
+    const auto* pixels = static_cast<const uint8_t*>(locked.pixels);
+    std::vector<uint8_t> frame(pixels, pixels + s->exchange.SlotBytes());
+    s->movie->Unlock(0);
+    std::unique_lock<std::mutex> hold(s->keptLock_);
+    s->keptTaken_.wait(hold, [s] { return s->released_ || s->kept_.size() < kMaxKeptFrames; });
+    s->kept_.push_back(std::move(frame));
+    return;
+  }
   std::memcpy(s->exchange.WriteSlot(), locked.pixels, s->exchange.SlotBytes());
   s->movie->Unlock(0);
   s->exchange.Publish();
 }
 
-bool MovieSurfaces::PresentNewest(platform::Surface* backBuffer) {
-  const uint8_t* frame = exchange.TakeNewest();
+size_t MovieSurfaces::KeptFrames() {
+  std::lock_guard<std::mutex> hold(keptLock_);
+  return kept_.size();
+}
+
+bool MovieSurfaces::PresentNext(platform::Surface* backBuffer) {
+  std::vector<uint8_t> oldest;
+  const uint8_t* frame = nullptr;
+  if (keepEvery_) {
+    {
+      std::lock_guard<std::mutex> hold(keptLock_);
+      if (!kept_.empty()) {
+        oldest = std::move(kept_.front());
+        kept_.pop_front();
+      }
+    }
+    keptTaken_.notify_all();
+    if (!oldest.empty()) frame = oldest.data();
+  } else {
+    frame = exchange.TakeNewest();
+  }
   if (!frame || !backBuffer) return false;
   platform::LockedRect locked;
   if (present->Lock(0, platform::LockAccess::WriteOnly, &locked) != platform::DD_OK) return false;

@@ -5,13 +5,21 @@
 // an atomic sequence number. The movie loop on the main thread takes the
 // newest frame when the number has moved, stretches it onto the back
 // buffer and flips, so each new frame is presented once.
+//
+// A run driven by an input script counts presented frames, so there every
+// frame the player shows is kept, in order, and presented: the count is
+// the movie's own, however the player's threads and the main thread were
+// paced on the machine.
 #pragma once
 
 #include "platform/display_formats.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -60,9 +68,27 @@ struct MovieSurfaces {
 
   // Both surfaces of the frame's size in `format`.
   void Create(uint32_t width, uint32_t height, const platform::DevicePixelFormat& format);
+  // Every frame shown is kept and presented in order (before the player
+  // starts). The player's thread waits while kMaxKeptFrames wait to be
+  // presented, until ReleaseWaits.
+  void KeepEveryFrame() { keepEvery_ = true; }
+  // Before the player stops: a frame callback no longer waits.
+  void ReleaseWaits();
   // The player's frame callback (user value: the MovieSurfaces).
   static void FrameCallback(void* user);
-  // Main thread: presents the newest frame on `backBuffer` when there is
-  // one; true when it did (the caller flips).
-  bool PresentNewest(platform::Surface* backBuffer);
+  // Main thread: presents on `backBuffer` the newest frame published since
+  // the last call, or with every frame kept the oldest not yet presented;
+  // true when it did (the caller flips).
+  bool PresentNext(platform::Surface* backBuffer);
+  // The kept frames not yet presented.
+  size_t KeptFrames();
+
+  static constexpr size_t kMaxKeptFrames = 64;
+
+ private:
+  bool keepEvery_ = false;
+  std::mutex keptLock_;
+  std::condition_variable keptTaken_;
+  std::deque<std::vector<uint8_t>> kept_;
+  bool released_ = false;
 };

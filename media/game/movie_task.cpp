@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/path_resolver.h"
 #include "platform/platform.h"
+#include "platform/scripted_clock.h"
 #include "shell/clock.h"
 #include "shell/debug_stream.h"
 #include "shell/directx/directdraw_window.h"
@@ -125,8 +126,14 @@ void PlayWholeMovie(VideoPlayer& player) {
   // (a display error throws), the player stops first.
   struct StopFirst {
     VideoPlayer& player;
-    ~StopFirst() { player.Stop(); }
-  } stopFirst{player};
+    MovieSurfaces& surfaces;
+    ~StopFirst() {
+      surfaces.ReleaseWaits();
+      player.Stop();
+    }
+  } stopFirst{player, surfaces};
+  // A scripted run counts presented frames: every frame is presented.
+  if (platform::InputScriptInEnvironment()) surfaces.KeepEveryFrame();
   player.SetFrameCallback(&MovieSurfaces::FrameCallback, &surfaces);
   GameSoundManager.Shutdown();
   FrameTask.Stop();
@@ -142,8 +149,9 @@ void PlayWholeMovie(VideoPlayer& player) {
   platform::MessagePump* messages = platform::Get().messages;
   bool quit = false;
   while (player.Playing() && !MovieState.stopFlag) {
-    if (surfaces.PresentNewest(backBuffer) && Zentrik::GameWindow) Zentrik::GameWindow->Flip();
+    if (surfaces.PresentNext(backBuffer) && Zentrik::GameWindow) Zentrik::GameWindow->Flip();
     if (StopKeyReleased()) {
+      surfaces.ReleaseWaits();
       player.Stop();
       MovieState.stopFlag = 1;
       FlushKeyboard();
@@ -155,10 +163,12 @@ void PlayWholeMovie(VideoPlayer& player) {
     }
     std::this_thread::sleep_for(kLoopSleep);
   }
+  surfaces.ReleaseWaits();
   player.Stop();
-  // The last frame may have come after the loop's last look.
-  if (!MovieState.stopFlag && !quit && surfaces.PresentNewest(backBuffer) && Zentrik::GameWindow)
-    Zentrik::GameWindow->Flip();
+  // The last frames may have come after the loop's last look.
+  if (!MovieState.stopFlag && !quit)
+    while (surfaces.PresentNext(backBuffer))
+      if (Zentrik::GameWindow) Zentrik::GameWindow->Flip();
   DebugStream << "Movie " << MovieName() << (MovieState.stopFlag ? " stopped by a key" : " ended") << ": "
               << surfaces.presented << " frames presented, " << player.FramesShown() << " shown by the player\n";
   if (quit) {

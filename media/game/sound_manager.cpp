@@ -132,6 +132,7 @@ void SoundManager::Deactivate() {
   PauseAll();
   Mixer()->Activate(false);
   active_ = 0;
+  DebugStream << "Sound paused: the game window lost the focus\n";
 }
 
 void SoundManager::Activate() {
@@ -141,6 +142,7 @@ void SoundManager::Activate() {
   if (const int error = Mixer()->Activate(true)) RaiseGameError(0, Mixer()->ErrorText(error));
   active_ = 1;
   ResumeAll();
+  DebugStream << "Sound resumed: the game window has the focus\n";
 }
 
 void SoundManager::PauseAll() {

@@ -7,6 +7,7 @@
 #include "media/sound_lib/sound_library.h"
 #include "media/sound_lib/sound_stream.h"
 
+#include <cstdio>
 #include <new>
 
 VideoPlayer::VideoPlayer() { Reset(); }
@@ -84,6 +85,12 @@ int32_t VideoPlayer::Open(const std::string& path, int32_t bits) {
   if (ownedLibraries_ & kPlayerOwnDirectDrawLibrary) directDraw_->ReleaseAll();
   file_ = platform::OpenInputFile(path);
   if (!file_) return kPlayerOpenRefused;
+  // A regular file: its size stays, and frames are checked against it.
+  fileSize_ = std::fseek(file_.get(), 0, SEEK_END) == 0 ? std::ftell(file_.get()) : -1;
+  if (fileSize_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) {
+    file_.reset();
+    return kPlayerOpenRefused;
+  }
   open_ = true;
   const int32_t status = ReadHeader(bits);
   status_ = status;

@@ -191,6 +191,7 @@ class VideoPlayer {
   std::unique_ptr<platform::BoundedSemaphore> slotSemaphore_;
   std::thread reader_, audioThread_;
   platform::InputFile file_;
+  int64_t fileSize_ = 0;  // bytes, found at Open
   std::vector<std::unique_ptr<FrameRecord>> slots_;  // lock_
   std::unique_ptr<platform::PeriodicTimer> timer_;
   bool timerActive_ = false;

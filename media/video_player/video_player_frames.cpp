@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -69,6 +70,10 @@ int32_t VideoPlayer::ReadFrame() {
   const uint32_t size = (uint32_t(word[0]) | uint32_t(word[1]) << 8 | uint32_t(word[2]) << 16);
   if (size == 0) return kPlayerEndOfFrames;
   if (size < 4) return kPlayerStartRefused;
+  // A frame the file does not hold is a read error before anything is
+  // allocated for it (a damaged frame word claims up to 16 MB).
+  const long at = std::ftell(file_.get());
+  if (at < 0 || int64_t(size - 4) > fileSize_ - at) return kPlayerStartRefused;
   auto record = std::make_unique<FrameRecord>();
   record->number = framesRead_;
   try {

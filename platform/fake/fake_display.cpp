@@ -4,6 +4,7 @@
 
 #include "platform/fake/fake_display_state.h"
 #include "platform/fake/fake_input.h"
+#include "platform/scripted_clock.h"
 #include "platform/memory_palette.h"
 #include "platform/memory_surface.h"
 #include "platform/platform.h"
@@ -155,6 +156,7 @@ class FakeSurface final : public MemorySurface {
     ++D().presents;
     StartRecordedFrame();
     NotifyFramePresented();
+    NotifyScriptedFramePresented();
     return DD_OK;
   }
   std::unique_ptr<FakeSurface> backBuffer_;

@@ -3,6 +3,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
+#include "platform/scripted_clock.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,9 +79,12 @@ void Apply(const ScriptEvent& e) {
 void ApplyDueEvents() {
   LoadEnvironmentScript();
   InputState& st = I();
+  // A scripted run of the game keeps its time on the scripted clock.
+  const platform::ScriptedClock* scripted = platform::ScriptedClockIfScripted();
+  const double now = scripted ? scripted->Seconds() : Time();
   while (!st.script.empty()) {
     const ScriptEvent& e = st.script.front();
-    bool due = e.byFrame ? st.frames >= e.frame : Time() >= e.time;
+    bool due = e.byFrame ? st.frames >= e.frame : now >= e.time;
     if (!due) break;
     ScriptEvent copy = e;
     st.script.pop_front();

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/posix/posix_services.h"
 #include "platform/process.h"
+#include "platform/scripted_clock.h"
 
 #include <atomic>
 #include <cmath>
@@ -169,7 +170,9 @@ Backend& Use() {
   static Backend backend = [] {
     Backend b;
     b.name = "fake";
-    b.clock = &clock;
+    // A scripted run of the game counts its time in presented frames; tests
+    // in the process move the fake clock by hand.
+    b.clock = ScriptedClockIfScripted() ? static_cast<Clock*>(ScriptedClockIfScripted()) : &clock;
     b.processor = &processor;
     b.dialogs = &dialogs;
     b.debug = &debug;

@@ -48,7 +48,7 @@ void OpenAlSoundMixer::ApplyListener() {
   Put(orientation + 3, listenerUp_, flip_);
   alListenerfv(AL_POSITION, position);
   alListenerfv(AL_ORIENTATION, orientation);
-  alListenerf(AL_GAIN, outputGain_);
+  alListenerf(AL_GAIN, ListenerGain());
 }
 
 void OpenAlSoundMixer::PlaceSource(const Channel& c) {

@@ -75,6 +75,7 @@ bool OpenAlSoundMixer::OpenDevice(const SoundSessionConfig& config) {
 bool OpenAlSoundMixer::OpenSession(const SoundSessionConfig& config) {
   if (device_) return false;
   sampleRate_ = config.sampleRate;
+  active_ = true;
   channels_.assign(size_t(std::clamp(config.channelCount, 1, kMaxChannels)), Channel{});
   if (!OpenDevice(config)) {
     channels_.clear();
@@ -92,7 +93,7 @@ bool OpenAlSoundMixer::OpenSession(const SoundSessionConfig& config) {
     channels_[i].source = sources[i];
     alSourcei(sources[i], AL_SOURCE_RELATIVE, AL_TRUE);
   }
-  alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+  alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
   if (reverbOn_) reverb_.Create(Dev(device_));
   ApplyListener();
   stopping_ = false;
@@ -127,13 +128,16 @@ void OpenAlSoundMixer::CloseSession() {
   eventHead_ = eventCount_ = 0;
 }
 
+// The output is silenced, not the device paused: OpenAL Soft's wave file
+// writer, resumed from a pause, writes nothing until the clock has caught up
+// with everything it wrote before the pause, so a restored window would
+// stay silent as long again. The channels are paused by the caller; the
+// device mixes silence meanwhile.
 int OpenAlSoundMixer::Activate(bool active) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (!device_ || loopbackRate_ > 0 || !alcIsExtensionPresent(Dev(device_), "ALC_SOFT_pause_device")) return 0;
-  if (active) alcDeviceResumeSOFT(Dev(device_));
-  else alcDevicePauseSOFT(Dev(device_));
-  const ALCenum error = alcGetError(Dev(device_));
-  return error == ALC_NO_ERROR ? 0 : int(error);
+  active_ = active;
+  if (device_) alListenerf(AL_GAIN, ListenerGain());
+  return 0;
 }
 
 std::string OpenAlSoundMixer::ErrorText(int code) {
@@ -150,7 +154,7 @@ void OpenAlSoundMixer::ResetDevice() {
 void OpenAlSoundMixer::SetOutputGain(float gain) {
   std::lock_guard<std::mutex> hold(lock_);
   outputGain_ = std::clamp(gain, 0.0f, 1.0f);
-  if (device_) alListenerf(AL_GAIN, outputGain_);
+  if (device_) alListenerf(AL_GAIN, ListenerGain());
 }
 
 void OpenAlSoundMixer::SetSpeakerPlacement(int placement) {

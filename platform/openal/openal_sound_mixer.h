@@ -2,10 +2,11 @@
 // context per session (closed with it, so that a movie can take the audio
 // device), one source per channel, one buffer per wave. Gain is the volume
 // over 32767, pitch the frequency over the wave's rate; the distance mapping
-// gives each source its reference and maximum distance under an inverse,
-// clamped roll-off; polar places are listener-relative sources. The game's
-// left-handed space becomes OpenAL's right-handed one by turning z round
-// (and x as well when the speakers are flipped). Plays that end are found
+// gives each source its reference and maximum distance under a linear,
+// clamped roll-off (full volume up to the minimum distance, falling to
+// nothing at the maximum); polar places are listener-relative sources. The
+// game's left-handed space becomes OpenAL's right-handed one by turning z
+// round (and x as well when the speakers are flipped). Plays that end are found
 // by a watcher thread, which queues their end events for the game thread.
 #pragma once
 
@@ -103,6 +104,8 @@ class OpenAlSoundMixer final : public SoundMixer {
   bool reverbOn_ = false;
   float rolloff_ = 1.0f;
   float outputGain_ = 1.0f;
+  bool active_ = true;  // false: the window lost the focus, the output is silent
+  float ListenerGain() const { return active_ ? outputGain_ : 0.0f; }
   SoundVec listenerPosition_, listenerFront_{0.0f, 0.0f, 1.0f}, listenerUp_{0.0f, 1.0f, 0.0f};
   OpenAlReverb reverb_;
   std::vector<Channel> channels_;

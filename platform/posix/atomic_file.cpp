@@ -59,6 +59,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(code);
     return false;
   };
+  // A file that may not be written (read-only) is not replaced behind its
+  // owner's back, although the directory would let a rename through.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+    return fail("cannot replace", errno);
   std::string temp;
   const int fd = CreateTemporary(path, temp);
   if (fd < 0) return fail("cannot create a temporary file for", errno);

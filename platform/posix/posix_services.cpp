@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -55,6 +56,8 @@ uint64_t MonotonicClock::Counter() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
 }
+
+void MonotonicClock::Idle() { std::this_thread::yield(); }
 
 bool HostProcessor::HasCpuid() {
 #ifdef KVX_HAS_X86

@@ -15,6 +15,7 @@ class MonotonicClock final : public Clock {
  public:
   uint64_t Counter() override;
   uint64_t Frequency() override { return 1000000000ull; }
+  void Idle() override;
 };
 
 class HostProcessor final : public Processor {

@@ -1,6 +1,7 @@
 #include "platform/sdl/gl_presenter.h"
 
 #include "platform/memory_surface.h"
+#include "platform/scripted_clock.h"
 #include "platform/sdl/gl_program.h"
 #include "platform/sdl/gl_surfaces.h"
 #include "platform/sdl/sdl_window.h"
@@ -113,6 +114,7 @@ Result GlPresenter::Present(Surface* picture) {
   glBindVertexArray(0);
   SDL_GL_SwapWindow(window.handle());
   ++presented_;
+  NotifyScriptedFramePresented();
   return DD_OK;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_input_script.h"
 
 #include "platform/input_script.h"
+#include "platform/scripted_clock.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_test_support.h"
@@ -23,7 +24,7 @@ struct ScriptPlayer {
   bool loaded = false;
   bool started = false;
   bool joystickAttached = false;
-  Uint64 start = 0;
+  double start = 0.0;
   std::deque<InputScriptEvent> events;
   ScriptedMouse mouse;
   bool pressed[kScriptMouseButtons] = {};  // pressed since the last take
@@ -121,11 +122,15 @@ void PrepareScriptDevices() {
 void PlayDueScriptEvents() {
   ScriptPlayer& p = Player();
   if (!p.loaded) Load(p);
+  // "t=" counts the scripted clock's time when the game runs by it, else
+  // real time.
+  const ScriptedClock* scripted = ScriptedClockIfScripted();
+  const double now = scripted ? scripted->Seconds() : static_cast<double>(SDL_GetTicks64()) / 1000.0;
   if (!p.started) {
     p.started = true;
-    p.start = SDL_GetTicks64();
+    p.start = now;
   }
-  const double seconds = static_cast<double>(SDL_GetTicks64() - p.start) / 1000.0;
+  const double seconds = now - p.start;
   while (!p.events.empty()) {
     const InputScriptEvent& e = p.events.front();
     const bool due = e.byFrame ? PresentedFrames() >= e.frame : seconds >= e.time;

@@ -7,6 +7,7 @@
 #include "platform/posix/mounted_drives.h"
 #include "platform/posix/posix_process_launch.h"
 #include "platform/posix/posix_services.h"
+#include "platform/scripted_clock.h"
 #include "platform/sdl/sdl_app_window.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_display_discovery.h"
@@ -78,7 +79,13 @@ Backend& Instance() {
   static Backend backend = [] {
     Backend b;
     b.name = "sdl";
+    // A scripted run counts its time in presented frames, never ahead of
+    // the real time that sound and movies keep.
     b.clock = &clock;
+    if (ScriptedClock* scripted = ScriptedClockIfScripted()) {
+      scripted->KeepBehindRealTime();
+      b.clock = scripted;
+    }
     b.processor = &processor;
     b.dialogs = &dialogs;
     b.debug = &debug;

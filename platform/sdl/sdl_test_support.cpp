@@ -8,6 +8,14 @@ namespace platform::sdl::testing {
 namespace {
 int g_virtualIndex = -1;
 SDL_Joystick* g_virtual = nullptr;
+int g_mouseEvents = 0;
+
+bool IsMouseEvent(Uint32 type) { return type >= SDL_MOUSEMOTION && type <= SDL_MOUSEBUTTONUP; }
+
+int CountMouseEvent(void*, SDL_Event* e) {
+  if (IsMouseEvent(e->type)) ++g_mouseEvents;
+  return 1;
+}
 }  // namespace
 
 bool InitInputSubsystems() {
@@ -63,6 +71,20 @@ void DetachVirtualJoystick() {
 }
 
 void QuitInputSubsystems() { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_JOYSTICK); }
+
+void CountMouseEvents() {
+  // Installed afresh: a restart of SDL's events drops its watchers.
+  SDL_DelEventWatch(CountMouseEvent, nullptr);
+  SDL_AddEventWatch(CountMouseEvent, nullptr);
+  g_mouseEvents = 0;
+}
+
+int MouseEventsCounted() { return g_mouseEvents; }
+
+bool MouseEventsQueued() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP) > 0;
+}
 
 bool InitVideo() { return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 

@@ -1,6 +1,6 @@
 // Helpers for tests of the sdl backend that must not include SDL headers
 // themselves: pushed keyboard, mouse-button and window events, a virtual
-// joystick, and a restart of the video subsystem.
+// joystick, the mouse events taken in, and a restart of the video subsystem.
 #pragma once
 
 #include "platform/window.h"
@@ -25,6 +25,13 @@ void SetVirtualAxis(int axis, int16_t value);
 void SetVirtualButton(int button, bool down);
 void DetachVirtualJoystick();
 void QuitInputSubsystems();
+// Counts the mouse events (motion and buttons) SDL takes in from the window
+// system from now on; the count; and whether any of them still waits in
+// SDL's queue for the window to handle. Together they let a test wait until
+// an action on the desktop has reached the window and has been handled.
+void CountMouseEvents();
+int MouseEventsCounted();
+bool MouseEventsQueued();
 // Starts SDL's video subsystem (its keymap comes with it). False when it
 // cannot start.
 bool InitVideo();

@@ -1,16 +1,19 @@
 // Input files that are not regular files fail with a reason instead of
 // blocking or aborting; atomic writes work for the longest names and leave
-// the old file and no temporary file behind when they fail.
+// the old file and no temporary file behind when they fail, and never
+// replace a read-only file.
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -91,14 +94,52 @@ TEST_F(FileIoTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_FALSE(platform::WriteFileAtomically((dir_ / "no" / "such" / "x").string(), std::string("new"), &error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
   EXPECT_NE(error.find("no/such/x: No such file or directory"), std::string::npos) << error;
+}
 
-  if (::geteuid() != 0) {  // root writes into read-only directories
+// Runs `check` as a user the file system's permissions hold for: as this
+// process, or, when it runs as root (who writes whatever the permissions),
+// in a child process turned into the unprivileged user "nobody". What
+// `check` returned.
+bool AsAnOrdinaryUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    const bool dropped = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped && check() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A read-only file is not replaced, though the rename into its writable
+// directory would go through; nor is a file in a read-only directory. The
+// old file stays, no temporary file is left, and the reason names the file.
+TEST_F(FileIoTest, AReadOnlyFileOrDirectoryKeepsTheOldFile) {
+  constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  struct Case {
+    const char* name;
+    fs::perms file, directory;
+    const char* reason;
+  } cases[] = {
+      {"read-only file", kReadOnly, fs::perms::all, "cannot replace "},
+      {"read-only directory", fs::perms::all, kReadOnly, "cannot create a temporary file for "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     const std::string old = Write("old", "before");
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(platform::WriteFileAtomically(old, std::string("after"), &error));
+    fs::permissions(old, c.file);
+    fs::permissions(dir_, c.directory);
+    const std::string reason = c.reason + old + ": Permission denied";
+    EXPECT_TRUE(AsAnOrdinaryUser([&] {
+      std::string error;
+      return !platform::WriteFileAtomically(old, std::string("after"), &error) && error == reason;
+    }));
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(Read(old), "before");
-    EXPECT_EQ(Entries(), 2u);
+    EXPECT_EQ(Entries(), 1u);
+    fs::remove(old);
   }
 }
 

@@ -1,9 +1,12 @@
 // The real sound backend rendered by OpenAL's loopback device: where a
-// sound is heard (right, flipped, centred), how distance and frequency
-// change it, and when the end of a play reaches the game thread. The first
-// 512 frames of each render are skipped: OpenAL fades new sources in.
+// sound is heard (right, flipped, centred), how distance (evenly from the
+// minimum distance to nothing at the maximum) and frequency change it, the
+// output silenced and brought back with the window's focus, and when the
+// end of a play reaches the game thread. The first 512 frames of each
+// render are skipped: OpenAL fades new sources in.
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
+#include "platform/tests/wait_for_state.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,42 @@ TEST_F(LoopbackTest, DistanceAttenuatesAndA2DSoundIsCentred) {
   EXPECT_NEAR(centred.left, centred.right, 0.02 * centred.left);
 }
 
+// A sound in the world plays at full volume up to its mapping's minimum
+// distance (50 here), then fades evenly to nothing at its maximum (1000).
+TEST_F(LoopbackTest, AWorldSoundFadesEvenlyFromItsMinimumToItsMaximumDistance) {
+  PlaceAndPlay(0, {0, 0, 10});
+  const Stereo full = Measure();
+  mixer_->Stop(0);
+  const struct {
+    float distance;
+    double gain;
+  } cases[] = {{50, 1.0}, {287.5f, 0.75}, {525, 0.5}, {905, 0.1}, {1000, 0.0}, {1500, 0.0}};
+  for (const auto& c : cases) {
+    PlaceAndPlay(0, {0, 0, c.distance});
+    const Stereo s = Measure();
+    mixer_->Stop(0);
+    EXPECT_NEAR(s.left + s.right, c.gain * (full.left + full.right), 0.02 * (full.left + full.right))
+        << "at " << c.distance;
+  }
+}
+
+// The window losing and regaining the focus silences the output and brings
+// it back at once, playing on where it was.
+TEST_F(LoopbackTest, DeactivationSilencesTheOutputAndActivationBringsItBackAtOnce) {
+  PlaceAndPlay(0, {0, 0, 10});
+  const Stereo before = Measure();
+  ASSERT_GT(before.left, 0.01);
+  // OpenAL moves a gain to its new value over the next mixing block.
+  EXPECT_EQ(mixer_->Activate(false), 0);
+  Measure();
+  const Stereo inactive = Measure();
+  EXPECT_LT(inactive.left + inactive.right, 0.001 * (before.left + before.right));
+  EXPECT_EQ(mixer_->Activate(true), 0);
+  Measure();
+  const Stereo after = Measure();
+  EXPECT_NEAR(after.left + after.right, before.left + before.right, 0.02 * (before.left + before.right));
+}
+
 TEST_F(LoopbackTest, ALowerFrequencyLowersTheMeasuredPitch) {
   PlaceAndPlay(0, {0, 0, 10});
   const Stereo normal = Measure(kRate / 4);
@@ -127,12 +166,7 @@ TEST_F(LoopbackTest, TheEndEventArrivesAfterTheLastSample) {
   ChannelEnd e;
   EXPECT_FALSE(mixer_->TakeEndEvent(&e)) << "ended before its last sample";
   ASSERT_TRUE(openal::testing::RenderLoopback(out.data(), 8192));
-  bool ended = false;
-  for (int i = 0; i < 500 && !ended; ++i) {
-    ended = mixer_->TakeEndEvent(&e);
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WaitForState([&] { return mixer_->TakeEndEvent(&e); })) << "no end after its last sample";
   EXPECT_EQ(e.channel, 2);
   EXPECT_EQ(e.userValue, 77u);
   EXPECT_EQ(e.wave, wave_);
@@ -148,11 +182,11 @@ TEST_F(LoopbackTest, ARepeatedPlayEndsAfterItsCountAndAStopEndsAtOnce) {
     ASSERT_TRUE(openal::testing::RenderLoopback(out.data(), 8000));
   mixer_->Stop(1);
   std::vector<uint32_t> ended;
-  for (int i = 0; i < 500 && ended.size() < 2; ++i) {
+  WaitForState([&] {
     ChannelEnd e;
     if (mixer_->TakeEndEvent(&e)) ended.push_back(e.userValue);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+    return ended.size() >= 2;
+  });
   std::sort(ended.begin(), ended.end());
   EXPECT_EQ(ended, (std::vector<uint32_t>{5, 6}));
 }

@@ -34,17 +34,18 @@ class ProcessLaunchTest : public ::testing::Test {
 };
 
 TEST_F(ProcessLaunchTest, RunsTheProgramInItsDirectoryAndGivesItsExitCode) {
-  fs::path p = Program("game", "#!/bin/sh\nsleep 0.2\npwd > here.txt\nexit 7\n", fs::perms::owner_all);
+  // The program runs until the test lets it go (a file in its directory),
+  // so it is seen running however slowly either side is scheduled.
+  fs::path p = Program("game", "#!/bin/sh\nwhile [ ! -e go ]; do sleep 0.01; done\npwd > here.txt\nexit 7\n",
+                       fs::perms::owner_all);
   platform::posix::PosixProcessLauncher launcher;
   std::string error;
   ASSERT_TRUE(launcher.Start(p.string(), (dir_ / "work dir").string(), &error)) << error;
   int code = -1;
-  int polls = 0;
-  while (launcher.Running(&code)) {
-    ++polls;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GT(polls, 0);
+  EXPECT_TRUE(launcher.Running(&code));
+  EXPECT_EQ(code, -1);
+  std::ofstream(dir_ / "work dir" / "go").put('\n');
+  while (launcher.Running(&code)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(code, 7);
   std::ifstream in(dir_ / "work dir" / "here.txt");
   std::string here((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -2,12 +2,11 @@
 // buffers are reported done in the order they were queued once they have
 // been played, and Reset reports the ones still queued at once.
 #include "platform/sdl/sdl_wave_output.h"
+#include "platform/tests/wait_for_state.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,7 +36,7 @@ TEST(SdlWaveOutTest, BuffersArePlayedInOrderAndResetEndsTheRest) {
   std::vector<uint8_t> longBuffer(22050 * 2 * 10, 0);
   for (auto& b : buffers) ASSERT_EQ(out->Write(b.data(), uint32_t(b.size())), wave::kOk);
   ASSERT_EQ(out->Write(longBuffer.data(), uint32_t(longBuffer.size())), wave::kOk);
-  for (int i = 0; i < 300 && log.Count() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForState([&] { return log.Count() >= 3; });
   EXPECT_EQ(log.Count(), 3) << "the three short buffers played";
   EXPECT_EQ(out->Reset(), wave::kOk);
   EXPECT_EQ(log.Count(), 4) << "the long one is ended by Reset";

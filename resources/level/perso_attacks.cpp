@@ -59,7 +59,7 @@ float StickReach(Perso& p, const PersoAttack& attack) {
 }  // namespace
 
 void InitGenAttackPerso(int row, GenFile& file) {
-  if (row < 0 || row >= kPersoCount) return;
+  if (!ValidPersoRow(row)) return;
   Perso& p = PersoTable[row];
   file.SelectSection(nullptr, 0);
   const int count = file.GetInt("MAXATTACK", 0);

@@ -10,6 +10,7 @@
 #include "platform/app_window.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_support.h"
+#include "platform/tests/wait_for_state.h"
 #include "png_file.h"
 #include "setup/launcher_loop.h"
 #include "tools/testing/virtual_desktop.h"
@@ -26,7 +27,8 @@ using namespace launcher_test;
 
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kFrameSize = 512;
-constexpr int kWindowWaitMs = 10000;
+// Waits for a window end as soon as it shows; only a fault reaches the limit.
+constexpr int kWindowWaitMs = 60000;
 
 struct DesktopCase {
   const char* name;
@@ -88,13 +90,16 @@ class LauncherDesktopTest : public ::testing::TestWithParam<DesktopCase> {
     ASSERT_TRUE(found) << "the window is not shown";
   }
 
-  void PumpFor(int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) PumpDialogOnce();
-  }
-
-  void MovePointer(const std::string& actions) {
+  // Does a pointer action on the desktop and runs the window until the
+  // event the action sends it has come in and every mouse event has been
+  // handled, however long the server and the window take to get there.
+  void PointerAction(const std::string& actions) {
+    const int before = platform::sdl::testing::MouseEventsCounted();
     ASSERT_EQ(desktop_->Run("xdotool " + actions + " 2>&1").exitCode, 0) << "xdotool " << actions;
+    ASSERT_TRUE(WaitForState([&] {
+      PumpDialogOnce();
+      return platform::sdl::testing::MouseEventsCounted() > before && !platform::sdl::testing::MouseEventsQueued();
+    })) << "the window never handled xdotool " << actions;
   }
 
   std::unique_ptr<VirtualDesktop> desktop_;
@@ -161,19 +166,21 @@ TEST_P(LauncherDesktopTest, DraggingTheBodyMovesTheWindow) {
   const int bodyX = 250, bodyY = 300;
   ASSERT_EQ(HitTestMask(bodyX, bodyY), kHitBody);
   int x = shown_.x + bodyX, y = shown_.y + bodyY;
-  MovePointer("mousemove " + std::to_string(x) + " " + std::to_string(y));
-  PumpFor(100);
-  MovePointer("mousedown 1");
-  PumpFor(100);
+  platform::sdl::testing::CountMouseEvents();
+  ASSERT_NO_FATAL_FAILURE(PointerAction("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+  ASSERT_NO_FATAL_FAILURE(PointerAction("mousedown 1"));
   // The drag starts with the first move of the held button and follows the
   // pointer from there.
-  MovePointer("mousemove " + std::to_string(x + 1) + " " + std::to_string(y + 1));
-  PumpFor(100);
-  MovePointer("mousemove " + std::to_string(x + 41) + " " + std::to_string(y - 29));
-  PumpFor(200);
-  MovePointer("mouseup 1");
-  PumpFor(100);
-  DesktopWindow moved = desktop_->Query(kLauncherTitle);
+  ASSERT_NO_FATAL_FAILURE(PointerAction("mousemove " + std::to_string(x + 1) + " " + std::to_string(y + 1)));
+  ASSERT_NO_FATAL_FAILURE(PointerAction("mousemove " + std::to_string(x + 41) + " " + std::to_string(y - 29)));
+  ASSERT_NO_FATAL_FAILURE(PointerAction("mouseup 1"));
+  // The window manager (when there is one) places the window in its own time.
+  DesktopWindow moved;
+  WaitForState([&] {
+    PumpDialogOnce();
+    moved = desktop_->Query(kLauncherTitle);
+    return moved.x == shown_.x + 40 && moved.y == shown_.y - 30;
+  });
   EXPECT_TRUE(moved.viewable);
   EXPECT_EQ(moved.x, shown_.x + 40);
   EXPECT_EQ(moved.y, shown_.y - 30);

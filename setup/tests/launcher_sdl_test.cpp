@@ -35,10 +35,11 @@ class LauncherSdlTest : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  // Runs the window until `done` holds, at most ten seconds.
+  // Runs the window until `done` holds; only a fault reaches the limit, a
+  // minute, however slowly the machine runs the programs involved.
   template <typename Done>
   bool PumpUntil(Done done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       PumpDialogOnce();
@@ -156,7 +157,8 @@ TEST_F(LauncherSdlTest, TheProgramSavesWhenTheSystemClosesIt) {
     execl(bin, bin, d.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Once the program takes SIGTERM (a minute at most: only a fault reaches it).
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!CatchesSigterm(pid, bin) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   kill(pid, SIGTERM);

@@ -23,7 +23,7 @@ void MaybeRemarkOnEnemies() {
   if (count > kPerceptionMax) count = kPerceptionMax;
   for (int i = 0; i < count; ++i) {
     const PerceptionEntry& e = HeroPerso->perception[i];
-    if (e.row < 0 || e.row >= kPersoCount) continue;
+    if (!ValidPersoRow(e.row)) continue;
     if (IsPersoEnemy(HeroRow, e.row) && PersoTable[e.row].life > 1 && e.kind == kSeen) ++n;
   }
   float r = static_cast<float>(platform::Rand()) * 100.0f / 32767.0f;

@@ -17,6 +17,7 @@
 #include "shell/input/input_dispatch.h"
 #include "shell/game/game_window.h"
 #include "shell/game/hero_input.h"
+#include "shell/game/main_camera_notes.h"
 #include "shell/game/minimised_standstill.h"
 #include "shell/game/play_steps.h"
 #include "shell/frame_state.h"
@@ -144,6 +145,7 @@ void GameFrameTask(Task*) {
     FlipGameWindow();
     if (g_levelFrameToNote) {
       DebugStream << "Level " << int(CurrentLevel) << ": first frame presented\n";
+      NoteMainCameraAtLevelStart();
       g_levelFrameToNote = false;
     }
   } else {

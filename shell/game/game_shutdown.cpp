@@ -1,7 +1,8 @@
 // GameShutdown: the closing pictures, the releases of every subsystem in
 // their fixed order, Config.ini written back, the cursor shown and the
 // single-instance lock given up. After a failed start-up only what was
-// built is given back, and no step lets an exception out.
+// built is given back, and no step lets an exception out; settings that
+// could not be saved end the exit in the error box.
 #include "shell/game/game_startup.h"
 
 #include "characters/perso_services.h"
@@ -13,6 +14,7 @@
 #include "hud/text_manager.h"
 #include "media/game/sound_manager.h"
 #include "platform/dialogs.h"
+#include "platform/input_file.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "render/render_services.h"
@@ -24,15 +26,15 @@
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/debug_stream.h"
+#include "shell/fatal_error.h"
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/display_startup.h"
 #include "shell/game/game_flow.h"
 #include "shell/game/game_managers.h"
+#include "shell/game/main_camera_notes.h"
 #include "shell/game/game_window.h"
 #include "shell/frame_state.h"
 #include "shell/input/joystick.h"
-#include "view/camera_setup.h"
-#include "view/camera_tables.h"
 #include "view/view_services.h"
 #include "view/gamma_ramp.h"
 #include "view/screen_services.h"
@@ -40,7 +42,6 @@
 #include "weapons/destructible_objects.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -79,6 +80,15 @@ void ShowClosingPictures() {
   DebugStream << "Closing picture: " << presented << " frames presented\n";
 }
 
+// Config.ini written back, unless it already holds these settings (a player
+// may have made it read-only as it suits him); the reason in `error` when
+// it cannot be written.
+void SaveSettings(std::string* error) {
+  std::string old;
+  if (platform::ReadInputFile(kConfigFileName, old) && old == FormatGameConfig()) return;
+  WriteConfigFile(kConfigFileName, error);
+}
+
 void ReleaseSubsystems() {
   StartupProgress& built = GameStartupProgress;
   if (built.soundStarted) Safely("SoundManager::Shutdown", [] { GameSoundManager.Shutdown(); });
@@ -113,13 +123,8 @@ void GameShutdown(Framework*) {
   StartupProgress& built = GameStartupProgress;
   DebugStream << "Frames presented: " << PresentedFrameCount << ", game frames: " << FrameNumber << '\n';
   if (GameInProgress()) {
-    float at[3], ahead[3];
-    GetMainCameraPose(at, ahead);
+    DebugStream << DescribeMainCamera() << '\n';
     char line[160];
-    std::snprintf(line, sizeof line, "Main camera %d at (%ld, %ld, %ld) looking (%.2f, %.2f, %.2f)\n",
-                  MonitorTable[0].camera, std::lround(at[0]), std::lround(at[1]), std::lround(at[2]), ahead[0],
-                  ahead[1], ahead[2]);
-    DebugStream << line;
     // Where each animated scene object stands in its animation, so a run's
     // output tells how far the objects in sight have played.
     for (int row = 0; row < ObjAnimCount && row < kObjAnimCount; ++row) {
@@ -133,14 +138,10 @@ void GameShutdown(Framework*) {
   Safely("DestroyMenus", DestroyMenus);
   ReleaseSubsystems();
   // Settings that could not be read (an unreadable Config.ini) are not
-  // written over the file.
-  if (built.configLoaded) {
-    Safely("WriteConfigFile", [] {
-      std::string error;
-      if (!WriteConfigFile(kConfigFileName, &error))
-        DebugStream << "Config.ini not written: " << error << '\n';
-    });
-  }
+  // written over the file. Settings that cannot be saved are told to the
+  // player once the rest of the exit is done.
+  std::string configError;
+  if (built.configLoaded) Safely("WriteConfigFile", [&configError] { SaveSettings(&configError); });
   // The window gives up its display objects now, while everything they
   // belong to still exists.
   if (built.displayAttempted) Safely("CloseGameDisplay", Zentrik::CloseGameDisplay);
@@ -150,4 +151,5 @@ void GameShutdown(Framework*) {
     built.lockHeld = false;
   }
   built = StartupProgress();
+  if (!configError.empty()) RaiseGameError(0, "The settings could not be saved: " + configError);
 }

@@ -5,6 +5,7 @@
 #include "characters/hero_aim_recenter.h"
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
+#include "characters/perso_pose.h"
 #include "characters/perso_services.h"
 #include "script/script_services.h"
 #include "shell/frame_state.h"
@@ -41,6 +42,10 @@ void HeroSetup() {
   ResetPersoRecord(0);
 
   Perso& hero = PersoTable[0];
+  // His body stands on the model frame again: the root bone keeps the pose
+  // his last game left it in (lying dead), and the first action would hand
+  // that pose to the model frame set upright below.
+  ResetPersoRootBone(0);
   Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
   FrameSetOrientation(&hero.model.frame, WorldFrame(), identity);
   FrameSetScale(&hero.model.frame, WorldFrame(), 1.0f);

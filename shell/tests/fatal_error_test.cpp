@@ -100,16 +100,32 @@ TEST_F(FrameworkTest, TextIdsWithoutLoadedTextsReadMissingText) {
   EXPECT_EQ(platform::fake::MessageBoxes()[0].text, "Missing text");
 }
 
+// Whether the program ends after its task loop or from inside a task (a
+// closed window, the menus' quit), a failing exit callback runs once and
+// reaches the error box, and the program ends as failed.
 TEST_F(FrameworkTest, ExitCallbackRunsOnceEvenWhenItFails) {
-  int exits = 0;
-  ExitCallback.BindCallable([&exits](Framework*) {
-    ++exits;
-    throw std::runtime_error("shutdown failed");
-  });
-  EXPECT_EQ(Run(), kFatalExitCode);
-  EXPECT_EQ(exits, 1);
-  ASSERT_EQ(platform::fake::MessageBoxes().size(), 1u);
-  EXPECT_EQ(platform::fake::MessageBoxes()[0].text, "shutdown failed");
+  static Task quitter;
+  for (bool fromATask : {false, true}) {
+    SCOPED_TRACE(fromATask ? "FrameworkExit(0) in a task" : "after the task loop");
+    ResetFrameworkForTests();
+    const size_t boxes = platform::fake::MessageBoxes().size();
+    int exits = 0;
+    ExitCallback.BindCallable([&exits](Framework*) {
+      ++exits;
+      throw std::runtime_error("shutdown failed");
+    });
+    MainCallback.BindCallable([fromATask](Framework*) {
+      if (!fromATask) return;
+      quitter.tickCallback.BindCallable([](Task*) { FrameworkExit(0); });
+      quitter.Start();
+    });
+    EXPECT_EQ(Run(), kFatalExitCode);
+    quitter.Stop();
+    EXPECT_EQ(exits, 1);
+    ASSERT_EQ(platform::fake::MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(platform::fake::MessageBoxes().back().text, "shutdown failed");
+    EXPECT_EQ(platform::fake::MessageBoxes().back().caption, "Error");
+  }
 }
 
 class DebugStreamTest : public ::testing::Test {

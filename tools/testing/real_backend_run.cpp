@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWaitSteps = 2400;  // of 50 ms
+constexpr int kWaitSteps = 12000;  // of 50 ms: ten minutes, for a slow machine
 constexpr std::chrono::milliseconds kWaitStep(50);
 
 }  // namespace

@@ -15,7 +15,7 @@ using EnvironmentSetting = std::pair<std::string, std::string>;
 // Runs `bin` in `dir` (also its runtime directory, so that its
 // single-instance lock keeps to it) with SDL offscreen and its audio dummy,
 // message boxes on standard error and `environment` on top. Once `waitFor`
-// shows in its output (at most two minutes), it runs `moreSeconds` longer,
+// shows in its output (at most ten minutes), it runs `moreSeconds` longer,
 // `beforeEnd` (when given) is called while the game still runs, and the
 // game is sent SIGTERM. Its standard output and error (kept in
 // dir/output.txt), then "[the game ended by itself]" when it did not wait

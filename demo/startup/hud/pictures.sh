@@ -28,9 +28,10 @@ box() {
 
 # sprite FILE W H [R G B A X0 Y0 X1 Y1]...: a transparent picture with
 # filled rectangles (corners inclusive, later ones over earlier ones): the
-# HUD's pictures of the weapons and items.
+# HUD's pictures of the weapons and items. SHIFT=N moves every rectangle N
+# pixels to the right (a drawing centred in a wider picture).
 sprite() {
-  local file=$1 w=$2 h=$3 y x s i n c clear
+  local file=$1 w=$2 h=$3 y x s i n c clear dx=${SHIFT:-0}
   shift 3
   local -a shapes=("$@") colours=()
   n=$((${#shapes[@]} / 8))
@@ -45,7 +46,7 @@ sprite() {
       for ((x = 0; x < w; x++)); do
         c=$clear
         for ((i = 0; i < n; i++)); do
-          if ((x >= shapes[i * 8 + 4] && y >= shapes[i * 8 + 5] && x <= shapes[i * 8 + 6] && y <= shapes[i * 8 + 7])); then
+          if ((x - dx >= shapes[i * 8 + 4] && y >= shapes[i * 8 + 5] && x - dx <= shapes[i * 8 + 6] && y <= shapes[i * 8 + 7])); then
             c=${colours[i]}
           fi
         done
@@ -72,12 +73,23 @@ flamethrower() {  # a long nozzle over a fuel tank
 fuel() {  # a red canister with its cap
   sprite "$1" 64 32 190 40 30 255 20 8 44 29  230 200 60 255 26 3 32 8  120 30 25 255 22 16 42 18
 }
-medikit() {  # a white case with a red cross
-  sprite "$1" 48 48 235 235 235 255 6 10 41 41  200 30 30 255 20 14 27 37  200 30 30 255 11 22 36 29 \
-    150 150 150 255 18 5 29 9
+# The items are drawn 48 pixels wide; WIDTH centres one in a wider picture.
+medikit() {  # FILE [WIDTH]: a white case with a red cross
+  local w=${2:-48}
+  SHIFT=$(((w - 48) / 2)) sprite "$1" "$w" 48 235 235 235 255 6 10 41 41  200 30 30 255 20 14 27 37 \
+    200 30 30 255 11 22 36 29  150 150 150 255 18 5 29 9
 }
-lamp() {  # a head lamp: strap, housing, lit glass
-  sprite "$1" 48 48 90 70 50 255 4 20 43 26  70 75 85 255 14 12 33 34  250 235 140 255 18 16 29 30
+# lamp FILE [WIDTH [on|off]]: a head lamp: strap, housing, lit glass; "on"
+# lights a glow around it (the life panel's switch on), "off" leaves the
+# glass dark.
+lamp() {
+  local w=${2:-48} glow=() glass=(250 235 140)
+  case ${3:-} in
+    on) glow=(255 220 120 50 6 4 41 42  255 230 140 110 10 8 37 38) glass=(255 245 170) ;;
+    off) glass=(45 50 65) ;;
+  esac
+  SHIFT=$(((w - 48) / 2)) sprite "$1" "$w" 48 "${glow[@]}" 90 70 50 255 4 20 43 26  70 75 85 255 14 12 33 34 \
+    "${glass[@]}" 255 18 16 29 30
 }
 
 # The digits 0..9 (5 x 7 cells, 3 pixels each) side by side in 16 x 24 cells.
@@ -160,10 +172,10 @@ box PersoBlood/coeur01.tga 16 16 230 30 50 255
 box medikit/compteur.tga 64 24 20 20 20 180 120 120 120 255
 box medikit/neon.tga 64 24 0 0 0 0 80 255 120 255
 box medikit/fond.tga 64 48 20 30 40 200 120 120 120 255
-box medikit/Med.tga 64 48 0 0 0 0 240 240 240 255
+medikit medikit/Med.tga 64
 box medikit/bneon.tga 64 48 0 0 0 0 80 255 120 255
-box medikit/LightON.tga 64 48 250 240 150 200
-box medikit/LightOFF.tga 64 48 40 40 60 200
+lamp medikit/LightON.tga 64 on
+lamp medikit/LightOFF.tga 64 off
 
 box armes/fondMuni02.tga 64 32 20 30 40 200 120 120 120 255
 box armes/neonMuni02.tga 64 32 0 0 0 0 80 200 255 255

@@ -1,17 +1,21 @@
 // The texture manager over the fake display: sharing by name, counts,
-// mip levels, colour keys, checkerboards, release and reload.
+// mip levels, colour keys, checkerboards (damaged files among them),
+// release and reload.
 #include "image/texture/texture_formats.h"
 #include "image/texture/texture_manager.h"
 
 #include "platform/fake/fake_platform.h"
 #include "resources/archive_builder.h"
 #include "resources/archive_manager.h"
-#include "tools/testing/test_dir.h"
+#include "shell/debug_stream.h"
 #include "shell/directx/directx_lists.h"
+#include "tools/testing/address_space_limit.h"
+#include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 using namespace Zentrik;
 
@@ -37,6 +41,31 @@ std::vector<uint8_t> MappedTga(uint16_t w, uint16_t h, const std::vector<uint32_
   b.insert(b.end(), indices.begin(), indices.end());
   return b;
 }
+
+// A TGA header; colour-mapped types get a map of `mapLength` 24-bit entries.
+std::vector<uint8_t> TgaHeaderBytes(uint8_t type, uint16_t w, uint16_t h, uint8_t depth, uint16_t mapLength = 0) {
+  return {0, uint8_t(mapLength ? 1 : 0), type, 0, 0, uint8_t(mapLength), uint8_t(mapLength >> 8),
+          uint8_t(mapLength ? 24 : 0), 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), depth,
+          0x20};
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// `count` run-length packets of 128 copies of one pixel of `pixelBytes` bytes.
+std::vector<uint8_t> FullRuns(int count, size_t pixelBytes) {
+  std::vector<uint8_t> b;
+  for (int i = 0; i < count; ++i) {
+    b.push_back(0xFF);
+    b.insert(b.end(), pixelBytes, uint8_t(i + 1));
+  }
+  return b;
+}
+
+std::string g_textureDebugLines;
+void KeepTextureDebugLine(const char* line) { g_textureDebugLines += line; }
 
 uint32_t SurfacePixel(CDirectDrawSurface& s, int x, int y, uint32_t level = 0) {
   s.flags |= kImageLockRead;
@@ -99,6 +128,60 @@ TEST_F(TextureManagerTest, MissingOrEmptyNamesGiveTheCheckerboard) {
   dir.Write("Datas/bad.tga", std::vector<uint8_t>{1, 2, 3});
   Texture* bad = tm.GetTexture("bad.tga");
   EXPECT_EQ(bad->surface.width, 32u);
+}
+
+// A header that claims more pixels than the file holds gives the
+// checkerboard and a line naming the file, and the picture is never
+// allocated: a claim of 16384 x 16384 at 32 bits would take 1.4 GB with its
+// mip chain, 65535 x 65535 about 23 GB. A claim the bytes can just hold
+// (run-length packets of 1 + b bytes give 128 pixels each) still loads.
+TEST_F(TextureManagerTest, AClaimBeyondTheFileGivesTheCheckerboardWithoutAllocatingIt) {
+  const std::vector<uint8_t> map = {1, 2, 3, 4, 5, 6};  // two 24-bit entries
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> bytes;
+    uint32_t width;  // loaded; 0: the checkerboard
+  };
+  const Case cases[] = {
+      {"true.tga", TgaHeaderBytes(2, 4, 2, 32) + std::vector<uint8_t>(32, 7), 4},
+      {"true_short.tga", TgaHeaderBytes(2, 4, 2, 32) + std::vector<uint8_t>(31, 7), 0},
+      {"true_rle.tga", TgaHeaderBytes(10, 128, 2, 32) + FullRuns(2, 4), 128},
+      {"true_rle_beyond.tga", TgaHeaderBytes(10, 257, 1, 32) + FullRuns(2, 4), 0},
+      {"mapped.tga", TgaHeaderBytes(1, 4, 2, 8, 2) + map + std::vector<uint8_t>(8, 1), 4},
+      {"mapped_short.tga", TgaHeaderBytes(1, 4, 2, 8, 2) + map + std::vector<uint8_t>(7, 1), 0},
+      {"mapped_rle.tga", TgaHeaderBytes(9, 128, 2, 8, 2) + map + FullRuns(2, 1), 128},
+      {"mapped_rle_beyond.tga", TgaHeaderBytes(9, 257, 1, 8, 2) + map + FullRuns(2, 1), 0},
+      {"huge.tga", TgaHeaderBytes(2, 16384, 16384, 32) + std::vector<uint8_t>(8, 7), 0},
+      {"huger.tga", TgaHeaderBytes(2, 65535, 65535, 32) + std::vector<uint8_t>(8, 7), 0},
+      {"huge_rle.tga", TgaHeaderBytes(10, 65535, 65535, 32) + FullRuns(4, 4), 0},
+      {"huge_mapped.tga", TgaHeaderBytes(1, 65535, 65535, 8, 2) + map + std::vector<uint8_t>(8, 1), 0},
+      {"huge_mapped_rle.tga", TgaHeaderBytes(9, 65535, 65535, 8, 2) + map + FullRuns(4, 1), 0},
+      {"huge_grey.tga", TgaHeaderBytes(3, 65535, 65535, 16) + std::vector<uint8_t>(8, 7), 0},
+  };
+  for (const Case& c : cases) dir.Write(std::string("Datas/") + c.file, c.bytes);
+  // Each load runs where the address space may grow only a little: an
+  // allocation of the claim fails there. The exit code says which check
+  // failed (1 is the sanitizer's, for an allocation that failed).
+  enum Outcome { kAsExpected = 0, kWrongWidth = 10, kDebugLine, kNoCheckerboard };
+  for (const Case& c : cases) {
+    const int code = RunWithAddressSpaceHeadroom(kReaderHeadroom, [&] {
+      LogHook = &KeepTextureDebugLine;
+      TextureManager tm;
+      tm.SetDirectory("Datas/");
+      Texture* t = tm.GetTexture(c.file);
+      if (c.width) {
+        if (t->surface.width != c.width) return kWrongWidth;
+        return g_textureDebugLines.empty() ? kAsExpected : kDebugLine;
+      }
+      if (t->surface.width != 32 || SurfacePixel(t->surface, 0, 0) != 0xFFFF || SurfacePixel(t->surface, 2, 0) != 0)
+        return kNoCheckerboard;
+      const bool named = g_textureDebugLines.find(std::string("Datas/") + c.file + ": ") != std::string::npos &&
+                         g_textureDebugLines.find("a checkerboard stands in") != std::string::npos;
+      return named ? kAsExpected : kDebugLine;
+    });
+    EXPECT_EQ(code, kAsExpected) << c.file << " (1: the claim was allocated, " << kWrongWidth << ": wrong size, "
+                                 << kDebugLine << ": debug line, " << kNoCheckerboard << ": no checkerboard)";
+  }
 }
 
 TEST_F(TextureManagerTest, ReferenceCounts) {

@@ -16,6 +16,8 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/fake/fake_sound.h"
 #include "platform/fake/fake_wave_output.h"
+#include "platform/memory_surface.h"
+#include "platform/display_driver.h"
 #include "shell/clock.h"
 #include "shell/config_file.h"
 #include "shell/directx/directdraw_window.h"
@@ -27,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -237,3 +241,67 @@ TEST_F(MovieTaskTest, TheEndMovieIsReadBelowTheDiscRoot) {
 }
 
 }  // namespace
+
+// A scripted run keeps every frame the player shows and presents each once,
+// in order, whatever the pace of the player's thread against the main one:
+// the player's thread waits while the presenter is a full queue behind, and
+// no longer once the waits are released (before the player stops).
+namespace {
+
+uint32_t FirstPixel(platform::MemorySurface& surface) {
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, surface.LevelPixels(0), sizeof pixel);
+  return pixel;
+}
+
+// The player's side: frame n's picture starts with n.
+void ShowFrames(MovieSurfaces& surfaces, uint32_t from, uint32_t count) {
+  for (uint32_t n = from; n < from + count; ++n) {
+    std::memcpy(surfaces.movie->LevelPixels(0), &n, sizeof n);
+    MovieSurfaces::FrameCallback(&surfaces);
+  }
+}
+
+}  // namespace
+
+TEST(MovieFrames, KeptFramesArePresentedEachOnceInOrder) {
+  const platform::DevicePixelFormat format = platform::RgbFormat(32);
+  platform::SurfaceDesc screen;
+  screen.width = 8;
+  screen.height = 8;
+  screen.format = format;
+  platform::MemorySurface backBuffer(screen);
+  MovieSurfaces surfaces;
+  surfaces.Create(8, 8, format);
+  surfaces.destination = platform::Rect{0, 0, 8, 8};
+  surfaces.KeepEveryFrame();
+
+  constexpr uint32_t kFrames = 200;  // three times the frames the queue holds
+  std::thread player([&] { ShowFrames(surfaces, 0, kFrames); });
+  for (uint32_t n = 0; n < kFrames;) {
+    if (!surfaces.PresentNext(&backBuffer)) {
+      std::this_thread::yield();
+      continue;
+    }
+    ASSERT_EQ(FirstPixel(*surfaces.present), n);
+    ++n;
+  }
+  player.join();
+  EXPECT_FALSE(surfaces.PresentNext(&backBuffer));
+  EXPECT_EQ(surfaces.presented, int(kFrames));
+
+  // Nobody presents: the player's thread waits on a full queue until the
+  // waits are released, and then keeps every frame all the same.
+  std::atomic<bool> done{false};
+  std::thread late([&] {
+    ShowFrames(surfaces, kFrames, 100);
+    done = true;
+  });
+  while (surfaces.KeptFrames() < MovieSurfaces::kMaxKeptFrames) std::this_thread::yield();
+  EXPECT_FALSE(done);  // it cannot get past a full queue
+  surfaces.ReleaseWaits();
+  late.join();
+  uint32_t n = kFrames;
+  while (surfaces.PresentNext(&backBuffer)) EXPECT_EQ(FirstPixel(*surfaces.present), n++);
+  EXPECT_EQ(n, kFrames + 100);
+}

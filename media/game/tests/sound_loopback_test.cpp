@@ -1,13 +1,15 @@
 // The sound manager on the real mixer, rendered by OpenAL's loopback
 // device: slow motion lowers the pitch that is heard, a 3D effect on the
-// camera's right is heard on the right, a play's end reaches the manager's
-// records in the game thread only after its last sample, and the demo's
-// sounds play from its archives.
+// camera's right is heard on the right, the hero's weapon is heard from the
+// chase camera, a play's end reaches the manager's records in the game
+// thread only after its last sample, and the demo's sounds play from its
+// archives.
 #include "media/game/tests/sound_test_fixture.h"
 
 #include "platform/openal/openal_sound_mixer.h"
 #include "platform/openal/openal_test_support.h"
 #include "platform/table_volume_mixer.h"
+#include "platform/tests/wait_for_state.h"
 #include "resources/archive_manager.h"
 
 #include <chrono>
@@ -87,6 +89,35 @@ TEST_F(LoopbackSoundTest, AnEffectOnTheCamerasRightIsHeardOnTheRight) {
   EXPECT_GT(h.right, 2.0 * h.left);
 }
 
+// The hero's own weapon, heard from the chase camera about 77 units behind
+// him, sounds at nearly the level of the same wave played just in front of
+// the camera, as a pickup's sound there does: the weapon mapping fades from
+// 1 unit on, but evenly down to nothing at 2000, not as one over the
+// distance.
+TEST_F(LoopbackSoundTest, TheHerosWeaponIsHeardFromTheChaseCamera) {
+  constexpr float kChaseCameraDistance = 77.0f;
+  Wave("sound", "tone", 1.0, 22050);
+  SoundManager& m = Start();
+  const float camera[3] = {0.0f, 0.0f, -kChaseCameraDistance}, front[3] = {0.0f, 0.0f, 1.0f};
+  m.SetListener(camera, front);
+  auto level = [&](auto play) {
+    play();
+    const Heard h = Render(4096);
+    m.StopAllChannels();
+    return 20.0 * std::log10((h.left + h.right) / 4096.0);
+  };
+  const Vec3 ahead{0.0f, 0.0f, 1.0f}, hero{0.0f, 0.0f, 0.0f};
+  // Inside the effect mapping's 50 units: full volume.
+  const double near = level([&] { m.PlaySound3D("tone", 100, Vec3{0.0f, 0.0f, 10.0f - kChaseCameraDistance}, 1); });
+  const double weapon = level([&] { m.PlayWeaponSound3D("tone", hero, ahead, 0); });
+  const double pickup = level([&] { m.PlaySound3D("tone", 100, hero, 1); });
+  EXPECT_NEAR(weapon, near, 1.0) << "pickup " << pickup;
+  EXPECT_NEAR(pickup, near, 1.0) << "weapon " << weapon;
+  // Past the weapon mapping's 2000 units nothing is heard.
+  const double beyond = level([&] { m.PlayWeaponSound3D("tone", Vec3{0.0f, 0.0f, 2000.0f}, ahead, 0); });
+  EXPECT_LT(beyond, near - 60.0);
+}
+
 TEST_F(LoopbackSoundTest, TheEndReachesTheRecordsAfterTheLastSample) {
   Wave("sound", "blip", 0.25, 22050);  // 11025 output frames
   SoundManager& m = Start();
@@ -98,11 +129,10 @@ TEST_F(LoopbackSoundTest, TheEndReachesTheRecordsAfterTheLastSample) {
   EXPECT_TRUE(m.channel(0).inUse);
   EXPECT_EQ(m.cacheEntry(entry).plays, 1);
   Render(8000);
-  for (int i = 0; i < 500 && m.channel(0).inUse; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(WaitForState([&] {
     m.ApplyEndEvents();
-  }
-  EXPECT_FALSE(m.channel(0).inUse);
+    return !m.channel(0).inUse;
+  })) << "the play's end never reached its channel";
   EXPECT_EQ(m.cacheEntry(entry).plays, 0);
   EXPECT_EQ(m.cacheEntry(entry).instances[0].playing, 0);
 }

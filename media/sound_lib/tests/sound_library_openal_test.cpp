@@ -5,12 +5,11 @@
 #include "media/sound_lib/sound_stream.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/tests/wait_for_state.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -56,14 +55,15 @@ TEST(SoundLibraryOpenAl, ASoundAndAStreamPlayOnTheSilentDevice) {
   ASSERT_GE(i, 0);
   lib.SetVolume(i, 50);
   lib.SetPan(i, -40);
-  // A tenth of a second: the buffer stops by itself.
-  bool ended = false;
-  for (int n = 0; n < 200 && !ended; ++n) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ended = lib.PlaySound2D(sound, 0) == i;  // the idle buffer is taken again
-    if (!ended) lib.StopSound(sound);
-  }
-  EXPECT_TRUE(ended);
+  // A tenth of a second: the buffer stops by itself, and a play takes the
+  // idle buffer again (while it still plays, a play takes a duplicate,
+  // stopped at once).
+  EXPECT_TRUE(WaitForState([&] {
+    const int32_t again = lib.PlaySound2D(sound, 0);
+    if (again == i) return true;
+    lib.StopBuffer(again);
+    return false;
+  })) << "the buffer never stopped by itself";
   // A stream in blocks of 1/32 s, refilled to its end.
   Tone longTone{std::vector<uint8_t>(88200, 1)};  // 2 s in a ring of 1 s
   SoundStream* stream = nullptr;
@@ -71,7 +71,7 @@ TEST(SoundLibraryOpenAl, ASoundAndAStreamPlayOnTheSilentDevice) {
   ASSERT_EQ(lib.OpenStream("stream", 0, &stream, &Tone::Open, &Tone::Read, &Tone::Seek, &Tone::Close, &longTone), 1);
   ASSERT_EQ(stream->wholeSound, nullptr) << "the ring is shorter than the sound";
   lib.SetStreamCallbacks(stream, nullptr, nullptr, &Ended);
-  for (int n = 0; n < 500 && g_ended == 0; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitForState([] { return g_ended != 0; });
   EXPECT_EQ(g_ended, 1);
   EXPECT_GE(stream->refills, 32u);
   EXPECT_EQ(lib.CloseStream(stream), 1);

@@ -3,7 +3,8 @@
 // by the test), by the timer (ticks run by the test) and by a sound-library
 // stream (blocks played out by the test); every frame shown once, in order,
 // and as many frames shown as audio periods consumed; Stop and the end of
-// the movie; the faults of a frame step.
+// the movie; the faults of a frame step and of a frame the file does not
+// hold.
 #include "media/sound_lib/sound_library.h"
 #include "media/video_player/tests/test_movies.h"
 #include "media/video_player/video_player.h"
@@ -11,6 +12,8 @@
 #include "platform/fake/fake_sound_buffers.h"
 #include "platform/fake/fake_wave_output.h"
 #include "platform/memory_surface.h"
+#include "platform/tests/wait_for_state.h"
+#include "tools/testing/allocation_watch.h"
 #include "tools/testing/test_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +28,6 @@ namespace {
 
 using platform::fake::CompleteWaveBuffers;
 using platform::fake::MediaPacing;
-
-// Waits (at most a generous while, so a fault fails rather than hangs) for
-// something another thread does.
-template <typename F>
-bool Eventually(F done) {
-  for (int i = 0; i < 20000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
 
 platform::DevicePixelFormat Rgb16(uint32_t green) {
   platform::DevicePixelFormat f;
@@ -106,7 +98,7 @@ class VideoPlayerTest : public ::testing::Test {
   void StepAudio(VideoPlayer& player) {
     const int64_t before = player.FramesShown();
     ASSERT_EQ(CompleteWaveBuffers(1), 1);
-    ASSERT_TRUE(Eventually([&] { return player.FramesShown() > before || !player.Playing(); }));
+    ASSERT_TRUE(WaitForState([&] { return player.FramesShown() > before || !player.Playing(); }));
   }
 
   TempGameDir dir_;
@@ -202,7 +194,7 @@ TEST_F(VideoPlayerTest, ASilentMovieIsPacedByTheTimerAndItsFirstTickShowsNothing
     platform::fake::TickTimers();
     EXPECT_EQ(player.FramesShown(), f + 1);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); })) << "the movie ends after its last frame";
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); })) << "the movie ends after its last frame";
   player.Stop();
   ASSERT_EQ(shown_.pictures.size(), 5u);
   for (size_t f = 0; f < 5; ++f) EXPECT_EQ(shown_.pictures[f], pictures[f]) << "frame " << f;
@@ -230,11 +222,11 @@ TEST_F(VideoPlayerTest, AudioPacesThePicturesOneFramePerPeriod) {
     StepAudio(player);
     // The last period can end the movie a moment before its picture is
     // counted (the player's thread does both): wait for the count.
-    EXPECT_TRUE(Eventually([&] { return player.FramesShown() >= f; }));
+    EXPECT_TRUE(WaitForState([&] { return player.FramesShown() >= f; }));
     EXPECT_EQ(player.FramesShown(), f);
     EXPECT_EQ(player.PeriodsConsumed(), f);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();  // waits for the end of the movie's close
   EXPECT_EQ(player.FramesShown(), frames - 1);
   EXPECT_EQ(player.PeriodsConsumed(), frames - 1);
@@ -263,7 +255,7 @@ TEST_F(VideoPlayerTest, FramesWithoutAudioOrWithAShortChunkPlaySilenceForTheMiss
   OpenMovie(player, movie, 16);
   ASSERT_EQ(StartMovie(player), kPlayerOk);
   for (int f = 1; f < frames; ++f) StepAudio(player);
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();
   EXPECT_EQ(player.Status(), kPlayerOk);
   EXPECT_EQ(player.FramesShown(), frames - 1);
@@ -337,12 +329,31 @@ TEST_F(VideoPlayerTest, AFrameStepErrorEndsPlayback) {
   ASSERT_EQ(StartMovie(player), kPlayerOk);
   StepAudio(player);
   ASSERT_EQ(CompleteWaveBuffers(1), 1);
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   EXPECT_EQ(player.Status(), kPlayerNoPicture);
   EXPECT_EQ(player.FramesShown(), 1);
   player.Stop();
   player.Close();
   EXPECT_FALSE(player.IsOpen());
+}
+
+// A frame word that claims more than the file holds (up to 16 MB) is a
+// read error that ends the movie, and nothing is allocated for the claim.
+TEST_F(VideoPlayerTest, AFrameLongerThanTheFileIsAReadErrorWithNothingAllocatedForIt) {
+  std::vector<uint8_t> movie = MakeTestMovie({.frames = 3, .audio = false});
+  const size_t second = kQevHeaderSize + (uint32_t(movie[kQevHeaderSize]) | uint32_t(movie[kQevHeaderSize + 1]) << 8 |
+                                          uint32_t(movie[kQevHeaderSize + 2]) << 16);
+  movie[second] = movie[second + 1] = movie[second + 2] = 0xFF;
+  VideoPlayer player;
+  OpenMovie(player, movie);
+  AllocationWatch watch;
+  StartMovie(player);  // the reader may meet the damaged frame before Start returns
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
+  player.Stop();
+  EXPECT_EQ(player.Status(), kPlayerStartRefused);
+  if (AllocationWatch::Available()) {
+    EXPECT_LT(watch.Largest(), size_t(1) << 20);
+  }
 }
 
 TEST_F(VideoPlayerTest, WithoutAWaveOutputTheMoviePlaysSilentUnderTheTimer) {
@@ -353,7 +364,7 @@ TEST_F(VideoPlayerTest, WithoutAWaveOutputTheMoviePlaysSilentUnderTheTimer) {
   EXPECT_TRUE(player.Playing());
   EXPECT_FALSE(player.AudioActive());
   for (int i = 0; i < 5; ++i) platform::fake::TickTimers();
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   EXPECT_EQ(player.FramesShown(), 4);
 }
 
@@ -377,7 +388,7 @@ TEST_F(VideoPlayerTest, TheSameMovieThroughASoundLibraryStream) {
     ASSERT_GE(platform::fake::CompleteSoundBlock(), 0);
     EXPECT_EQ(player.FramesShown(), f + 1);
   }
-  ASSERT_TRUE(Eventually([&] { return !player.Playing(); }));
+  ASSERT_TRUE(WaitForState([&] { return !player.Playing(); }));
   player.Stop();
   EXPECT_EQ(player.FramesShown(), frames);
   EXPECT_EQ(player.PeriodsConsumed(), frames);
@@ -450,7 +461,7 @@ TEST_F(VideoPlayerTest, AMovieEndingWhileStartSetsUpClosesWhateverTheOrder) {
       player.Start(surface.get(), kOutputSurface, nullptr, 4);
       // The caller stops at once, after the end, or closes without a Stop.
       if (round % 3 == 1) {
-        ASSERT_TRUE(Eventually([&] { return !player.Playing(); })) << c.name;
+        ASSERT_TRUE(WaitForState([&] { return !player.Playing(); })) << c.name;
       }
       if (round % 3 == 2) player.Close();
       else player.Stop();

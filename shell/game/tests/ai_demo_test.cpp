@@ -49,7 +49,38 @@ constexpr int kLogEvery = 15;  // frames: 0.25 s
 constexpr double kLogTolerance = 1e-3;
 constexpr int kSentry = 1;
 constexpr int kFriend = 2;
+// The run's seed: the committed log is of this run. The decision the run's
+// checks depend on (the sentry leaving its hideout) is seeded where it is
+// made, whatever the draws before it.
 constexpr uint32_t kSeed = 26;
+// A hidden character seen by the hero draws a whole number below 100: below
+// this it leaves its hideout, otherwise it runs for another while it has
+// hides left.
+constexpr int kLeavesItsHideoutBelow = 33;
+
+// The sentry's decision in its hideout, seeded at the step that makes it
+// (the frame task's step observer is a plain function): while the run
+// wants it out, every frame the AI steps it hidden starts from a seed whose
+// first draw has it leave when the hero sees it.
+struct SentryHideoutDraw {
+  bool wantedOut = false;
+  uint32_t seed = 0;
+};
+SentryHideoutDraw SentryOuting;
+
+void SeedTheSentrysOuting(const char* step) {
+  if (SentryOuting.wantedOut && std::strcmp(step, "ManageMode") == 0 && PersoTable[kSentry].aiMode == kAiHidden)
+    platform::SRand(SentryOuting.seed);
+}
+
+// The first seed whose first draw has a hidden character seen by the hero
+// leave its hideout.
+uint32_t SeedLeavingTheHideout() {
+  for (uint32_t seed = 1;; ++seed) {
+    platform::SRand(seed);
+    if (int(float(platform::Rand()) / float(platform::kRandMax) * 100.0f) < kLeavesItsHideoutBelow) return seed;
+  }
+}
 
 class DemoSentry : public DemoGameTest {
  protected:
@@ -57,6 +88,12 @@ class DemoSentry : public DemoGameTest {
     StartDemoGame("KVX_GAME_DIR", "Datas/Gens.gtz");
     if (HasFatalFailure()) return;
     platform::SRand(kSeed);
+    SentryOuting = SentryHideoutDraw();
+    FrameStepObserver = SeedTheSentrysOuting;
+  }
+  void TearDown() override {
+    FrameStepObserver = nullptr;
+    DemoGameTest::TearDown();
   }
 
   // The level's patrol: its one closed path trajectory.
@@ -135,11 +172,15 @@ TEST_F(DemoSentry, PatrolsNoticesChasesTakesCoverAndFlees) {
   EXPECT_NE(sentry.aiPoint, nullptr);
   const Cachette* firstPlace = sentry.aiPoint;
 
-  // Out of its hideout again (seen by the hero, it may not stay), with its
-  // life restored, its hides renewed and its morale broken: it flees again,
-  // to another place.
+  // Out of its hideout again (seen by the hero, it may not stay: its draw
+  // has it leave), with its life restored, its hides renewed and its morale
+  // broken: it flees again, to another place than the one it left.
+  SentryOuting.seed = SeedLeavingTheHideout();
+  SentryOuting.wantedOut = true;
   EXPECT_TRUE(StepUntil(10.0, [&] { return sentry.aiMode != kAiHidden && sentry.aiMode != kAiGotoHideout; }))
       << "never left its hideout";
+  SentryOuting.wantedOut = false;
+  EXPECT_EQ(sentry.aiPoint, firstPlace) << "it ran for another hideout instead of leaving";
   sentry.life = 60;
   sentry.hidesUsed = 0;
   sentry.morale = 5;

@@ -1,20 +1,25 @@
 // What a player hears in the demo level: the real KVX on its real backend
 // (headless SDL and OpenGL, OpenAL Soft writing its mix into a wave file
 // through an alsoft.conf named by ALSOFT_CONF), the scripted level, the
-// hero running from the first frame of play. Per second of play the wind
-// ambience is there at about its wave's own level, and the hero's footsteps
-// stand out of it.
+// hero running from the first frame of play. The wind ambience plays
+// through it at its wave's own level, and the hero's footsteps stand out of
+// it.
 //
-// The mixer writes the file at the pace of the clock whatever the game's,
-// so the measure is placed in the recording by its own content and length,
-// not by times: play ends where the file had got to when the game was told
-// to quit (the closing picture after it keeps the wind going without the
-// hero), and Main's greeting, a voice line far louder than the wind, is
-// found where it lies and left out.
+// The script counts frames, and the run's clock keeps to them (never ahead
+// of real time), so the game plays the same frames on any machine; the
+// mixer writes the file at the pace of real time, so a busy machine spreads
+// them over more of it. The measure is placed in the recording by its own
+// content, not by times: play ends where the file had got to when the game
+// began to close at the script's end of play (the closing picture after it
+// keeps the wind going without the hero), Main's greeting, a voice line far
+// louder than the wind, is found where it lies and left out, and the wind's
+// loop is found in the recording by its seam, so that every 50 ms of it is
+// judged against the same 50 ms of the wave.
 #include "media/wav/wav_file.h"
 #include "shell/game/tests/startup_screen_frames.h"
 #include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
+#include "tools/testing/sound_recording.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +29,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,79 +40,122 @@ constexpr int kRecordingRate = 22050;
 constexpr double kWindowSeconds = 0.05;
 constexpr int kWindowsPerSecond = 20;
 constexpr double kSilentDb = -70.0;
-// The seconds of play recorded after the level movie: Main's greeting (a
-// 1.6 s voice line as play starts, later on a busy machine) and about five
-// seconds of running after it.
-constexpr double kPlaySeconds = 7.5;
+// The level movie's pictures, all presented in a scripted run, and the game
+// frames of play (5 ms of game time each: 7.5 s), after which the script
+// closes the window.
+constexpr int kLevelMovieFrames = 29;
+constexpr int kPlayFrames = 1500;
 // Main's greeting: at least this many 50 ms windows in a row this far above
 // the wind (a footstep lasts a few windows).
 constexpr size_t kGreetingWindows = 10;
 constexpr double kGreetingOverWindDb = 12.0;
 // The quarter second after the greeting, where its tail fades.
 constexpr size_t kAfterGreetingWindows = 5;
-// The seam of the wind's loop: a fade out and in, a few windows more than
-// this far below the wind's level.
-constexpr double kSeamBelowWindDb = 4.0;
-constexpr size_t kSeamWindows = 8;
+// How far the quietest moments of a second may lie from the wind's own
+// level there: the mixer's resampling and the window's place in a fade.
+constexpr double kWindToleranceDb = 3.0;
+// A footstep: 50 ms windows this far above the wind, apart from the next
+// by a moment of the wind alone. Running, the hero steps about three times
+// a game second: of the 7.5 s, those under the greeting are lost.
+constexpr double kStepOverWindDb = 6.0;
+constexpr int kLeastSteps = 8;
+// The search for the wind loop's place in the recording, in seconds, and
+// for how long its two seconds last there: the mix can play it a little
+// slower or faster than its wave's rate (OpenAL Soft's file output here
+// plays it about 0.2 % slower), which over a long recording moves the seam
+// by more than a window.
+constexpr double kLoopSearchStep = 0.005;
+constexpr double kStretchSearchStep = 0.0005;
+constexpr int kStretchSearchSteps = 10;  // each way: up to 0.5 %
 // A new Config.ini's volumes: the effects at 70 %, the whole output at 80 %.
 constexpr double kDefaultEffectGain = 0.70 * 0.80;
 
-// The output file OpenAL Soft's wave driver writes: 16-bit PCM in a
-// WAVE_FORMAT_EXTENSIBLE record. Its sizes are written when the device
-// closes; the data is read to the end of the file whatever they say.
-// `dataStart` gets the file offset of the first sample.
-bool ReadRecording(const fs::path& path, int* channels, std::vector<int16_t>* samples, size_t* dataStart,
-                   std::string* error) {
-  const std::string bytes = ReadFileContents(path.string());
-  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
-    *error = "not a RIFF WAVE file (" + std::to_string(bytes.size()) + " bytes)";
-    return false;
-  }
-  auto u16 = [&](size_t at) { return unsigned(uint8_t(bytes[at])) | unsigned(uint8_t(bytes[at + 1])) << 8; };
-  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-  *channels = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string tag = bytes.substr(at, 4);
-    const size_t size = u32(at + 4);
-    const size_t body = at + 8;
-    if (tag == "fmt " && body + 16 <= bytes.size()) {
-      *channels = int(u16(body + 2));
-      if (u32(body + 4) != unsigned(kRecordingRate) || u16(body + 14) != 16) {
-        *error = "not 16-bit at " + std::to_string(kRecordingRate) + " Hz";
-        return false;
-      }
-    } else if (tag == "data") {
-      if (*channels < 1) break;
-      *dataStart = body;
-      const size_t end = bytes.size();  // the size may not have been written
-      for (size_t i = body; i + 1 < end; i += 2) samples->push_back(int16_t(u16(i)));
-      samples->resize(samples->size() / size_t(*channels) * size_t(*channels));
-      return true;
-    }
-    at = body + size + (size & 1);
-  }
-  *error = "no format and data";
-  return false;
-}
-
-double Db(double rms) { return rms > 0 ? 20.0 * std::log10(rms / 32768.0) : -200.0; }
+double Db(double rms) { return RecordingDb(rms); }
 
 // The level of each 50 ms of interleaved samples (all channels together).
 std::vector<double> WindowLevels(const std::vector<int16_t>& samples, int channels, int rate) {
-  const size_t window = size_t(kWindowSeconds * rate) * size_t(channels);
-  std::vector<double> levels;
-  for (size_t at = 0; at + window <= samples.size(); at += window) {
-    double sum = 0;
-    for (size_t i = at; i < at + window; ++i) sum += double(samples[i]) * samples[i];
-    levels.push_back(Db(std::sqrt(sum / double(window))));
-  }
-  return levels;
+  return RecordingWindowLevels(samples, channels, rate, kWindowSeconds);
 }
 
-// The level below which `fraction` of the windows lie.
+// The level below which `fraction` of the values lie.
 double Quantile(std::vector<double> v, double fraction) {
   std::sort(v.begin(), v.end());
   return v.empty() ? -200.0 : v[std::min(v.size() - 1, size_t(fraction * double(v.size())))];
+}
+
+// The wind's wave as it loops: the level of any 50 ms of it, from a running
+// sum of its frames' power (all channels together).
+class WindLoop {
+ public:
+  WindLoop(const std::vector<int16_t>& samples, int channels, int rate) : rate_(rate) {
+    const size_t frames = samples.size() / size_t(channels);
+    sums_.assign(frames + 1, 0.0);
+    for (size_t f = 0; f < frames; ++f) {
+      double power = 0;
+      for (int c = 0; c < channels; ++c) {
+        const double sample = samples[f * size_t(channels) + size_t(c)];
+        power += sample * sample;
+      }
+      sums_[f + 1] = sums_[f] + power / channels;
+    }
+  }
+  double Seconds() const { return double(sums_.size() - 1) / rate_; }
+  // The level of the `seconds` that start `at` seconds into the loop.
+  double Level(double at, double seconds = kWindowSeconds) const {
+    const size_t frames = sums_.size() - 1;
+    const size_t length = std::max<size_t>(1, size_t(seconds * rate_));
+    size_t from = size_t(std::fmod(at, Seconds()) * rate_) % frames;
+    double sum = 0;
+    for (size_t left = length; left > 0;) {
+      const size_t take = std::min(left, frames - from);
+      sum += sums_[from + take] - sums_[from];
+      left -= take;
+      from = (from + take) % frames;
+    }
+    return Db(std::sqrt(sum / double(length)));
+  }
+
+ private:
+  int rate_;
+  std::vector<double> sums_;
+};
+
+// Where the wind's loop lies in the recording: the recording's first
+// window starts `phase` seconds into the loop, and a second of the loop
+// lasts `stretch` seconds there.
+struct LoopPlace {
+  double phase = 0.0;
+  double stretch = 1.0;
+};
+
+// How far window `i` of the recording lies above the wind that plays there.
+double OverWind(const std::vector<double>& levels, size_t i, const WindLoop& wind, LoopPlace place, double gainDb) {
+  const double at = place.phase + double(i) * kWindowSeconds / place.stretch;
+  return levels[i] - (wind.Level(at, kWindowSeconds / place.stretch) + gainDb);
+}
+
+// The loop's place that best explains the windows in `used` as the wind
+// with louder sounds on top. Below the wind counts fully, above it only a
+// little (footsteps and voices only add).
+LoopPlace FindLoopPlace(const std::vector<double>& levels, const std::vector<size_t>& used, const WindLoop& wind,
+                        double gainDb) {
+  LoopPlace best;
+  double bestCost = 1e300;
+  for (int s = -kStretchSearchSteps; s <= kStretchSearchSteps; ++s) {
+    for (double phase = 0; phase < wind.Seconds(); phase += kLoopSearchStep) {
+      const LoopPlace place{phase, 1.0 + s * kStretchSearchStep};
+      double cost = 0;
+      for (size_t i : used) {
+        const double over = OverWind(levels, i, wind, place, gainDb);
+        cost += over < 0 ? over * over : std::min(over * over, kWindToleranceDb * kWindToleranceDb);
+      }
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = place;
+      }
+    }
+  }
+  return best;
 }
 
 class AmbienceRecording : public ::testing::Test {
@@ -130,9 +177,8 @@ class AmbienceRecording : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // The wind's own level: the median of its 50 ms windows as the game
-  // decodes it (the fades of its ends are a few of them).
-  double WindLevel() {
+  // The wind's wave as the game decodes it.
+  WindLoop Wind() {
     const fs::path out = dir_ / "sound";
     const CommandResult r = RunKvxdata("archive extract '" + (game_ / "Datas" / "sound.gtz").string() + "' '" +
                                        out.string() + "' --index '" + (game_ / "Datas" / "sound.str").string() + "'");
@@ -145,28 +191,28 @@ class AmbienceRecording : public ::testing::Test {
     std::string error;
     if (!ReadWaveFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &wave, &error)) {
       ADD_FAILURE() << wind << ": " << error;
-      return 0;
+      return WindLoop({0, 0}, 1, 1);
     }
-    return Quantile(WindowLevels(DecodeWaveSamples16(wave), wave.format.channels, int(wave.format.sampleRate)),
-                    0.5);
+    return WindLoop(DecodeWaveSamples16(wave), wave.format.channels, int(wave.format.sampleRate));
   }
 
-  // Runs the game with the up and left keys held from the start, until
-  // kPlaySeconds after the level movie has ended; its output. `playBytes`
-  // gets the wave file's size as the game is told to quit.
+  // Runs the game with the up and left keys held from the start for
+  // kPlayFrames of play, when the script closes the window; its output.
+  // `playBytes` gets the wave file's size as the game begins to close.
   std::string Record(const fs::path& wave, uintmax_t* playBytes) {
     const fs::path conf = dir_ / "alsoft.conf";
-    std::ofstream(conf) << "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency="
-                        << kRecordingRate << "\n[wave]\nfile=" << wave.string() << "\n";
+    WriteWaveRecordingConfig(conf.string(), wave.string(), kRecordingRate);
     // "New game" taken in the main menu, then up (0xC8) and left (0xCB)
     // held from the next frame, while the menus close and ignore keys: the
     // hero runs round in a circle in the first room from the first frame of
     // play. ALSOFT_DRIVERS would override the configuration's driver.
+    const int close = kStartupScreenFrames + kLevelMovieFrames + kPlayFrames;
     const std::string script = NewGameScriptStep() + "; frame=" + std::to_string(kNewGameKeyUpFrame + 1) +
-                               " keydown 0xC8; frame=" + std::to_string(kNewGameKeyUpFrame + 2) + " keydown 0xCB";
+                               " keydown 0xC8; frame=" + std::to_string(kNewGameKeyUpFrame + 2) +
+                               " keydown 0xCB; frame=" + std::to_string(close) + " close";
     return RunGameOnTheRealBackend(bin_, (dir_ / "game").string(),
                                    {{"ALSOFT_DRIVERS", ""}, {"ALSOFT_CONF", conf.string()}, {"KVX_FAKE_SCRIPT", script}},
-                                   "Us.qev ended", kPlaySeconds, [&] {
+                                   "Frames presented: ", 0.0, [&] {
                                      std::error_code error;
                                      *playBytes = fs::file_size(wave, error);
                                      if (error) *playBytes = 0;
@@ -178,22 +224,25 @@ class AmbienceRecording : public ::testing::Test {
 };
 
 TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt) {
-  const double wind = WindLevel();
+  const WindLoop wind = Wind();
+  const double gainDb = Db(32768.0 * kDefaultEffectGain);
+  const double windLevel = wind.Level(wind.Seconds() / 2) + gainDb;  // away from the seam
   const fs::path wave = dir_ / "mix.wav";
   uintmax_t playBytes = 0;
   const std::string output = Record(wave, &playBytes);
   ASSERT_NE(output.find("[exit 0]"), std::string::npos) << output;
-  ASSERT_NE(output.find("Us.qev ended"), std::string::npos) << output;
+  ASSERT_NE(output.find("Us.qev ended: " + std::to_string(kLevelMovieFrames) + " frames presented"), std::string::npos)
+      << output;
   int channels = 0;
   std::vector<int16_t> samples;
   size_t dataStart = 0;
   std::string error;
-  ASSERT_TRUE(ReadRecording(wave, &channels, &samples, &dataStart, &error)) << wave << ": " << error;
+  ASSERT_TRUE(ReadWaveRecording(wave.string(), kRecordingRate, &channels, &samples, &dataStart, &error))
+      << wave << ": " << error;
   const std::vector<double> levels = WindowLevels(samples, channels, kRecordingRate);
-  const double expected = wind + Db(32768.0 * kDefaultEffectGain);
 
-  // Play ends where the file had got to when the game was told to quit
-  // (the mixer writes a little behind its clock, so all of it is play).
+  // Play ends where the file had got to when the game began to close (the
+  // mixer writes a little behind its clock, so all of it is play).
   ASSERT_GT(playBytes, dataStart) << "no sound written before the end of play";
   const size_t windowBytes = size_t(kWindowSeconds * kRecordingRate) * size_t(channels) * sizeof(int16_t);
   const size_t end = std::min(levels.size(), size_t(playBytes - dataStart) / windowBytes);
@@ -213,48 +262,48 @@ TEST_F(AmbienceRecording, TheWindPlaysThroughTheLevelAndTheFootstepsStandOutOfIt
   }
   ASSERT_LT(start, end) << "a silent recording";
   // Main's greeting, where it lies, is left out with the fade of its tail.
+  size_t greetingFrom = end, greetingTo = end;
   for (size_t i = start, loud = 0; i < end; ++i) {
-    loud = levels[i] > expected + kGreetingOverWindDb ? loud + 1 : 0;
+    loud = levels[i] > windLevel + kGreetingOverWindDb ? loud + 1 : 0;
     if (loud < kGreetingWindows) continue;
-    while (i < end && levels[i] > expected + kGreetingOverWindDb) ++i;
-    start = std::min(end, i + kAfterGreetingWindows);
+    greetingFrom = i + 1 - loud;
+    while (i < end && levels[i] > windLevel + kGreetingOverWindDb) ++i;
+    greetingTo = std::min(end, i + kAfterGreetingWindows);
     break;
   }
-  const size_t seconds = (end - start) / kWindowsPerSecond;
-  ASSERT_GE(seconds, 3u) << "too little play recorded";
+  std::vector<size_t> played;
+  for (size_t i = start; i < end; ++i)
+    if (i < greetingFrom || i >= greetingTo) played.push_back(i);
+  ASSERT_GE(played.size(), size_t(3 * kWindowsPerSecond)) << "too little play recorded";
+  const LoopPlace place = FindLoopPlace(levels, played, wind, gainDb);
 
   // The wind, a 2D sound at volume 100, plays at the effects' share of the
-  // output. The footsteps, 3D sounds at the hero's feet, only add to it:
-  // running, they can fill most of a second, but between two of them the
-  // wind is heard alone, and the quieter of those moments are the wind's
-  // level. Only the seam of the wind's loop, where it fades out and in, is
-  // quieter: a few windows every two seconds, left out (so many more
-  // below it mean the wind is missing or too quiet). The footsteps are the
-  // loudest moments of a second. A machine too busy to keep the game's
-  // pace can hold the hero between two steps for a second (the mixer
-  // keeps playing the wind): most seconds, not every one, must have them.
-  size_t withSteps = 0;
-  std::string withoutSteps;
-  for (size_t s = 0; s < seconds; ++s) {
-    const auto first = levels.begin() + std::ptrdiff_t(start + s * kWindowsPerSecond);
-    const std::vector<double> second(first, first + kWindowsPerSecond);
-    std::string shown = "\nsecond " + std::to_string(s) + ":";
-    for (double level : second) shown += " " + std::to_string(int(std::lround(level)));
-    std::vector<double> heard;
-    for (double level : second)
-      if (level >= expected - kSeamBelowWindDb) heard.push_back(level);
-    EXPECT_LE(second.size() - heard.size(), kSeamWindows) << "the wind is too quiet (50 ms levels):" << shown;
-    const double ambience = Quantile(heard, 0.1);
-    const double loudest = *std::max_element(second.begin(), second.end());
-    EXPECT_NEAR(ambience, expected, 3.0) << "the ambience (50 ms levels):" << shown;
-    if (loudest > ambience + 6.0) {
-      ++withSteps;
-      continue;
+  // output, fading out and in at its loop's seam every two seconds. The
+  // footsteps, 3D sounds at the hero's feet, only add to it: between two
+  // of them the wind is heard alone. So in every second the quietest
+  // moments are the wind's own level at that point of its loop, whether
+  // the hero stepped in that second or not.
+  std::string seconds;
+  for (size_t from = 0; from + kWindowsPerSecond <= played.size(); from += kWindowsPerSecond) {
+    std::vector<double> over;
+    std::string shown = "\nsecond " + std::to_string(from / kWindowsPerSecond) + ":";
+    for (size_t k = from; k < from + kWindowsPerSecond; ++k) {
+      over.push_back(OverWind(levels, played[k], wind, place, gainDb));
+      shown += " " + std::to_string(int(std::lround(over.back())));
     }
-    withoutSteps += shown;
+    seconds += shown;
+    EXPECT_NEAR(Quantile(over, 0.1), 0.0, kWindToleranceDb)
+        << "dB over the wind at its place in the loop (50 ms windows):" << shown;
   }
-  EXPECT_GT(2 * withSteps, seconds) << "seconds of play where no footstep stands out of the wind (50 ms levels):"
-                                    << withoutSteps;
+  // The footsteps stand out of the wind, each apart from the next.
+  int steps = 0;
+  bool inStep = false;
+  for (size_t i : played) {
+    const bool loud = OverWind(levels, i, wind, place, gainDb) > kStepOverWindDb;
+    if (loud && !inStep) ++steps;
+    inStep = loud;
+  }
+  EXPECT_GE(steps, kLeastSteps) << "dB over the wind at its place in the loop (50 ms windows):" << seconds;
 }
 
 }  // namespace

@@ -65,12 +65,13 @@ constexpr double kHeroDeathTimeFactor = 0.2;
 // A character's death: the path at 1.0 under slow-motion level 4.
 constexpr int kCharacterDeathSlowMotion = 4;
 constexpr double kCharacterDeathTimeFactor = 0.02;
-// The random stream's seed, set as the sentry's heavy impact begins. The
-// game draws from the stream for other things every frame too, so which
-// seeds start the death camera depends on the whole run: 32 is the first
-// from 1 up whose draws start it within the impact's frames 1 to 6 in this
-// run (4 of the first 120 seeds do).
-constexpr uint32_t kHeavyImpactSeed = 32;
+// A heavy impact's chance of the death camera: a first draw above this
+// percentage closes it, a second at or below the other starts the camera.
+constexpr float kImpactChanceKept = 50.0f;
+constexpr float kImpactCameraStarts = 5.0f;
+// The float rounding of the camera's own turns, well under a hundredth of a
+// degree a frame.
+constexpr double kTurnRoundingDegrees = 0.01;
 // The camera's way into the path, back to where it stood and its settling.
 constexpr double kEntrySeconds = 0.75;
 constexpr double kReturnSeconds = 0.5;
@@ -85,24 +86,58 @@ int MissingPathNotes() {
   return n;
 }
 
-float Distance(const Vec3& a, const Vec3& b) {
-  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-}
-
 Frame* MainCameraFrame() { return &CameraTable[MonitorTable[0].camera].view.viewFrame; }
 
-// The angle in degrees between where the main camera looks and `point`.
-float LookOffDegrees(const Vec3& point) {
-  Frame* f = MainCameraFrame();
-  const Vec3 from = WorldPositionOf(f);
+float DrawnPercent(int draw) { return float(draw) / float(platform::kRandMax) * 100.0f; }
+
+// The first seed whose two draws, made where a heavy impact decides, start
+// the death camera: the first keeps the chance, the second starts it.
+uint32_t SeedStartingTheDeathCamera() {
+  for (uint32_t seed = 1;; ++seed) {
+    platform::SRand(seed);
+    const float kept = DrawnPercent(platform::Rand());
+    const float starts = DrawnPercent(platform::Rand());
+    if (kept <= kImpactChanceKept && starts <= kImpactCameraStarts) return seed;
+  }
+}
+
+// What the death tests see inside a game frame (the frame task's step
+// observer is a plain function): the character whose heavy impact has its
+// chance seeded at the step that decides it, with the impact's frame at the
+// last such step, and the death camera's look-at point as the camera takes
+// it when it is placed: the watched character's aim node (its torso) where
+// it stands at the camera's step.
+struct DeathFrameWatch {
+  int impactRow = -1;
+  uint32_t impactSeed = 0;
+  float seededAt = -1.0f;
+  Vec3 lookPoint{0.0f, 0.0f, 0.0f};
+};
+DeathFrameWatch DeathWatch;
+
+void WatchDeathFrameSteps(const char* step) {
+  if (std::strcmp(step, "GereAnimActionAllPersos") == 0 && DeathWatch.impactRow >= 0) {
+    const Perso& p = PersoTable[DeathWatch.impactRow];
+    if (p.stateCode == A_IMPACT_HD && p.actionOnceFlag != 1) {
+      platform::SRand(DeathWatch.impactSeed);
+      DeathWatch.seededAt = p.actionTime;
+    }
+  }
+  if (std::strcmp(step, "StepTrajectoryCamera") == 0 && ValidPersoRow(SlowMotionCamera.row))
+    if (Frame* aim = PersoTable[SlowMotionCamera.row].bodyNodes[kBodyNodeTorso])
+      DeathWatch.lookPoint = WorldPositionOf(aim);
+}
+
+// The turn in degrees from orientation `a` to `b`.
+double TurnDegrees(const Quaternion& a, const Quaternion& b) {
+  const double d = std::fabs(double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z + double(a.w) * b.w);
+  return 2.0 * std::acos(std::fmin(1.0, d)) * 57.29577951308232;
+}
+
+Quaternion MainCameraOrientation() {
   Quaternion q;
-  FrameGetOrientation(&q, f, WorldFrame());
-  Vec3 forward;
-  QuatRotateVec3(&forward, q, Vec3{0.0f, 0.0f, 1.0f});
-  const Vec3 to{point.x - from.x, point.y - from.y, point.z - from.z};
-  const float len = Distance(point, from);
-  const float c = (forward.x * to.x + forward.y * to.y + forward.z * to.z) / (len > 0.0f ? len : 1.0f);
-  return std::acos(std::fmax(-1.0f, std::fmin(1.0f, c))) * 57.29578f;
+  FrameGetOrientation(&q, MainCameraFrame(), WorldFrame());
+  return q;
 }
 
 // The death path: where the level keeps it and how long the camera takes
@@ -135,8 +170,11 @@ class DemoDeaths : public DemoGameTest {
     KeyWaitPending = 0;
     DeathNotes.clear();
     LogHook = CaptureDeathNote;
+    DeathWatch = DeathFrameWatch();
+    FrameStepObserver = WatchDeathFrameSteps;
   }
   void TearDown() override {
+    FrameStepObserver = nullptr;
     LogHook = nullptr;
     DemoGameTest::TearDown();
   }
@@ -224,26 +262,47 @@ class DemoDeaths : public DemoGameTest {
     PathReach reach(row);
     ASSERT_NE(PersoTable[row].bodyNodes[kBodyNodeTorso], nullptr);
 
+    // Along the path proper (not on its way in or back) the camera aims from
+    // the path's point at his aim node, where he stands as it is placed, and
+    // its orientation eases towards that aim: each of the frame's two steps
+    // (with the frame's time, then with the slowed time) turns it that time
+    // times the player's orientation rate of the way. So from the lag the
+    // way in leaves, each frame keeps those shares of the lag and adds at
+    // most how far the aim itself turned: the lag stays within that bound.
+    const TrajectoryPlayer& player = DeathCameraPlayer();
+    const int lastPoint = player.pointCount - 1;
+    const double keptByStep = 1.0 - kDeathStep * player.orientationRate;
+    const double keptBySlowStep = 1.0 - kDeathStep * kCharacterDeathTimeFactor * player.orientationRate;
+    double lagBound = -1.0;  // none before the path proper
+    Quaternion lastAim{0.0f, 0.0f, 0.0f, 1.0f};
+    int aimedFrames = 0;
+    std::string turnedAway;
+
     const double expected = DeathPathFrames(1.0f, kCharacterDeathTimeFactor);
     int frames = 0;
-    float lookOff = 0.0f;
     for (; frames < 2 * int(expected) && SlowMotionCameraActive; ++frames) {
-      const int point = DeathCameraPlayer().currentPoint;
+      const int point = player.currentPoint;
       ASSERT_TRUE(Step());
       if (!SlowMotionCameraActive) break;
       EXPECT_EQ(SlowMotionLevel, kCharacterDeathSlowMotion) << "frame " << frames;
       reach.Note();
-      // Along the path proper (not on its way in or back) it looks at him,
-      // where he is as he falls.
-      if (point >= 1 && point < int(reach.Reach().size()))
-        lookOff = std::fmax(lookOff, LookOffDegrees(WorldPositionOf(PersoTable[row].bodyNodes[kBodyNodeTorso])));
+      Vec3 toBody;
+      const Quaternion aim = QuatFromLookAt(*Vec3Sub(&toBody, DeathWatch.lookPoint, player.currentPosition), NegUnitY);
+      const double lag = TurnDegrees(MainCameraOrientation(), aim);
+      if (point >= 1 && player.currentPoint < lastPoint && lagBound >= 0.0) {
+        lagBound = keptBySlowStep * (keptByStep * lagBound + TurnDegrees(lastAim, aim));
+        ++aimedFrames;
+        if (lag > lagBound + kTurnRoundingDegrees && turnedAway.empty())
+          turnedAway = "frame " + std::to_string(frames) + ": " + std::to_string(lag) + " degrees off the aim at the body, " +
+                       std::to_string(lagBound) + " allowed";
+      }
+      if (point < 1 && player.currentPoint >= 1) lagBound = lag;
+      lastAim = aim;
     }
     EXPECT_NEAR(frames, expected, 0.03 * expected);
     for (size_t i = 0; i < reach.Reach().size(); ++i) EXPECT_GT(reach.Reach()[i], 0.7f) << "path point " << i + 1;
-    // The camera's place eases towards the path while it aims from the path's
-    // own point, so on a tight turn the body drifts a little off the centre of
-    // the view; it stays well inside it.
-    EXPECT_LT(lookOff, 20.0f) << "the camera looked away from the body";
+    EXPECT_GT(aimedFrames, 0) << "the camera never flew the path proper";
+    EXPECT_EQ(turnedAway, "") << "the camera turned away from the body";
     EXPECT_EQ(SlowMotionCameraActive, 0);
     EXPECT_EQ(MonitorTable[0].camera, kMainCameraIndex);
     EXPECT_EQ(SlowMotionLevel, 0);
@@ -410,19 +469,21 @@ TEST_F(DemoDeaths, TheSentryShotInTheHeadStartsTheDeathCameraByItself) {
   ASSERT_EQ(impactFrames, 0) << "no heavy impact: state " << s.stateCode;
   ASSERT_EQ(s.stateCode, A_IMPACT_HD);
 
-  // From here the draws of the next frames start the death camera (the
-  // seed was chosen for it); the impact blends in first, and its chance waits
-  // for its frame 1.
-  platform::SRand(kHeavyImpactSeed);
+  // From here, at the step of every frame where the impact may decide, the
+  // stream gives the draws that start the death camera: the impact blends in
+  // first, and its chance waits for its frame 1 and is decided by frame 6.
+  DeathWatch.impactRow = sentry;
+  DeathWatch.impactSeed = SeedStartingTheDeathCamera();
   EXPECT_EQ(SlowMotionCameraActive, 0);
-  while (!SlowMotionCameraActive && s.stateCode == A_IMPACT_HD && s.actionTime <= 6.0f && impactFrames < 60) {
+  while (!SlowMotionCameraActive && s.stateCode == A_IMPACT_HD && s.actionOnceFlag != 1 && impactFrames < 60) {
     ASSERT_TRUE(Step());
     ++impactFrames;
   }
+  DeathWatch.impactRow = -1;
   ASSERT_EQ(SlowMotionCameraActive, 1) << "the death camera did not start, impact at frame " << s.actionTime;
   EXPECT_EQ(s.stateCode, A_IMPACT_HD);
-  EXPECT_GE(s.actionTime, 1.0f);
-  EXPECT_LE(s.actionTime, 6.0f + 24.0f * float(kDeathStep));
+  EXPECT_GE(DeathWatch.seededAt, 1.0f) << "decided while the impact was still blending in";
+  EXPECT_LE(DeathWatch.seededAt, 6.0f);
   ExpectTheDeathPathFlownAround(sentry);
   if (HasFatalFailure()) return;
 

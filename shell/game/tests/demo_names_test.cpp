@@ -3,7 +3,8 @@
 // definitions, the doors' sounds, the voice lines of the texts) and the
 // sounds the game plays for the demo's weapons and pickups are found and
 // played; every weapon and item of the demo has its HUD picture, a picture
-// with something in its frame.
+// with something in its frame, and the life panel draws a medikit and a
+// lamp that is brighter lit than unlit.
 #include "characters/perso.h"
 #include "fx/gen_manager_list.h"
 #include "fx/sound_effects.h"
@@ -31,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <span>
@@ -131,9 +134,15 @@ TEST_F(DemoNames, TheDemosWeaponsAndPickupsSoundAsTheGamePlaysThem) {
   EXPECT_NE(played.find(" datas/sound/Items/EFS_EFF_2_EFF_1.wav "), std::string::npos) << played;
 }
 
-// A picture of the demo's HUD: read by the game's TGA reader, 32 bits, and
-// with at least one visible pixel inside its two-pixel border.
-::testing::AssertionResult HasSomethingInItsFrame(const std::string& path) {
+// A picture of the demo's HUD as the game's TGA reader reads it, 32 bits:
+// its pixels as BGRA bytes, top row first.
+struct HudPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> bgra;
+  const uint8_t* At(int x, int y) const { return &bgra[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
+::testing::AssertionResult ReadHudPicture(const std::string& path, HudPicture& out) {
   TheArchiveManager().SelectArchive("Menus");
   const auto bytes = ReadDataFile(path);
   if (!bytes) return ::testing::AssertionFailure() << path << " is not in the demo";
@@ -142,12 +151,46 @@ TEST_F(DemoNames, TheDemosWeaponsAndPickupsSoundAsTheGamePlaysThem) {
   std::string why;
   if (!ReadTgaPicture(file, path, picture, &why)) return ::testing::AssertionFailure() << why;
   if (file.size() < 18 || file[2] != 2 || file[16] != 32) return ::testing::AssertionFailure() << path << ": not 32 bits";
-  const int w = file[12] | file[13] << 8, h = file[14] | file[15] << 8;
+  out.width = file[12] | file[13] << 8, out.height = file[14] | file[15] << 8;
   const size_t start = 18 + file[0];
-  for (int y = 2; y < h - 2; ++y)
-    for (int x = 2; x < w - 2; ++x)
-      if (file[start + (size_t(y) * w + x) * 4 + 3] != 0) return ::testing::AssertionSuccess();
+  out.bgra.assign(file.begin() + std::ptrdiff_t(start),
+                  file.begin() + std::ptrdiff_t(start + size_t(out.width) * size_t(out.height) * 4));
+  return ::testing::AssertionSuccess();
+}
+
+// A picture of the demo's HUD with at least one visible pixel inside its
+// two-pixel border.
+::testing::AssertionResult HasSomethingInItsFrame(const std::string& path) {
+  HudPicture p;
+  if (::testing::AssertionResult read = ReadHudPicture(path, p); !read) return read;
+  for (int y = 2; y < p.height - 2; ++y)
+    for (int x = 2; x < p.width - 2; ++x)
+      if (p.At(x, y)[3] != 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << path << " shows an empty frame";
+}
+
+// A picture that draws something: inside its border it shows visible
+// pixels of more than one colour, not an empty frame or a plain fill.
+::testing::AssertionResult DrawsAShape(const std::string& path) {
+  if (::testing::AssertionResult something = HasSomethingInItsFrame(path); !something) return something;
+  HudPicture p;
+  ReadHudPicture(path, p);
+  std::set<uint32_t> colours;
+  for (int y = 2; y < p.height - 2; ++y)
+    for (int x = 2; x < p.width - 2; ++x) {
+      const uint8_t* c = p.At(x, y);
+      colours.insert(uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16 | uint32_t(c[3]) << 24);
+    }
+  if (colours.size() > 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << " is one plain colour inside its frame";
+}
+
+// The light a picture adds where it is drawn additively (the lamp switch's
+// pictures over the life panel): its colours weighted by their alpha.
+double AddedLight(const HudPicture& p) {
+  double sum = 0.0;
+  for (size_t i = 0; i + 3 < p.bgra.size(); i += 4) sum += (p.bgra[i] + p.bgra[i + 1] + p.bgra[i + 2]) * p.bgra[i + 3];
+  return sum / (255.0 * 255.0);
 }
 
 TEST_F(DemoNames, EveryWeaponAndItemHasItsHudPicture) {
@@ -172,6 +215,14 @@ TEST_F(DemoNames, EveryWeaponAndItemHasItsHudPicture) {
     }
   }
   EXPECT_GT(checked, 0);
+  // The life panel's own pictures ("f4"): the medikit, and the lamp switch
+  // lit and unlit, the lit lamp adding clearly more light.
+  const std::string lifePanel = "Datas/Menus/Interface/medikit/";
+  for (const char* file : {"Med.tga", "LightON.tga", "LightOFF.tga"}) EXPECT_TRUE(DrawsAShape(lifePanel + file));
+  HudPicture lit, unlit;
+  ASSERT_TRUE(ReadHudPicture(lifePanel + "LightON.tga", lit));
+  ASSERT_TRUE(ReadHudPicture(lifePanel + "LightOFF.tga", unlit));
+  EXPECT_GT(AddedLight(lit), 1.5 * AddedLight(unlit));
   // Weapons of their own have pictures of their own.
   std::set<std::string> pictures;
   for (const ItemDef& item : ItemDefTable) {

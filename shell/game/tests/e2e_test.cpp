@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,10 +118,25 @@ TEST_F(GameEndToEnd, ASecondInstanceLeavesAtOnce) {
     execl(bin_.c_str(), bin_.c_str(), static_cast<char*>(nullptr));
     _exit(98);
   }
-  // The first instance writes its lock file when it holds the lock.
-  for (int i = 0; i < 200 && !fs::exists(dir_ / "KVXSemaphore.lock"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Wait until the first instance holds its lock, as the system's table of
+  // file locks shows it (looking does not take it); a slow machine may take
+  // a while to get there, a minute only a fault.
+  const auto held = [&] {
+    struct stat file {};
+    if (::stat((dir_ / "KVXSemaphore.lock").c_str(), &file) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    const std::string owner = " " + std::to_string(first) + " ";
+    const std::string inode = ":" + std::to_string(file.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+      if (line.find(owner) != std::string::npos && line.find(inode) != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 3000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (!held()) {
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+    FAIL() << "the first instance never took the lock";
+  }
 
   // A second instance that waited would be ended by the time limit (exit
   // 124), not leave with 0.
@@ -155,18 +171,14 @@ TEST_F(GameEndToEnd, PlaysTheDemoLevelOnTheRealBackend) {
   EXPECT_EQ(output.find("No sound device"), std::string::npos) << output;
   // The logo movie played with its sound through SDL's audio device (start
   // status 0: the wave output opened) to its end: the player decoded and
-  // showed the frames its sound paced. The main thread presents the newest
-  // frame each time it looks, so how many of them reach the screen depends
-  // on how busy the machine is: at least one, never more than were shown.
+  // showed the frames its sound paced, and a scripted run presents every
+  // one of them.
   EXPECT_NE(output.find("Movie .\\Datas\\Videos\\Zirk.qev: 320x240, 24 frames, mono at 22050 Hz (start status 0)"),
             std::string::npos)
       << output;
-  const size_t ended = output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: ");
-  ASSERT_NE(ended, std::string::npos) << output;
-  const int presented = std::atoi(output.c_str() + output.find(": ", ended) + 2);
-  EXPECT_GE(presented, 1) << output;
-  EXPECT_LE(presented, 23) << output;
-  EXPECT_NE(output.find("frames presented, 23 shown by the player", ended), std::string::npos) << output;
+  EXPECT_NE(output.find("Movie .\\Datas\\Videos\\Zirk.qev ended: 23 frames presented, 23 shown by the player"),
+            std::string::npos)
+      << output;
 }
 
 // With no audio output OpenAL opens no device: the game runs without sound.
@@ -200,6 +212,62 @@ TEST_F(GameEndToEnd, AMissingArchiveEndsInTheErrorBox) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("[Error] "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Gens.gtz"), std::string::npos) << r.output;
+}
+
+// Settings that cannot be saved at exit (Config.ini or its directory
+// read-only) are told to the player in the "Error" box with the file and the
+// reason, the run ends as failed, and the old file stays as it was; a
+// read-only Config.ini that already holds the settings needs no writing.
+// The close comes during the start-up's loading screen. Root writes
+// whatever the permissions, so there the game runs as the user "nobody".
+TEST_F(GameEndToEnd, SettingsThatCannotBeSavedAreToldInTheErrorBox) {
+  const fs::path lockDir = dir_ / "lock";
+  fs::create_directories(lockDir);
+  fs::permissions(lockDir, fs::perms::all);
+  const std::string asPlayer = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  auto run = [&] {
+    return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_FAKE_LOCK_DIR='" + lockDir.string() +
+                      "' KVX_FAKE_SCRIPT='frame=30 close' timeout 60 " + asPlayer + "'" + bin_ + "' 2>&1");
+  };
+  const fs::path config = dir_ / "Config.ini";
+  fs::permissions(dir_, fs::perms::all);
+  RunResult first = run();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string saved = ReadFile(config);
+  ASSERT_NE(saved.find("[SOUND]"), std::string::npos);
+
+  constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  const std::string changed = "[CONTROLS]\r\nForwardMove = 16777325\r\n";  // every other setting to write
+  struct Case {
+    const char* name;
+    std::string old;
+    fs::perms file, directory;
+    const char* error;  // nullptr: a clean exit
+  } cases[] = {
+      {"read-only Config.ini", changed, kReadOnly, fs::perms::all, "cannot replace Config.ini: Permission denied"},
+      {"read-only directory", changed, fs::perms::all, kReadOnly,
+       "cannot create a temporary file for Config.ini: Permission denied"},
+      {"read-only Config.ini holding the settings", saved, kReadOnly, fs::perms::all, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(config, fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(config, std::ios::binary | std::ios::trunc) << c.old;
+    fs::permissions(config, c.file);
+    fs::permissions(dir_, c.directory);
+    RunResult r = run();
+    fs::permissions(dir_, fs::perms::all);
+    if (c.error) {
+      EXPECT_EQ(r.exitCode, 1) << r.output;
+      EXPECT_NE(r.output.find(std::string("[Error] The settings could not be saved: ") + c.error), std::string::npos)
+          << r.output;
+    } else {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(r.output.find("[Error]"), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(ReadFile(config), c.old);
+  }
 }
 
 // Escape (key 1) reaches the game through the window task's input dispatch:
@@ -394,14 +462,13 @@ TEST_F(GameEndToEnd, TheScriptedLevelRunsOnTheRealBackend) {
 // the rounds carried). Its death has Main open the door; the hero runs to
 // the corridor's mouth, along the corridor (taking the lamp on its floor)
 // and through the doorway, and Main ends the game as he enters the last
-// room. The game frame runs every 5 ms of the fake clock, about 197 frames
-// to a second of game time; the frames below count from the level's first.
+// room. A scripted run moves its clock 5 ms a presented frame, so a game
+// frame follows each, about 200 to a second of game time, on any machine;
+// the frames below count from the level's first.
 TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
   UseTheScriptedLevel();
-  // The movies' pictures come from the player's threads, paced by the real
-  // clock, and those threads read the fake clock too: without them every
-  // frame and every clock read of the run is the game's own, so the keys
-  // meet the same game on any machine.
+  // Without the movies the run is shorter; the start-up's frames are those
+  // of the screens alone.
   fs::remove(dir_ / "Datas" / "Videos" / "Zirk.qev");
   fs::remove(dir_ / "Datas" / "Videos" / "Us.qev");
   struct Key {
@@ -413,7 +480,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
   const Key keys[] = {
       {100, 300, "0xC8"},    // forward, onto the rounds
       {350, 360, "2"},       // "1": the colt
-      {450, 650, "0xCB"},    // a turn to the left, to the sentry
+      {450, 655, "0xCB"},    // a turn to the left, to the sentry
       {720, 726, "0x2A"},    // fire
       {800, 806, "0x2A"},    //
       {880, 886, "0x2A"},    //

@@ -3,19 +3,26 @@
 // one process on the fake platform. The hero fires round after round at
 // the walls around him and at the characters: the level's sentry and shade
 // and the guards that keep coming into the first room, each carrying an
-// action-point effect (the vent's fire on its chest). The guards leave in
-// every way the game knows: shot dead and buried, killed by a script,
-// thrown out of the world, marked for removal. The hero's visit to the
-// corridor sets off the alarm and the beacon. Every frame the live count
-// of each effect list is taken; the run ends with the peaks, and in a long
-// run each count must stay bounded: its peak over the last quarter of the
-// run no higher than over the second (with some slack). Run under the sanitizers, the run also
-// shows that no effect reads what a removed character or a released
-// effect left behind.
+// action-point effect (the vent's fire on its chest) and firing the colt's
+// muzzle effect from its hand as it leaves. The guards leave in every way
+// the game knows: shot dead and buried, killed by a script, thrown out of
+// the world, marked for removal; some of those that are not shot come
+// without a skin (their second model has a single node), and their
+// script draws a beam from chest to hand as they come and as they leave.
+// The hero's visit to the corridor sets off the alarm and the beacon; the
+// script stops the first room's lamp glow and starts it again every two
+// seconds. Every frame the live count of each effect list is taken; the
+// run ends with the peaks. The glare list never holds more than the lamp's
+// glow and the one it let go of last, and in a long run each count must
+// stay bounded: its peak over the last quarter of the run no higher than
+// over the second (with some slack).
+// Run under the sanitizers, the run also shows that no effect reads what a
+// removed character or a released effect left behind.
 #include "characters/perso.h"
 #include "characters/perso_placement.h"
 #include "characters/perso_record.h"
 #include "frontend/menus.h"
+#include "fx/action_point_effects.h"
 #include "fx/eclair_effects.h"
 #include "fx/flash_effects.h"
 #include "fx/fx_list_registry.h"
@@ -41,6 +48,8 @@
 #include "platform/random.h"
 #include "resources/level/weapon_defs.h"
 #include "script/presentation_commands.h"
+#include "script/script_commands.h"
+#include "script/script_lists.h"
 #include "script/script_vm.h"
 #include "shell/frame_state.h"
 #include "shell/game/frame_task.h"
@@ -60,6 +69,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -80,6 +90,12 @@ const Vec3 kInTheFirstRoom{-1420.0f, 0.0f, -2240.0f};
 const Vec3 kGuardsDoor{-1620.0f, 0.0f, -2320.0f};
 constexpr int kGuardsAtOnce = 2;
 constexpr int kGuardFrames = 100;  // a guard that is not shot dead leaves after this
+// The lamp's glow: the script stops it at every multiple of this many
+// frames and starts it again half-way to the next. Let go of, a glow
+// lives a second (less than half the period): the glare list holds the
+// lamp's glow and at most the one let go of last.
+constexpr int kLampGlowPeriod = 60;
+constexpr int kGlareMeshesAtMost = 2;
 
 // How a guard leaves the level.
 enum class Fate { kShotDead, kScriptKill, kOutOfTheWorld, kMarkedForRemoval };
@@ -89,7 +105,28 @@ struct Guard {
   int row = -1;
   Fate fate = Fate::kShotDead;
   int since = 0;  // the frame it came in
+  bool skinless = false;
 };
+
+// The position of `name` in one of the level's script lists.
+uint32_t ListPosition(ScriptListId list, const char* name) {
+  const std::vector<std::string>& names = ScriptIndexListById(list);
+  const auto found = std::find(names.begin(), names.end(), name);
+  EXPECT_NE(found, names.end()) << name;
+  return uint32_t(found - names.begin());
+}
+
+// A script command as the level's scripts give it, on behalf of `row`.
+void RunCommand(uint32_t opcode, std::initializer_list<uint32_t> words, int row = -1) {
+  ScriptOperands ops;
+  for (uint32_t w : words) ops.v[ops.count++].word = w;
+  const int savedRow = ScriptPersoRow;
+  ScriptPersoRow = row;
+  RunPresentationCommand(opcode, ops);
+  ScriptPersoRow = savedRow;
+}
+
+constexpr const char* kGlareCountName = "SceneGlare FX meshes";
 
 // One live count of the effect system.
 struct Count {
@@ -127,7 +164,7 @@ std::vector<Count> EffectCounts() {
       {"Eclair FX bolts", [] { return FindList<EclairFXList>() ? FindList<EclairFXList>()->BoltCount() : 0; }},
       {"Projector FX projectors",
        [] { return FindList<ProjectorFXList>() ? FindList<ProjectorFXList>()->ProjectorCount() : 0; }},
-      {"SceneGlare FX meshes",
+      {kGlareCountName,
        [] { return FindList<SceneGlareFXList>() ? FindList<SceneGlareFXList>()->MeshCount() : 0; }},
       {"polygon stores", [] { return FXListRegistryInstance ? FXListRegistryInstance->storeCount : 0; }},
       {"start records", [] { return FxReplayListInstance ? FxReplayListInstance->count : 0; }},
@@ -184,10 +221,16 @@ class EffectSoak : public DemoGameTest {
     const std::string name = "guard_" + std::to_string(guardsSeen_);
     LoadPerso(row, name.c_str(), "Sentry");
     if (PersoTable[row].life == 0) return;
+    const Fate fate = kFates[guardsSeen_ % std::size(kFates)];
+    // Every other round of fates, the guards that are not shot come
+    // without a skin (a skinless one could not be hit).
+    const bool skinless = fate != Fate::kShotDead && (guardsSeen_ / std::size(kFates)) % 2 == 1;
+    if (skinless) PersoTable[row].secondModel.nodes.resize(1);
     PlacePerso(row, Vec3{kGuardsDoor.x + 60.0f * float(guardsSeen_ % 3), 0.0f, kGuardsDoor.z});
     // The vent's fire burning on its chest, for longer than its body lies.
     StartActionPointFXOnPerso(row, "GUARD_FIRE", "Torse", "Right Hand", "VENTFIRE", 0.0f, 1.0f, 20.0f);
-    guards_.push_back({row, kFates[guardsSeen_ % std::size(kFates)], frame});
+    if (skinless) DrawTheBeam(row);
+    guards_.push_back({row, fate, frame, skinless});
     ++guardsSeen_;
   }
 
@@ -204,6 +247,12 @@ class EffectSoak : public DemoGameTest {
       // Hit now and then, never enough to fall, until its fate comes.
       if (IsPersoAlive(&p) && age % 30 == 5) ShootAt(g.row, age % 60 == 5 ? kFlamethrower : kColtWeapon);
       if (age != kGuardFrames) continue;
+      // A last shot from its hand: the muzzle's light and thrown cases.
+      StartActionPointFXOnPerso(g.row, "GUARD_SHOT", "Right Hand", "Torse", "COLTMUZZLE", 0.0f, 1.0f, 0.0f);
+      if (g.skinless) {
+        DrawTheBeam(g.row);
+        ++skinlessGone_;
+      }
       switch (g.fate) {
         case Fate::kScriptKill: KillPersoByScript(g.row); break;
         case Fate::kOutOfTheWorld: p.position = Vec3{FLT_MAX, FLT_MAX, FLT_MAX}; break;
@@ -216,9 +265,33 @@ class EffectSoak : public DemoGameTest {
                   guards_.end());
   }
 
+  // A skinless guard's script draws its beam from chest to hand: when it
+  // comes in and again as it leaves (the guard keeps the second as its
+  // own; the first stays on its chest all the same).
+  static void DrawTheBeam(int row) {
+    RunCommand(234,
+               {ListPosition(kCharActionPointList, "Torse"), ListPosition(kCharActionPointList, "Right Hand"),
+                ListPosition(kSfxNameList, "SENTRYBEAM")},
+               row);
+  }
+
+  // The script's lamp glow: stopped at each period, started again half-way
+  // (as the level's script starts it) unless it runs. True when started.
+  static bool TendTheLampGlow(int frame) {
+    if (frame == 0) return false;
+    if (frame % kLampGlowPeriod == 0) {
+      RunCommand(216, {ListPosition(kSfxScriptList, "LAMP_GLARE")});
+      return false;
+    }
+    if (frame % kLampGlowPeriod != kLampGlowPeriod / 2 || GenManagerList->FindEmitter("LAMP_GLARE")) return false;
+    StartActionPointFXOnObject("R1_SOL_PART", "LAMP_GLARE", "LAMPGLARE", 0.0f, 1.0f, 0.0f, "R1_LAMP_GLARE", "");
+    return GenManagerList->FindEmitter("LAMP_GLARE") != nullptr;
+  }
+
   int frames_ = kSoakFrames;
   std::vector<Guard> guards_;
   int guardsSeen_ = 0;
+  int skinlessGone_ = 0;  // skinless guards whose fate came
 };
 
 TEST_F(EffectSoak, ALongFightKeepsEveryEffectCountBounded) {
@@ -229,6 +302,7 @@ TEST_F(EffectSoak, ALongFightKeepsEveryEffectCountBounded) {
   std::vector<int> peak(counts.size(), 0), secondQuarter(counts.size(), 0), lastQuarter(counts.size(), 0);
   int removed = 0;
   bool alarm = false, beacon = false;
+  int lampGlowStarts = 0;
   for (int frame = 0; frame < frames_; ++frame) {
     // The corridor first (the alarm and the beacon start), then the first room.
     if (frame == 0) PlacePerso(HeroRow, kInTheCorridor);
@@ -242,6 +316,7 @@ TEST_F(EffectSoak, ALongFightKeepsEveryEffectCountBounded) {
     if (frame % 40 == 0 && int(guards_.size()) < kGuardsAtOnce) BringAGuard(frame);
     const size_t before = guards_.size();
     TendGuards(frame);
+    lampGlowStarts += TendTheLampGlow(frame) ? 1 : 0;
     Step();
     removed += int(before - guards_.size());
     alarm = alarm || GenManagerList->FindEmitter("ALARM");
@@ -254,7 +329,9 @@ TEST_F(EffectSoak, ALongFightKeepsEveryEffectCountBounded) {
       if (quarter == 3) lastQuarter[i] = std::max(lastQuarter[i], n);
     }
   }
-  std::printf("effect soak: %d frames, %d guards came, %d characters removed\n", frames_, guardsSeen_, removed);
+  std::printf("effect soak: %d frames, %d guards came (%d without a skin gone), %d characters removed, "
+              "the lamp's glow started %d times\n",
+              frames_, guardsSeen_, skinlessGone_, removed, lampGlowStarts);
   std::printf("%-28s %8s %8s %8s\n", "live count", "peak", "2nd 1/4", "last 1/4");
   for (size_t i = 0; i < counts.size(); ++i)
     std::printf("%-28s %8d %8d %8d\n", counts[i].name, peak[i], secondQuarter[i], lastQuarter[i]);
@@ -262,6 +339,13 @@ TEST_F(EffectSoak, ALongFightKeepsEveryEffectCountBounded) {
   EXPECT_GT(removed, 0);
   EXPECT_EQ(FindPersoRowByName("sentry_01"), -1) << "the sentry never went";
   EXPECT_TRUE(alarm && beacon) << "the corridor's visit started no alarm or beacon";
+  EXPECT_GT(skinlessGone_, 0) << "no guard without a skin left";
+  EXPECT_GT(lampGlowStarts, 0) << "the lamp's glow was never started again";
+  for (size_t i = 0; i < counts.size(); ++i) {
+    if (std::strcmp(counts[i].name, kGlareCountName) == 0) {
+      EXPECT_LE(peak[i], kGlareMeshesAtMost) << "the glare list keeps the glows it was given";
+    }
+  }
   if (frames_ < kBoundedRunFrames) return;
   for (size_t i = 0; i < counts.size(); ++i)
     EXPECT_LE(lastQuarter[i], secondQuarter[i] + secondQuarter[i] / 2 + 8) << counts[i].name << " keeps growing";

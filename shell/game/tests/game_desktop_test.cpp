@@ -1,14 +1,16 @@
 // The game on an X desktop (a virtual one), looked at from outside, bare and
 // under a window manager: KVX in a copy of the demo game directory opens its
 // window over the whole screen (it always plays full screen), keeps running
-// its frames, and ends with code 0 when its window is closed; and the game
-// window of the sdl backend gets the size each mode asks for, whatever SDL
-// believes.
+// its frames, stands still and silent while the window manager keeps it
+// minimised and plays its sound again at once when it is restored, and ends
+// with code 0 when its window is closed; and the game window of the sdl
+// backend gets the size each mode asks for, whatever SDL believes.
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_test_support.h"
 #include "platform/window.h"
 #include "tools/testing/run_command.h"
+#include "tools/testing/sound_recording.h"
 #include "tools/testing/virtual_desktop.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +18,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,9 +69,10 @@ class GameDesktopTest : public ::testing::TestWithParam<DesktopCase> {
   bool inProcess_ = false;
 };
 
-bool WaitForText(const fs::path& file, const std::string& text, int seconds) {
+// Waits until `text` shows in `file` (from byte `from` on).
+bool WaitForText(const fs::path& file, const std::string& text, int seconds, size_t from = 0) {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (ReadFileContents(file.string()).find(text) == std::string::npos) {
+  while (ReadFileContents(file.string()).find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -86,9 +91,76 @@ bool WaitForText(const fs::path& file, const std::string& text, int seconds) {
   return ::testing::AssertionSuccess();
 }
 
+// The game's sound output recorded in a wave file: 16-bit stereo.
+constexpr int kRecordingRate = 22050;
+constexpr size_t kRecordingBytesPerSecond = size_t(kRecordingRate) * 2 * sizeof(int16_t);
+constexpr double kRecordingWindowSeconds = 0.05;
+constexpr double kSilentDb = -70.0;
+
+uintmax_t FileSize(const fs::path& file) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+// Waits until `file` has grown to `bytes`, at most a minute.
+bool WaitForSize(const fs::path& file, uintmax_t bytes) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (FileSize(file) < bytes) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Where the recording stood at the moments a minimise and a restore had
+// taken effect (file sizes in bytes).
+struct MinimiseMarks {
+  uintmax_t minimised = 0, minimisedEnd = 0, restored = 0, played = 0;
+};
+
+// The window minimised by the window manager while the game plays: the
+// game stands still and its sound pauses, while the output goes on
+// (silent); the window restored: the game goes on and its sound plays
+// again. Each step waits for the game to say it has taken it, and for the
+// recording to have grown past it.
+::testing::AssertionResult MinimiseAndRestore(VirtualDesktop& desktop, const DesktopWindow& w, const fs::path& output,
+                                              const fs::path& wave, MinimiseMarks* marks) {
+  auto fail = [&](const std::string& what) {
+    return ::testing::AssertionFailure() << what << ":\n" << ReadFileContents(output.string());
+  };
+  // A second of play recorded before.
+  if (!WaitForSize(wave, FileSize(wave) + kRecordingBytesPerSecond)) return fail("no sound recorded in play");
+  const struct {
+    const char* xdotool;
+    const char* game;   // what the game says once it has taken the step
+    const char* sound;  // and its sound manager
+    size_t growth;      // the recording then grows by this much
+    uintmax_t *at, *grown;
+  } steps[] = {
+      {"windowminimize", "Game window minimised: the game stands still", "Sound paused: the game window lost the focus",
+       kRecordingBytesPerSecond / 2, &marks->minimised, &marks->minimisedEnd},
+      {"windowactivate --sync", "Game window restored: the game goes on",
+       "Sound resumed: the game window has the focus", kRecordingBytesPerSecond, &marks->restored, &marks->played},
+  };
+  for (const auto& step : steps) {
+    const std::string command = std::string("xdotool ") + step.xdotool + " " + w.id;
+    const size_t said = ReadFileContents(output.string()).size();
+    CommandResult r = desktop.Run(command + " 2>&1");
+    if (r.exitCode != 0) return fail(r.output);
+    if (!WaitForText(output, step.game, 60, said) || !WaitForText(output, step.sound, 60, said))
+      return fail(command + " did not reach the game");
+    *step.at = FileSize(wave);
+    if (!WaitForSize(wave, *step.at + step.growth)) return fail("the sound output stopped after " + command);
+    *step.grown = FileSize(wave);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The demo level with its scripts, whose wind plays all through it.
 TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) {
   const char* bin = std::getenv("KVX_BIN");
-  const char* game = std::getenv("KVX_GAME_DIR");
+  const char* game = std::getenv("KVX_SCRIPTED_GAME_DIR");
   ASSERT_NE(bin, nullptr);
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(fs::exists(fs::path(game) / "Datas" / "Gens.gtz")) << "the demo game directory is not built: " << game;
@@ -100,13 +172,17 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   fs::remove(dir_ / "Config.ini");  // the defaults: 640x480
   fs::remove(dir_ / "KVXSemaphore.lock");
   fs::path output = dir_ / "output.txt";
+  const fs::path wave = dir_ / "mix.wav";
+  WriteWaveRecordingConfig((dir_ / "alsoft.conf").string(), wave.string(), kRecordingRate);
 
   // A runtime directory of its own keeps the game's single-instance lock
-  // apart from any other game running on this machine.
+  // apart from any other game running on this machine. OpenAL Soft records
+  // the game's sound in a wave file.
   game_ = StartCommand("cd '" + dir_.string() + "' && " + desktop_->Environment() + " XDG_RUNTIME_DIR='" +
-                       dir_.string() +
-                       "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1"
-                       " KVX_DEBUG_STDERR=1 KVX_PLATFORM= exec '" + bin + "' > '" + output.string() + "' 2>&1");
+                       dir_.string() + "' SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS= ALSOFT_CONF='" +
+                       (dir_ / "alsoft.conf").string() +
+                       "' KVX_NO_MESSAGEBOX=1 KVX_DEBUG_STDERR=1 KVX_PLATFORM= exec '" + bin + "' > '" +
+                       output.string() + "' 2>&1");
   ASSERT_GT(game_, 0);
   bool found = false;
   DesktopWindow w = desktop_->WaitForWindow("KVX", 60000, &found, game_);
@@ -116,14 +192,41 @@ TEST_P(GameDesktopTest, KvxOpensOverTheWholeScreenAndEndsWhenItsWindowIsClosed) 
   EXPECT_EQ(w.width, kScreenWidth);
   EXPECT_EQ(w.height, kScreenHeight);
 
-  // The close comes while the game frame task runs.
+  // The close comes while the game frame task runs; under the window
+  // manager, after a minimise and a restore.
   ASSERT_TRUE(ChooseNewGame(*desktop_, output));
   ASSERT_TRUE(WaitForText(output, "first frame presented", 60)) << ReadFileContents(output.string());
+  MinimiseMarks marks;
+  if (GetParam().windowManager) {
+    ASSERT_TRUE(MinimiseAndRestore(*desktop_, w, output, wave, &marks));
+  }
   ASSERT_TRUE(desktop_->RequestClose(w));
   int exitCode = FinishCommand(game_, 60);
   game_ = -1;
   EXPECT_EQ(exitCode, 0) << ReadFileContents(output.string());
   EXPECT_NE(ReadFileContents((dir_ / "Config.ini").string()).find("Resolution = 640x480\r\n"), std::string::npos);
+  if (!GetParam().windowManager) return;
+
+  // What was recorded while the window was minimised is silent (the
+  // windows from a little after the minimise took effect, which the mixer
+  // may have written just before it); from the restore on, the level's
+  // wind plays again at once.
+  int channels = 0;
+  std::vector<int16_t> samples;
+  size_t dataStart = 0;
+  std::string error;
+  ASSERT_TRUE(ReadWaveRecording(wave.string(), kRecordingRate, &channels, &samples, &dataStart, &error)) << error;
+  const std::vector<double> levels = RecordingWindowLevels(samples, channels, kRecordingRate, kRecordingWindowSeconds);
+  const double windowBytes = kRecordingWindowSeconds * double(kRecordingBytesPerSecond);
+  auto window = [&](uintmax_t bytes) { return size_t(double(bytes - dataStart) / windowBytes); };
+  ASSERT_GE(levels.size(), window(marks.played));
+  std::string minimised, restored;
+  for (size_t i = window(marks.minimised) + 2; i < window(marks.minimisedEnd); ++i)
+    if (levels[i] > kSilentDb) minimised += " " + std::to_string(std::lround(levels[i]));
+  EXPECT_EQ(minimised, "") << "sound while minimised (dB)";
+  for (size_t i = window(marks.restored) + 1; i < window(marks.played); ++i)
+    if (levels[i] <= kSilentDb) restored += " " + std::to_string(i - window(marks.restored));
+  EXPECT_EQ(restored, "") << "silent 50 ms windows after the restore";
 }
 
 // A logo movie of `frames` grey pictures of 32 x 24 without sound (15 a

@@ -2,9 +2,14 @@
 // and stopped, resuming after the menus.
 #include "shell/game/game_flow.h"
 
+#include "characters/action_table.h"
 #include "characters/perso.h"
+#include "characters/tests/anim_rig.h"
 #include "frontend/loading_screen.h"
 #include "frontend/tests/open_menu_panel.h"
+#include "math/frame.h"
+#include "math/quaternion.h"
+#include "math/tests/vec_expect.h"
 #include "shell/config_file.h"
 #include "shell/game/frame_task.h"
 #include "shell/frame_state.h"
@@ -16,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -71,6 +77,34 @@ TEST_F(GameFlowTest, ANewGameStartsLevel25WithTheHeroReady) {
   EXPECT_TRUE(FrameTask.active);
   EXPECT_EQ(FrameTask.priority, 1000);
   EXPECT_DOUBLE_EQ(FrameTask.period, 0.005);
+}
+
+// A hero killed in his last game lies in his fall's last pose: his root
+// bone turned over and away from the model frame. The next game's set-up
+// stands him up at the start: the model frame upright there and the root
+// bone on it, not the fallen pose handed to the model frame when his first
+// action starts (which left the whole next game's hero lying, the camera
+// behind his head on the floor).
+TEST_F(GameFlowTest, AHeroKilledInHisLastGameStandsAtTheNextStart) {
+  constexpr int kStandSlot = 900;
+  AnimRig rig(0, 3);
+  rig.Bind(0, A_STAT, kStandSlot, 10.0f);
+  Perso& hero = rig.perso();
+  FrameSetPosition(rig.Node(0), &hero.model.frame, Vec3{0.0f, -6.0f, 70.0f});
+  FrameSetOrientation(rig.Node(0), &hero.model.frame, QuatFromAxisAngle(UnitX, -1.5f));
+  hero.life = 1;
+  hero.flags |= kPersoFlagDead | kPersoFlagLying | kPersoFlagAnimFrozen;
+  StartNewGame();
+  ASSERT_EQ(HeroPerso, &hero);
+  EXPECT_EQ(hero.stateCode, A_STAT);
+  for (Frame* frame : {&hero.model.frame, rig.Node(0)}) {
+    Quaternion q;
+    FrameGetOrientation(&q, frame, WorldFrame());
+    EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-5f) << "turned by (" << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ")";
+    Vec3 at;
+    GetWorldPosition(&at, frame);
+    ExpectVecNear(at, Vec3{-1542.0f, 0.0f, -2303.0f}, 0.01f);
+  }
 }
 
 TEST_F(GameFlowTest, ADeadHeroCannotBeGivenControl) {

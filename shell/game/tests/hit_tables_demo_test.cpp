@@ -42,6 +42,25 @@ namespace {
 constexpr double kTableStep = 1.0 / 60.0;
 constexpr int kShotSentry = 1;
 constexpr float kPi = 3.14159265f;
+// A round lodged in a body draws up to this much more time there.
+constexpr float kLongestLifetimeDraw = 1.0f;
+
+// The hero's foot-table draws, seeded at the step where his feet touch the
+// floor (the frame task's step observer is a plain function): while set,
+// every frame's collision step starts from this seed, whose first draw is
+// 0, so a step that reaches the table plays every effect it gives a chance.
+uint32_t FootDrawSeed = 0;
+
+void SeedTheFootDraws(const char* step) {
+  if (FootDrawSeed != 0 && std::strcmp(step, "GereColPerso") == 0) platform::SRand(FootDrawSeed);
+}
+
+uint32_t SeedDrawingZeroFirst() {
+  for (uint32_t seed = 1;; ++seed) {
+    platform::SRand(seed);
+    if (platform::Rand() == 0) return seed;
+  }
+}
 
 class DemoHitTables : public DemoGameTest {
  protected:
@@ -56,6 +75,13 @@ class DemoHitTables : public DemoGameTest {
     StartDemoGame("KVX_GAME_DIR", "");
     if (HasFatalFailure()) return;
     platform::SRand(53);
+    FootDrawSeed = 0;
+    FrameStepObserver = SeedTheFootDraws;
+  }
+  void TearDown() override {
+    FrameStepObserver = nullptr;
+    FootDrawSeed = 0;
+    DemoGameTest::TearDown();
   }
   void Step(std::initializer_list<int> held = {}) {
     std::memset(KeyStateTable, 0, sizeof KeyStateTable);
@@ -92,9 +118,11 @@ class DemoHitTables : public DemoGameTest {
     return n;
   }
   // Fires a colt round into the sentry's torso from 60 units in front of
-  // it; then watches 3 s for blood. Returns the most blood sheets seen
-  // and, in `drops`, the most blood-red particles (not the dust that the
-  // shots raise).
+  // it. The round lodges in the body and takes effect when its time there
+  // is out (the bullet's lifetime and a draw of up to a second more); from
+  // then the blood is watched for a second. Returns the most blood sheets
+  // seen and, in `drops`, the most blood-red particles (not the dust that
+  // the shots raise).
   int ShootTheSentry(int* drops) {
     LoadPerso(kShotSentry, "sentry_01", "Sentry");
     const Vec3 start = HeroPerso->position;
@@ -107,16 +135,20 @@ class DemoHitTables : public DemoGameTest {
     FrameSetPosition(&origin, WorldFrame(), Vec3{torso.x, torso.y, torso.z + 60.0f});
     FrameSetOrientation(&origin, WorldFrame(), QuatFromAxisAngle(UnitY, kPi));  // flying along -z
     const int lifeBefore = sentry.life;
-    EXPECT_GE(FireProjectile(HeroRow, FindBulletDefByName("COLT_BULLET"), &origin, 0), 0);
+    const int bullet = FindBulletDefByName("COLT_BULLET");
+    EXPECT_GE(FireProjectile(HeroRow, bullet, &origin, 0), 0);
+    // Its flight of 60 units takes a frame.
+    const int longestWait = int((BulletDefTable[bullet].lifetime + kLongestLifetimeDraw) / kTableStep) + 2;
     int blood = 0;
     *drops = 0;
-    for (int i = 0; i < 180; ++i) {
-      Step();
-      blood = std::max(blood, Sheets("BLOOD"));
-      *drops = std::max(*drops, RedParticles());
-    }
+    for (int i = 0; i < longestWait && sentry.life == lifeBefore; ++i) Step();
     EXPECT_LT(sentry.life, lifeBefore) << "the round did not hurt the sentry";
     EXPECT_GT(Plays("HIT_FLESH_1"), 0) << "the body table was not asked";
+    for (int i = 0; i < int(1.0 / kTableStep); ++i) {
+      blood = std::max(blood, Sheets("BLOOD"));
+      *drops = std::max(*drops, RedParticles());
+      Step();
+    }
     return blood;
   }
 };
@@ -153,12 +185,15 @@ TEST_F(DemoHitTables, TheHerosStepsRaiseDustWithTheFootTablesSounds) {
 
   // Walking, each foot lifts and comes down again: one of the foot table's
   // grit sounds per step, as often as the walk's own step notes, and dust
-  // now and then (one step in two).
+  // when the step's draw gives it (one step in two; the walk's first step
+  // that reaches the table draws it, the others draw as they come).
   int dust = 0;
   const int forward = Control(ConfigSettings.forwardMove);
+  FootDrawSeed = SeedDrawingZeroFirst();
   for (int i = 0; i < 120; ++i) {
     Step({forward});
     dust = std::max(dust, Sheets("DUST"));
+    if (Plays("STEP_GRIT_") > settled) FootDrawSeed = 0;
   }
   const int steps = Plays("STEP_GRIT_") - settled;
   const int notes = Plays("STEP_CONCRETE_") - notesBefore;

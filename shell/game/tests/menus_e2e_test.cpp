@@ -7,9 +7,9 @@
 // and a click pressed and let go of within one frame on the fake platform,
 // and two new games in one run on sdl offscreen in each lighting mode.
 //
-// The scripts count presented frames. The menus present at most a hundred
-// frames a second (the fake clock runs them at exactly that), so a gap of
-// N frames is at least N hundredths of a second on either backend:
+// The scripts count presented frames, and a scripted run keeps its time in
+// them on either backend: the menus present a hundred frames a second, so a
+// gap of N frames is N hundredths of a second on any machine:
 //  - a panel's items take 0.6 s to open, and a check box ignores a toggle
 //    until then; a panel closing hands over to its parent after 0.8 s;
 //  - the pointer stays where the last key or stick move put it, so a panel
@@ -50,7 +50,7 @@ constexpr int kToPlay = 340;
 // After Resume: the menus leave, a little play.
 constexpr int kResumed = 200;
 // The main panel opens with the menus; its items take 0.6 s.
-constexpr int kMainPanelSettled = 30;
+constexpr int kMainPanelOpen = kMenusFirstFrame + 60 + 10;
 // Frames a scripted key, button or stick push is held: the menus read held
 // inputs once a frame; the stick and the controller's buttons repeat while
 // held (every 0.15 s and 0.2 s), so they are let go of sooner.
@@ -226,7 +226,7 @@ const std::vector<std::string> kOptionsThenGame = {
 // in-game panel: its Options, Escape back, Resume; Escape, Leave, yes:
 // the main panel; Escape, yes: the program ends by itself with 0.
 TEST_F(MenusEndToEnd, KeysChangeOptionsPlayAGameAndLeaveTheProgram) {
-  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  MenuScript s(kMainPanelOpen);
   s.Key(kDownCode).Key(kEnterCode, kOpens);                        // main: Options
   s.Keys(kDownCode, 2).Key(kEnterCode, kOpens);                    // Gameplay
   s.Key(kEnterCode).Key(kEscapeCode, kReturns);                    // slow motion off; back on Gameplay
@@ -261,7 +261,7 @@ TEST_F(MenusEndToEnd, KeysChangeOptionsPlayAGameAndLeaveTheProgram) {
 // the dialogs' "yes", and a right click beside the main panel's items as
 // Escape. The key box still waits for a key: G.
 TEST_F(MenusEndToEnd, MouseClicksChangeOptionsPlayAGameAndLeaveTheProgram) {
-  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  MenuScript s(kMainPanelOpen);
   s.Click(kMainOptions, kOpens).Click(kOptionsGameplay, kOpens);
   s.Click(kSlowMotionBox, kStep).Click(kBackButton, kReturns);
   s.Click(kOptionsControls, kOpens).Click(kControlsKeys, kOpens);
@@ -286,7 +286,7 @@ TEST_F(MenusEndToEnd, MouseClicksChangeOptionsPlayAGameAndLeaveTheProgram) {
 // and a button pressed while Fire's box waits becomes its binding. Play
 // has no controller way into the menus: Escape opens them.
 TEST_F(MenusEndToEnd, AControllerChangesOptionsPlaysAGameAndLeavesTheProgram) {
-  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  MenuScript s(kMainPanelOpen);
   s.Stick(0, kStick).Button(0, kOpens);                            // main: Options
   s.Stick(0, kStick, 2).Button(0, kOpens);                         // Gameplay
   s.Button(0).Button(1, kReturns);                                 // slow motion off; back on Gameplay
@@ -322,7 +322,7 @@ TEST_F(MenusEndToEnd, AControllerChangesOptionsPlaysAGameAndLeavesTheProgram) {
 // Enter open Options, a click opens Gameplay, Escape goes back.
 TEST_F(MenusEndToEnd, TapsAndClicksWithinOneFrameAct) {
   constexpr int kWithinOneFrame = 0;
-  MenuScript s(kNewGameKeyFrame + kMainPanelSettled);
+  MenuScript s(kMainPanelOpen);
   s.Key(kDownCode, kStep, kWithinOneFrame).Key(kEnterCode, kOpens, kWithinOneFrame);
   s.Click(kOptionsGameplay, kOpens, 0, kWithinOneFrame);
   s.Key(kEscapeCode, kReturns, kWithinOneFrame);

@@ -13,24 +13,27 @@
 // The start-up's loading screen (133 frames) and the logo pictures (301),
 // at the screens' 60 frames a second.
 constexpr int kLogoScreenFrames = 434;
-// The frame at which Enter is pressed in the main menu: after the logo
-// movie's pictures (at most 25 of the demo's 24 frames) and the screens, so
-// that the main panel, whose first item is "New game", is open whatever
-// the movie presented. Enter is held for a few menu frames.
+// The logo movie's pictures: a scripted run presents every frame the
+// player shows (23 of the demo's 24), whatever the machine's pace.
+constexpr int kLogoMovieFrames = 23;
+// The main menu's first frame; its panel's items take 0.6 s (60 of the
+// menus' frames) to open.
+constexpr int kMenusFirstFrame = kLogoScreenFrames + kLogoMovieFrames;
+// The frame at which Enter is pressed in the main menu, whose first item
+// is "New game" (also in a run without the logo movie). Enter is held for
+// a few menu frames.
 constexpr int kNewGameKeyFrame = kLogoScreenFrames + 40;
 constexpr int kNewGameKeyUpFrame = kNewGameKeyFrame + 3;
 // Every frame presented before the new game's first frame: those up to the
 // key, the menus' 101 frames until they have closed (one second at their
 // 100 frames a second) and the level's loading screen (138).
 constexpr int kStartupScreenFrames = kNewGameKeyFrame + 101 + 138;
-// The fake clock's time when the new game's level starts and its game time
-// begins: those frames and the start-up's own clock reads.
-constexpr double kStartupScreenSeconds = 10.93;
+// The scripted clock's time when the new game's level starts and its game
+// time begins: those frames at their screens' pace.
+constexpr double kStartupScreenSeconds = 10.84;
 
-// The script step that takes "New game" in the main menu. The real backend
-// plays it too: its screens and menus present at most the fake platform's
-// frames in the same time (fewer on a slow machine), so its main panel is
-// open by then as well and waits for the key.
+// The script step that takes "New game" in the main menu. Both backends
+// play it alike: a scripted run keeps its time in presented frames.
 inline std::string NewGameScriptStep() {
   return "frame=" + std::to_string(kNewGameKeyFrame) + " keydown 28; frame=" + std::to_string(kNewGameKeyUpFrame) +
          " keyup 28";
