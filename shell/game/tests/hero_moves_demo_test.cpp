@@ -10,6 +10,7 @@
 #include "math/frame.h"
 #include "platform/fake/fake_platform.h"
 #include "shell/config/config_settings.h"
+#include "shell/config_file.h"
 #include "shell/game/frame_task.h"
 #include "shell/key_tables.h"
 #include "view/camera_projection.h"
