@@ -232,7 +232,9 @@ TEST_F(DemoCharacters, HeroAndEnemyLoadWithTypesFlagsAndNodes) {
   EXPECT_NE(hero.animHandles[1][A_STICK], -1);
   EXPECT_EQ(hero.attacks[0].type, kAttackTypeStick);
   EXPECT_GT(hero.attacks[0].reach, 0.0f);
-  EXPECT_NE(HeroState.torsoRestShooting[0].w, 1.0f);  // the shoot pose turns the torso
+  // His shoot stance keeps the torso, and with it the colt in his hand,
+  // facing where he aims: no turn of the torso about the vertical.
+  EXPECT_NEAR(HeroState.torsoRestShooting[0].y, HeroState.torsoRest[0].y, 1e-6f);
   ASSERT_NE(hero.drawStyle, nullptr);
   EXPECT_EQ(hero.drawStyle->kind, DrawStyleKind::kCorvan);
   ASSERT_NE(hero.flagState, nullptr);

@@ -38,6 +38,7 @@
 #include "weapons/damage.h"
 #include "weapons/hero_weapons.h"
 #include "weapons/inventory.h"
+#include "weapons/world_objects.h"
 
 #include "shell/game/tests/demo_game_fixture.h"
 
@@ -227,6 +228,10 @@ TEST_F(BeamsDemo, TheColtsSightFollowsTheAimAndGoesWithTheCamera) {
   const AimRecord& aim = HeroState.aimRecord;
   ASSERT_NE(aim.hitKind, kLastHitNone);
   EXPECT_NEAR(aim.aimPoint.z, -2100.0f, 6.0f);
+  // (A frame is drawn before its steps move the hero, so the beam drawn
+  // last starts where his hand was a frame ago; placed now, it starts at
+  // the node where it is.)
+  UpdateLaserSight();
   Vec3 lazer;
   GetWorldPosition(&lazer, WeaponDefTable[kColt].laserFrame);
   EXPECT_LT(Distance(sight->start, lazer), 1.0f) << sight->start.x << " " << lazer.x;
