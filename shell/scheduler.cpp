@@ -21,6 +21,13 @@ namespace {
 // Counts beyond a 64-bit clock's range (a due time that never comes).
 constexpr double kLastCount = 1.8e19;
 
+// The first task in the list due after the pass that just ran, if any.
+const Task* FirstWaitingTask(const TaskList& list) {
+  for (const TaskListNode* n = list.head.next; n != &list.head; n = n->next)
+    if (n->task->dueTime > SchedulerTime) return n->task;
+  return nullptr;
+}
+
 void Unlink(Task* task) {
   TaskList& list = TaskListInstance();
   TaskListNode* node = task->listPosition;
@@ -120,9 +127,12 @@ void RunTaskLoop() {
   platform::Clock& clock = *platform::Get().clock;
   while (!list.empty()) {
     RunDueTasks();
-    // The first task is not due yet: a clock that moves only as it is read
-    // may move to its time at once.
-    if (const Task* next = list.first()) {
+    // A clock that moves only as it is read may move at once to the first
+    // time a task waits for. Tasks run on every pass (the window's message
+    // pump, a task whose group is switched off) wait for no time: passes
+    // that only they fill are passed over, instead of a pass for each step
+    // the clock makes when read.
+    if (const Task* next = FirstWaitingTask(list)) {
       const double due = (SchedulerStartTime + next->dueTime) * ClockFrequency;
       if (due >= 0.0 && due < kLastCount) clock.Await(static_cast<uint64_t>(due) + 1);
     }

@@ -1,6 +1,8 @@
 #include "shell/scheduler.h"
 
 #include "platform/fake/fake_platform.h"
+#include "platform/platform.h"
+#include "platform/scripted_clock.h"
 #include "shell/clock.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,44 @@ TEST_F(SchedulerTest, DestroyingAnActiveTaskLeavesTheList) {
     EXPECT_EQ(TaskListInstance().count, 1);
   }
   EXPECT_TRUE(TaskListInstance().empty());
+}
+
+// On a clock that moves only as it is read (a scripted run's), the loop
+// moves the clock on to the next time a task waits for, rather than making
+// a pass for each microsecond a read moves it: a task run on every pass
+// (the message pump) runs once a pass, and the tasks that wait for a time
+// still run at it.
+TEST_F(SchedulerTest, OnAClockMovedByReadsTheLoopMovesToTheNextTimeATaskWaitsFor) {
+  platform::ScriptedClock clock;
+  platform::Clock* const saved = platform::Get().clock;
+  platform::Get().clock = &clock;
+  ClockInit();
+  Task pump, timed, once;
+  int passes = 0, ticks = 0;
+  double onceRanAt = -1.0;
+  pump.tickCallback.BindCallable([&passes](Task*) { ++passes; });
+  timed.period = 0.01;
+  timed.tickCallback.BindCallable([&](Task* self) {
+    if (++ticks < 100) return;
+    self->Stop();
+    pump.Stop();
+  });
+  once.tickCallback.BindCallable([&onceRanAt](Task* self) {
+    onceRanAt = SchedulerTime;
+    self->Stop();
+  });
+  pump.Start();
+  timed.Start();
+  once.StartIn(0.055);
+  RunTaskLoop();
+  platform::Get().clock = saved;
+  ClockInit();
+  EXPECT_EQ(ticks, 100);
+  // A second of the clock: a pass for each read's step would be about a
+  // million.
+  EXPECT_LT(passes, 1000);
+  EXPECT_GE(onceRanAt, 0.055);
+  EXPECT_LT(onceRanAt, 0.056);
 }
 
 }  // namespace

@@ -12,6 +12,13 @@ struct CommandResult {
   std::string output;  // what it printed on standard output
 };
 
+// How long a scripted run of the game may take before a test takes it for
+// a hang and ends it. A script ends its run by itself after the frames it
+// counts, however slowly the machine draws them: the limit only keeps a
+// hang from holding the suite, far beyond what a machine with a third of
+// one core to spare needs.
+constexpr int kScriptedRunLimitSeconds = 1800;
+
 // Runs `command` through the shell. Add " 2>&1" to capture standard error
 // too, or " 2>/dev/null" to drop it.
 CommandResult RunCommand(const std::string& command);

@@ -50,7 +50,7 @@ TEST(DisplayEndToEnd, KeyKWritesNumberedScreenshotsOfTheLevel) {
   const std::string command = "cd '" + dir.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir.string() +
                               "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
                               "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='" + AfterStartupScreens("frame=300 key 37; frame=303 close") + "' "
-                              "timeout 120 '" +
+                              "timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" +
                               bin + "' 2>&1";
   const CommandResult r = RunCommand(command);
   EXPECT_EQ(r.exitCode, 0) << r.output;

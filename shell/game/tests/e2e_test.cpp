@@ -76,7 +76,7 @@ class GameEndToEnd : public ::testing::Test {
   // run is ended after `limitSeconds` if it has not ended by itself. The
   // input script's frame numbers count from the end of the start-up's
   // screens.
-  RunResult Kvx(const std::string& environment, int limitSeconds = 60) {
+  RunResult Kvx(const std::string& environment, int limitSeconds = kScriptedRunLimitSeconds) {
     std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake " + AfterStartupScreens(environment) +
                           " timeout " + std::to_string(limitSeconds) + " '" + bin_ + "' 2>&1";
     return RunCommand(command);
@@ -492,7 +492,7 @@ TEST_F(GameEndToEnd, TheScriptedLevelIsWonByKeys) {
   for (const Key& k : keys)
     script += "frame=" + std::to_string(k.down) + " keydown " + k.code + "; frame=" + std::to_string(k.up) +
               " keyup " + k.code + "; ";
-  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script + "frame=2600 close'", 120);
+  RunResult r = Kvx("KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script + "frame=2600 close'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_NE(r.output.find("Level 25: first frame presented"), std::string::npos) << r.output;
   // Nobody used the door: Main opened it, which it does once the sentry is

@@ -39,7 +39,7 @@ TEST(ScreensEndToEnd, LogoPicturesLoadingLooksAndTheClosingPicture) {
   const fs::path soundLog = dir / "sound.log";
   const CommandResult r = RunCommand("cd '" + dir.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" +
                                      soundLog.string() + "' " + AfterStartupScreens("KVX_FAKE_SCRIPT='frame=30 close'") +
-                                     " timeout 90 '" + bin + "' 2>&1");
+                                     " timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin + "' 2>&1");
   const std::string& out = r.output;
   EXPECT_EQ(r.exitCode, 0) << out;
 
