@@ -79,13 +79,6 @@ class DemoShade : public DemoGameTest {
     }
     return false;
   }
-  // Where the hero's root bone faces, level.
-  static Vec3 HeroFacing() {
-    Vec3 ahead;
-    FrameRotateToWorld(&ahead, &HeroPerso->model.nodes.front()->frame, Vec3{0.0f, 0.0f, -1.0f});
-    const float len = std::hypot(ahead.x, ahead.z);
-    return Vec3{ahead.x / len, 0.0f, ahead.z / len};
-  }
   // A round from the hero's colt, fired from beside the shade's left arm
   // straight into its middle.
   static int FireIntoArm(Perso& shade, Frame* arm, Frame& origin) {
@@ -125,7 +118,7 @@ TEST_F(DemoShade, TrailsAsItWalksAndItsShotAwayArmGrowsBack) {
   // The hero in the corridor, facing the doorway; the door stays open.
   PlacePerso(HeroRow, kCorridorSpot);
   SetPersoHeading(HeroRow, 3072);  // three quarters of 4096: from -z round to +x
-  ASSERT_GT(HeroFacing().x, 0.9f);
+  ASSERT_GT(DemoHeroFacing().x, 0.9f);
   const int door = FindObjActionByName("R2_DOR_R3");
   ASSERT_GE(door, 0);
   ASSERT_TRUE(StepUntil(2.0, [&] { return ObjActionTable[door].state == kDoorOpen; })) << "the door is not open";

@@ -1,6 +1,7 @@
 #include "shell/game/tests/demo_game_fixture.h"
 
 #include "characters/perso.h"
+#include "math/frame.h"
 #include "frontend/menu_system.h"
 #include "media/game/movie_task.h"
 #include "platform/fake/fake_platform.h"
@@ -16,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -81,4 +83,11 @@ void DemoGameTest::TearDown() {
   }
   std::error_code ec;
   fs::remove_all(dir_, ec);
+}
+
+Vec3 DemoHeroFacing() {
+  Vec3 ahead;
+  FrameRotateToWorld(&ahead, &HeroPerso->model.nodes.front()->frame, Vec3{0.0f, 0.0f, -1.0f});
+  const float len = std::hypot(ahead.x, ahead.z);
+  return Vec3{ahead.x / len, 0.0f, ahead.z / len};
 }

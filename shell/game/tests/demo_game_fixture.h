@@ -5,6 +5,8 @@
 // game share it, so each says only what its run is about.
 #pragma once
 
+#include "math/vec.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,9 @@
 // The demo hero's colt: its weapon number and its rounds' ammunition number.
 inline constexpr int kColt = 0;
 inline constexpr int kColtAmmo = 1;
+
+// Where the hero's root bone faces, level, as a unit vector.
+Vec3 DemoHeroFacing();
 
 class DemoGameTest : public ::testing::Test {
  protected:

@@ -66,16 +66,9 @@ class DemoHeroAim : public DemoGameTest {
     GameFrameTask(&FrameTask);
   }
 
-  // Where the hero's root bone faces, level.
-  static Vec3 Facing() {
-    Vec3 ahead;
-    FrameRotateToWorld(&ahead, &HeroPerso->model.nodes.front()->frame, Vec3{0.0f, 0.0f, -1.0f});
-    const float len = std::hypot(ahead.x, ahead.z);
-    return Vec3{ahead.x / len, 0.0f, ahead.z / len};
-  }
   // The angle the hero turned through since `from`.
   static float TurnedSince(const Vec3& from) {
-    const Vec3 now = Facing();
+    const Vec3 now = DemoHeroFacing();
     return std::acos(std::clamp(from.x * now.x + from.z * now.z, -1.0f, 1.0f));
   }
 
@@ -92,7 +85,7 @@ TEST_F(DemoHeroAim, MouseTurnsTheAimThenTheHero) {
   hero.currentWeapon = -1;
   Step(0);
   ASSERT_EQ(HeroMouseSteers, 0) << "the chase camera lets the aim turn alone";
-  const Vec3 facing = Facing();
+  const Vec3 facing = DemoHeroFacing();
 
   // Unarmed: the aim and the head turn, the torso half as far, the body stays.
   for (int i = 0; i < 3; ++i) Step(kMouseStep);
@@ -124,7 +117,7 @@ TEST_F(DemoHeroAim, MouseTurnsTheAimThenTheHero) {
   RecenterHeroAim(1);
   MainCameraIndex = kEyeCameraIndex;
   Step(0);
-  const Vec3 before = Facing();
+  const Vec3 before = DemoHeroFacing();
   for (int i = 0; i < 3; ++i) Step(kMouseStep);
   EXPECT_EQ(HeroMouseSteers, 1);
   EXPECT_FLOAT_EQ(HeroBodyYaw, 0.0f);
@@ -142,7 +135,7 @@ TEST_F(DemoHeroAim, WalkingOverTheStepBendsTheLegOverIt) {
   // that only the left foot (8 to the -x side) passes over its +x end.
   PlacePerso(HeroRow, Vec3{kStepEndX + 4.0f, 0.0f, kStepNearZ + 70.0f});
   Step(0);
-  const Vec3 facing = Facing();
+  const Vec3 facing = DemoHeroFacing();
   ASSERT_LT(facing.z, -0.99f) << "the hero starts facing " << facing.x << ", " << facing.z;
   for (int i = 0; i < 30; ++i) Step(0);
   // On the flat floor the legs stay straight and the soles where he stands.

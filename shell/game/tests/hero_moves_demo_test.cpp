@@ -48,13 +48,6 @@ class DemoHeroMoves : public DemoGameTest {
     platform::fake::AdvanceTime(kMoveStep);
     GameFrameTask(&FrameTask);
   }
-  // Where the hero's root bone faces, level.
-  static Vec3 Facing() {
-    Vec3 ahead;
-    FrameRotateToWorld(&ahead, &HeroPerso->model.nodes.front()->frame, Vec3{0.0f, 0.0f, -1.0f});
-    const float len = std::hypot(ahead.x, ahead.z);
-    return Vec3{ahead.x / len, 0.0f, ahead.z / len};
-  }
 };
 
 TEST_F(DemoHeroMoves, EveryMoveControlHasItsAnimationInEveryPosture) {
@@ -93,7 +86,7 @@ TEST_F(DemoHeroMoves, BackwardAndTheStrafesCarryTheHeroTheirWay) {
     PlacePerso(HeroRow, middle);
     for (int i = 0; i < 30; ++i) Frame();
     ASSERT_EQ(hero.stateCode, A_STAT);
-    const Vec3 facing = Facing();
+    const Vec3 facing = DemoHeroFacing();
     const Vec3 from = hero.position;
     const int camera = MonitorTable[0].camera;
     bool played = false;
@@ -108,7 +101,7 @@ TEST_F(DemoHeroMoves, BackwardAndTheStrafesCarryTheHeroTheirWay) {
     const float length = std::hypot(moved.x, moved.z);
     ASSERT_GT(length, kLeastMove) << "he did not move";
     EXPECT_NEAR((moved.x * facing.x + moved.z * facing.z) / length, c.along, 0.1f) << "he moved the wrong way";
-    EXPECT_NEAR(std::hypot(Facing().x - facing.x, Facing().z - facing.z), 0.0f, 0.05f) << "he turned";
+    EXPECT_NEAR(std::hypot(DemoHeroFacing().x - facing.x, DemoHeroFacing().z - facing.z), 0.0f, 0.05f) << "he turned";
     if (c.screen != 0.0f) {
       // Through the camera that now shows him: the points ahead of where he
       // stood and of where he stands (his own places may lie beside the view).
