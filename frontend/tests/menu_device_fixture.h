@@ -15,18 +15,17 @@
 #include "shell/clock.h"
 #include "shell/directx/tests/device_test_fixture.h"
 #include "shell/directx/tests/game_display_loan.h"
+#include "shell/directx/tests/game_fonts_only.h"
 #include "shell/frame_state.h"
 #include "shell/screen_size.h"
 #include "tools/testing/golden_files.h"
 #include "view/view_services.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,14 +35,7 @@ class MenuDeviceTest : public ::testing::Test {
     const char* game = std::getenv("KVX_DEMO_GAME_DIR");
     ASSERT_NE(game, nullptr);
     gameDir = game;
-    // Fontconfig sees only the game's fonts and their aliases.
-    namespace fs = std::filesystem;
-    const fs::path conf = fs::temp_directory_path() / ("kvx_widget_fonts_" + std::to_string(getpid()) + ".conf");
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << gameDir << "/datas/fonts</dir>\n"
-                        << "  <include>" << gameDir << "/datas/fonts/fonts.conf</include>\n"
-                        << "  <cachedir>" << fs::temp_directory_path().string() << "/kvx_text_fontcache</cachedir>\n"
-                        << "</fontconfig>\n";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    devicetest::UseOnlyGameFonts(gameDir);
   }
   // Opens the device at w x h and loads the menus' pictures and fonts.
   void Open(uint32_t w, uint32_t h) {

@@ -16,6 +16,7 @@
 #include "shell/directx/directx_lists.h"
 #include "shell/directx/tests/device_test_fixture.h"
 #include "shell/directx/tests/game_display_loan.h"
+#include "shell/directx/tests/game_fonts_only.h"
 #include "shell/frame_state.h"
 #include "tools/testing/golden_files.h"
 #include "view/view_services.h"
@@ -25,10 +26,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace devicetest;
@@ -42,13 +41,7 @@ class TextGolden : public ::testing::Test {
     const char* game = std::getenv("KVX_DEMO_GAME_DIR");
     ASSERT_NE(game, nullptr);
     gameDir = game;
-    // Fontconfig sees only the game's fonts and their aliases.
-    const fs::path conf = fs::temp_directory_path() / ("kvx_text_fonts_" + std::to_string(getpid()) + ".conf");
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" << gameDir << "/datas/fonts</dir>\n"
-                        << "  <include>" << gameDir << "/datas/fonts/fonts.conf</include>\n"
-                        << "  <cachedir>" << fs::temp_directory_path().string() << "/kvx_text_fontcache</cachedir>\n"
-                        << "</fontconfig>\n";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    devicetest::UseOnlyGameFonts(gameDir);
   }
   void SetUp() override {
     std::string why;
