@@ -1,6 +1,6 @@
 // The game on the fake platform keeps bounded records (the device's calls
-// of its last frames): a run of 10,000 frames peaks within a tenth of the
-// memory of a run of 1,000, measured as each child's peak resident size.
+// of its last frames): a run of 14,000 frames peaks within a tenth of the
+// memory of a run of 7,000, measured as each child's peak resident size.
 #include "shell/game/tests/startup_screen_frames.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,10 @@ FakeRun RunFrames(const std::string& bin, const fs::path& dir, int frames) {
     if (chdir(dir.c_str()) != 0) _exit(99);
     setenv("KVX_PLATFORM", "fake", 1);
     setenv("KVX_FAKE_SCRIPT", script.c_str(), 1);
+    // One malloc arena: with one per thread, what the peak holds depends on
+    // how the game's, the movie's and the sound's threads happened to
+    // overlap, which a busy machine changes by a few per cent.
+    setenv("MALLOC_ARENA_MAX", "1", 1);
     FILE* out = std::freopen(log.c_str(), "w", stderr);
     if (!out || dup2(fileno(stderr), 1) < 0) _exit(97);
     execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
@@ -66,10 +70,13 @@ FakeRun RunFrames(const std::string& bin, const fs::path& dir, int frames) {
   return run;
 }
 
-// The short run goes past the small level's end (about 4,050 frames), where
-// the in-game menu is built, so both runs hold the same things and only the
-// frames differ.
-TEST(FakeRunMemory, TenThousandFramesPeakWithinATenthOfFiveThousand) {
+// Both runs close well past the small level's end (about 4,050 frames),
+// where the in-game menu is built, so both hold the same things and only
+// the frames differ. Not at 5,000: a run closed there peaks about 6 % below
+// runs closed at 4,500, 6,000 or any later frame (what the game holds when
+// the script closes it differs there), which left the comparison with
+// 10,000 frames within a per cent or two of its bound.
+TEST(FakeRunMemory, FourteenThousandFramesPeakWithinATenthOfSevenThousand) {
   const char* bin = std::getenv("KVX_BIN");
   const char* game = std::getenv("KVX_GAME_DIR");
   ASSERT_NE(bin, nullptr);
@@ -79,15 +86,15 @@ TEST(FakeRunMemory, TenThousandFramesPeakWithinATenthOfFiveThousand) {
   fs::copy(game, dir, fs::copy_options::recursive);
   fs::remove(dir / "KVXSemaphore.lock");
 
-  const FakeRun shortRun = RunFrames(bin, dir, 5000);
-  const FakeRun longRun = RunFrames(bin, dir, 10000);
+  const FakeRun shortRun = RunFrames(bin, dir, 7000);
+  const FakeRun longRun = RunFrames(bin, dir, 14000);
   fs::remove_all(dir);
   ASSERT_EQ(shortRun.exitCode, 0) << shortRun.output;
   ASSERT_EQ(longRun.exitCode, 0) << longRun.output;
   EXPECT_GT(shortRun.peakKb, 0);
   EXPECT_LE(longRun.peakKb, shortRun.peakKb + shortRun.peakKb / 10)
-      << "5,000 frames: " << shortRun.peakKb << " KB, 10,000 frames: " << longRun.peakKb << " KB";
-  std::printf("peak resident size: %ld KB after 5,000 frames, %ld KB after 10,000\n", shortRun.peakKb,
+      << "7,000 frames: " << shortRun.peakKb << " KB, 14,000 frames: " << longRun.peakKb << " KB";
+  std::printf("peak resident size: %ld KB after 7,000 frames, %ld KB after 14,000\n", shortRun.peakKb,
               longRun.peakKb);
 }
 
