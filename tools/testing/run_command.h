@@ -18,6 +18,8 @@ struct CommandResult {
 // hang from holding the suite, far beyond what a machine with a third of
 // one core to spare needs.
 constexpr int kScriptedRunLimitSeconds = 1800;
+// The command that runs a scripted run under that limit: "timeout 1800".
+inline std::string ScriptedRunTimeout() { return "timeout " + std::to_string(kScriptedRunLimitSeconds); }
 
 // Runs `command` through the shell. Add " 2>&1" to capture standard error
 // too, or " 2>/dev/null" to drop it.

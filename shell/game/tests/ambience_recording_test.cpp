@@ -171,9 +171,7 @@ class AmbienceRecording : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kvx_ambience_e2e_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    fs::copy(game, dir_ / "game", fs::copy_options::recursive);
-    fs::remove(dir_ / "game" / "Config.ini");
-    fs::remove(dir_ / "game" / "KVXSemaphore.lock");
+    CopyGameDirectoryForARun(game, dir_ / "game");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

@@ -83,7 +83,7 @@ class DemoDoorWalk : public ::testing::Test {
     const fs::path sounds = dir_ / "sounds.log";
     fs::remove(sounds);
     const std::string command = "cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" +
-                                sounds.string() + "' KVX_FAKE_SCRIPT='" + AfterStartupScreens(script) + "' timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin_ + "' 2>&1";
+                                sounds.string() + "' KVX_FAKE_SCRIPT='" + AfterStartupScreens(script) + "' " + ScriptedRunTimeout() + " '" + bin_ + "' 2>&1";
     const CommandResult r = RunCommand(command);
     DoorWalkRun run;
     run.exitCode = r.exitCode;

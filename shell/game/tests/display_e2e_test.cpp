@@ -6,6 +6,7 @@
 // resolution no display can show.
 #include "image/tga.h"
 #include "shell/game/tests/startup_screen_frames.h"
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 #include "tools/testing/test_dir.h"
 
@@ -33,10 +34,7 @@ fs::path CopyDemoDirectory(const char* name) {
   EXPECT_NE(game, nullptr);
   const fs::path dir = fs::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  if (!game) return dir;
-  fs::copy(game, dir, fs::copy_options::recursive);
-  fs::remove(dir / "Config.ini");
-  fs::remove(dir / "KVXSemaphore.lock");
+  if (game) CopyGameDirectoryForARun(game, dir);
   return dir;
 }
 
@@ -49,8 +47,8 @@ TEST(DisplayEndToEnd, KeyKWritesNumberedScreenshotsOfTheLevel) {
   // the fake platform); three frames are captured before the close.
   const std::string command = "cd '" + dir.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir.string() +
                               "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
-                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='" + AfterStartupScreens("frame=300 key 37; frame=303 close") + "' "
-                              "timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" +
+                              "KVX_NO_MESSAGEBOX=1 KVX_FAKE_SCRIPT='" + AfterStartupScreens("frame=300 key 37; frame=303 close") + "' " +
+                              ScriptedRunTimeout() + " '" +
                               bin + "' 2>&1";
   const CommandResult r = RunCommand(command);
   EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -66,10 +66,7 @@ class GameEndToEnd : public ::testing::Test {
   void UseTheScriptedLevel() {
     const char* scripted = std::getenv("KVX_SCRIPTED_GAME_DIR");
     ASSERT_NE(scripted, nullptr);
-    fs::remove_all(dir_);
-    fs::copy(scripted, dir_, fs::copy_options::recursive);
-    fs::remove(dir_ / "Config.ini");
-    fs::remove(dir_ / "KVXSemaphore.lock");
+    CopyGameDirectoryForARun(scripted, dir_);
   }
 
   // Runs KVX in the game directory with extra environment settings; the

@@ -2,6 +2,7 @@
 // of its last frames): a run of 14,000 frames peaks within a tenth of the
 // memory of a run of 7,000, measured as each child's peak resident size.
 #include "shell/game/tests/startup_screen_frames.h"
+#include "tools/testing/real_backend_run.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,7 @@ TEST(FakeRunMemory, FourteenThousandFramesPeakWithinATenthOfSevenThousand) {
   ASSERT_NE(bin, nullptr);
   ASSERT_NE(game, nullptr);
   const fs::path dir = fs::temp_directory_path() / ("kvx_fake_memory_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::copy(game, dir, fs::copy_options::recursive);
-  fs::remove(dir / "KVXSemaphore.lock");
+  CopyGameDirectoryForARun(game, dir);
 
   const FakeRun shortRun = RunFrames(bin, dir, 7000);
   const FakeRun longRun = RunFrames(bin, dir, 14000);

@@ -148,12 +148,12 @@ class MenusEndToEnd : public ::testing::Test {
 
   CommandResult Fake(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" +
-                      script.Text(closeAfter) + "' timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin_ + "' 2>&1");
+                      script.Text(closeAfter) + "' " + ScriptedRunTimeout() + " '" + bin_ + "' 2>&1");
   }
   CommandResult Sdl(const MenuScript& script, int closeAfter = 600) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1 "
-                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text(closeAfter) + "' timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin_ +
+                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text(closeAfter) + "' " + ScriptedRunTimeout() + " '" + bin_ +
                       "' 2>&1");
   }
   // `kvxdata config show` of the run's Config.ini.

@@ -5,6 +5,7 @@
 // bar filled, and, once the window closes, the sliding closing picture for
 // its five seconds before a clean exit.
 #include "shell/game/tests/startup_screen_frames.h"
+#include "tools/testing/real_backend_run.h"
 #include "tools/testing/run_command.h"
 
 #include <gtest/gtest.h>
@@ -32,14 +33,11 @@ TEST(ScreensEndToEnd, LogoPicturesLoadingLooksAndTheClosingPicture) {
   ASSERT_NE(bin, nullptr);
   ASSERT_NE(game, nullptr);
   const fs::path dir = fs::temp_directory_path() / ("kvx_screens_e2e_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::copy(game, dir, fs::copy_options::recursive);
-  fs::remove(dir / "Config.ini");
-  fs::remove(dir / "KVXSemaphore.lock");
+  CopyGameDirectoryForARun(game, dir);
   const fs::path soundLog = dir / "sound.log";
   const CommandResult r = RunCommand("cd '" + dir.string() + "' && KVX_PLATFORM=fake KVX_DEBUG_STDERR=1 KVX_FAKE_SOUND_LOG='" +
                                      soundLog.string() + "' " + AfterStartupScreens("KVX_FAKE_SCRIPT='frame=30 close'") +
-                                     " timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin + "' 2>&1");
+                                     " " + ScriptedRunTimeout() + " '" + bin + "' 2>&1");
   const std::string& out = r.output;
   EXPECT_EQ(r.exitCode, 0) << out;
 

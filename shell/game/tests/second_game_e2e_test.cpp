@@ -156,7 +156,7 @@ class SecondGameEndToEnd : public ::testing::Test {
   CommandResult Sdl(const SecondGameScript& script) {
     return RunCommand("cd '" + dir_.string() + "' && env -u KVX_PLATFORM XDG_RUNTIME_DIR='" + dir_.string() +
                       "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KVX_NO_MESSAGEBOX=1 "
-                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' timeout " + std::to_string(kScriptedRunLimitSeconds) + " '" + bin_ + "' 2>&1");
+                      "KVX_DEBUG_STDERR=1 KVX_FAKE_SCRIPT='" + script.Text() + "' " + ScriptedRunTimeout() + " '" + bin_ + "' 2>&1");
   }
 
   std::string bin_;
